@@ -1,0 +1,17 @@
+// The application shell's procedures.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/records/recordFile.h"
+
+void Main();
+void LoadConfig();
+void SetDefaultConfig();
+// Opens a data file, creating a missing one and rebuilding damaged keys;
+// ends the program when the file can't be opened.
+void OpenDataFile(ms::RecordFile& file);
+uint8_t ReportFileError(const std::string& cause);
+void OkMessageBox();
+void ProceedOrNotScreen();
+void YesOrNoScreen();

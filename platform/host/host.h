@@ -1,0 +1,82 @@
+// Host services: directories, file search, running a program, ending the
+// process. The only place that talks to the operating system's directory
+// and process interfaces.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ms::host {
+
+// Current working directory, without a trailing '/' unless it is the root.
+std::string currentDirectory();
+bool changeDirectory(const std::string& path);  // false on failure
+bool makeDirectory(const std::string& path);
+bool removeDirectory(const std::string& path);
+bool deleteFile(const std::string& path);
+
+// Finds a file whose name matches `name`'s last component without regard to
+// case, in that component's directory; returns the path with the name as it
+// is on disk, or `name` itself when nothing matches.
+std::string findCaseInsensitive(const std::string& name);
+
+// Opens a file as fopen does, through the fault seam below.
+std::FILE* openFile(const std::string& path, const char* mode);
+
+enum Attribute : unsigned {
+  AttrNormal = 0,        // plain files
+  AttrDirectory = 0x10,  // directories as well
+};
+
+struct FoundEntry {
+  std::string name;  // as on disk
+  bool directory;
+};
+
+// Find first / next: `pathMask` is a directory and a DOS mask ("dir/*.q??"),
+// matched without regard to case: '*' any run, '?' one character or none at
+// the end of a name part. Plain files always match; directories ("." and
+// ".." included) only with AttrDirectory. Hidden files (a leading '.')
+// other than "." and ".." never match.
+class FileFinder {
+ public:
+  // Returns false when nothing matches (or the directory can't be read).
+  bool first(const std::string& pathMask, unsigned attributes);
+  bool next();
+  const FoundEntry& entry() const { return entries_[index_]; }
+
+ private:
+  std::vector<FoundEntry> entries_;
+  size_t index_ = 0;
+};
+
+bool matchMask(const std::string& mask, const std::string& name);
+
+// Runs a command line of the form "PROGRAM PARAM ... PATH" without a shell:
+// the program and parameters are split into words at blanks, `lastArgument`
+// (may be empty) is passed whole as the final argument. The program is
+// looked up without regard to case in the tool folder, then on PATH. It runs
+// in the current directory with empty standard input and its output off the
+// screen. Returns its exit code, or -1 when it could not be started.
+int runCommand(const std::string& programAndParams, const std::string& lastArgument);
+
+// The folder that holds the program's bundled tools: "tools" beside the
+// running executable, unless MAILSIFT_TOOLS names another.
+std::string toolFolder();
+
+// Ends the process with an exit code after running the registered exit
+// hooks (the terminal is restored by one of them).
+[[noreturn]] void exitProgram(int code);
+void atProgramExit(std::function<void()> hook);
+
+// The fault seam: after faultAfter(n, kind), the n-th following host call of
+// that kind fails as the host would fail it (ENOSPC for writes, ENOENT for
+// opens). faultAfter(0, kind) clears it.
+enum class Fault { Open, Write, MakeDirectory, ChangeDirectory, Run };
+void faultAfter(int n, Fault kind);
+// Called by the layers above before an operation of that kind; true when
+// the operation is to fail.
+bool faultNow(Fault kind);
+
+}  // namespace ms::host

@@ -1,0 +1,71 @@
+#include "platform/records/fileError.h"
+
+#include <map>
+
+namespace ms {
+
+namespace {
+int lastCode = 0;
+std::string lastFile;
+
+const std::map<int, const char*>& texts() {
+  static const std::map<int, const char*> table = {
+      {2, "File Not Found"},
+      {3, "Path Not Found"},
+      {4, "Too Many Open Files"},
+      {5, "Access Denied"},
+      {7, "Memory Corrupted"},
+      {8, "Insufficient Memory"},
+      {30, "Entry Not Found"},
+      {32, "File Is Already Locked"},
+      {33, "Record Not Available"},
+      {35, "Record Not Found"},
+      {36, "Invalid Data File"},
+      {37, "File Not Open"},
+      {38, "Invalid Key File"},
+      {40, "Creates Duplicate Key"},
+      {43, "Record Is Already Held"},
+      {45, "Invalid Filename"},
+      {46, "Key File Must Be Rebuilt"},
+      {47, "Invalid Record Declaration"},
+      {48, "Unable To Log Transaction"},
+      {52, "File Already Open"},
+      {53, "Invalid Clarion File"},
+      {54, "No Create Attribute"},
+      {55, "File Must Be Shared"},
+      {56, "LOGOUT Already Active"},
+      {57, "Invalid Memo File"},
+      {63, "Exclusive Access Required"},
+      {64, "Sharing Violation"},
+      {65, "Unable To ROLLBACK Transaction"},
+      {73, "Memo File Missing"},
+      {75, "Invalid Field Type Descriptor"},
+      {76, "Invalid Index String"},
+      {77, "Unable To Access Index"},
+      {78, "Invalid Number Of Parameters"},
+      {79, "Unsupported Data Type In File"},
+      {80, "Unsupported File Driver Function"},
+      {81, "Unknown Error Posted"},
+      {88, "Invalid Key Length"},
+      {89, "Record Changed By Another Station"},
+  };
+  return table;
+}
+}  // namespace
+
+int errorCode() { return lastCode; }
+std::string errorText() { return errorTextFor(lastCode); }
+std::string errorFile() { return lastCode == 0 ? std::string() : lastFile; }
+
+std::string errorTextFor(int code) {
+  if (code == 0) return {};
+  auto it = texts().find(code);
+  return it != texts().end() ? it->second : texts().at(ErrUnknown);
+}
+
+void setFileError(int code, const std::string& file) {
+  lastCode = code;
+  lastFile = file;
+}
+
+}  // namespace ms

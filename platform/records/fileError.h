@@ -1,0 +1,43 @@
+// The error state that every file operation leaves behind: a code (0 = no
+// error), the file it concerns and the text the file layer gives the code.
+#pragma once
+#include <string>
+
+namespace ms {
+
+enum FileErrorCode : int {
+  ErrNone = 0,
+  ErrFileNotFound = 2,
+  ErrPathNotFound = 3,
+  ErrTooManyOpenFiles = 4,
+  ErrAccessDenied = 5,
+  ErrInsufficientMemory = 8,
+  ErrRecordNotAvailable = 33,
+  ErrRecordNotFound = 35,
+  ErrInvalidDataFile = 36,
+  ErrFileNotOpen = 37,
+  ErrCreatesDuplicateKey = 40,
+  ErrInvalidFilename = 45,
+  ErrKeyFileMustBeRebuilt = 46,
+  ErrInvalidRecordDeclaration = 47,
+  ErrFileAlreadyOpen = 52,
+  ErrUnknown = 81,
+  ErrRecordChangedByAnotherStation = 89,
+};
+
+// Code of the last file operation.
+int errorCode();
+// The file layer's wording of the last code ("" for 0).
+std::string errorText();
+// Name of the file the last error concerns ("" when none).
+std::string errorFile();
+
+// The file layer's wording of any code 0..299; codes without a text of their
+// own are worded as code 81.
+std::string errorTextFor(int code);
+
+// Set by the drivers after each operation.
+void setFileError(int code, const std::string& file = {});
+inline void clearFileError() { setFileError(ErrNone); }
+
+}  // namespace ms

@@ -1,0 +1,112 @@
+// Keyed record files: fixed-layout records in a caller-owned buffer, kept in
+// one embedded database file per data file, read in the order of any of the
+// file's keys. Every operation sets the file error state (fileError.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ms {
+
+// Share modes of an open, as the high nibble of the access mode: 0x12 is
+// read/write deny all, 0x22 read/write deny write, 0x42 read/write deny none.
+enum AccessMode : int {
+  ReadWriteDenyAll = 0x12,
+  ReadWriteDenyWrite = 0x22,
+  ReadWriteDenyNone = 0x42,
+  ReadOnlyDenyNone = 0x40,
+};
+
+enum class FieldType : uint8_t { String, Byte, Short, Long };
+
+// One field of the record layout, at a byte offset in the buffer.
+struct FieldDecl {
+  const char* name;  // column name in the database, e.g. "subject"
+  FieldType type;
+  uint16_t offset;
+  uint16_t size;  // bytes; 1, 2, 4 for the numbers
+};
+
+// A key: its components are fields of the layout, compared ascending, strings
+// as upper case (so '_' sorts after 'Z'), numbers by value.
+struct KeyDecl {
+  const char* name;  // e.g. "bydate"
+  std::vector<int> components;  // indexes into FileDecl::fields
+  bool duplicates;
+};
+
+struct FileDecl {
+  const char* label;  // "QWK"
+  uint16_t recordSize;
+  std::vector<FieldDecl> fields;  // cover the record byte for byte
+  std::vector<KeyDecl> keys;      // key 1 is keys[0]
+  uint32_t memoSize;              // 0: no memo
+  bool create;                    // the program may create the file
+  bool reclaim;                   // space of deleted records is reused
+};
+
+// Opaque record identity, valid while the record exists.
+using RecordPointer = int64_t;
+
+class RecordFile {
+ public:
+  // `record` is the file's one record buffer (decl.recordSize bytes) and
+  // `memo` its memo buffer (decl.memoSize bytes, or null); `name` is the
+  // file's name variable, read at each open and create.
+  RecordFile(const FileDecl& decl, void* record, char* memo, const char* name);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens the file under the name its variable holds now. Errors: 2 missing,
+  // 5 refused by another opener's share mode, 46 keys missing or damaged,
+  // 47 layout not this program's or not made by it, 36 not a database,
+  // 52 already open.
+  void open(int mode = ReadWriteDenyWrite);
+  // Creates an empty file (replacing none: an existing file is an error).
+  void create();
+  void close();
+  bool isOpen() const;
+  // Rebuilds every key from the records; needs the file open deny-all.
+  void build();
+
+  // Positions at the start of a key order (1-based key number): next() then
+  // reads the first record, previous() the last.
+  void set(int key);
+  // Positions at the key value now in the record buffer: next() reads the
+  // first record whose key is at or after it, previous() the last before it.
+  void setAtValue(int key);
+  // Reads the next / previous record in the order last set. At the end:
+  // error 33 and the buffer unchanged.
+  void next();
+  void previous();
+  // Reads the first record whose key equals the key value in the buffer.
+  void get(int key);
+  // Reads the record with that pointer.
+  void get(RecordPointer pointer);
+  // Pointer of the record last read, added or written.
+  RecordPointer pointer() const;
+
+  void add();  // a new record from the buffer (and memo)
+  void put();  // writes the buffer over the record last read
+  void del();  // deletes the record last read
+  // Forgets the current record: put() and del() then fail with error 33.
+  void release();
+
+  long records();     // number of records
+  void stream();      // writes need not be forced to disk one by one
+  void flush();       // ends stream mode
+  std::string name() const;  // the name the file was opened under
+
+  // The database path for a name variable: an existing file whose name
+  // matches without regard to case, else the name in lower case plus ".db".
+  static std::string pathFor(const std::string& name);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ms

@@ -1,0 +1,84 @@
+// Where the grid is shown and keys come from: the real terminal, or a memory
+// backend with scripted keys for tests.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/screen/grid.h"
+
+namespace ms {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the grid (only what changed since the last call).
+  virtual void present(const Grid& grid) = 0;
+  // Next key, waiting at most `timeoutHundredths` (-1: for ever). Returns
+  // KeyNone on time-out. Mouse keys set mouseRow/mouseColumn.
+  virtual int readKey(int timeoutHundredths) = 0;
+  // Hundredths of a second on a monotonic clock (injectable in tests).
+  virtual long clock() = 0;
+  virtual void bell(int frequency, int hundredths) = 0;
+  // Leaves the terminal as it was found; harmless when called twice.
+  virtual void restore() = 0;
+  int mouseRow = 0, mouseColumn = 0;
+};
+
+// The terminal in use; set once at start.
+Terminal& terminal();
+void setTerminal(std::unique_ptr<Terminal> t);
+
+// The real terminal through curses: 16 colours (8 with a readable
+// fallback), CP437 through Unicode, keys as KeyCode, mouse, Esc without a
+// long delay, restored on exit and on SIGTERM, SIGHUP and SIGINT. While the
+// terminal is smaller than 80x25 it shows a message instead of the grid.
+std::unique_ptr<Terminal> makeCursesTerminal();
+
+// The memory backend: keys come from a script, time is virtual and moves
+// only when the script says so or a wait times out, the grid is kept for
+// inspection. An exhausted script throws ScriptExhausted so a test that
+// expects more input fails instead of hanging.
+struct ScriptExhausted {};
+
+class MemoryTerminal : public Terminal {
+ public:
+  struct Step {
+    int key;         // KeyNone for a pure pause
+    long pauseBefore;  // hundredths of a second before the key arrives
+    int row = 0, col = 0;  // for mouse keys
+  };
+  void present(const Grid& grid) override { shown = grid; ++presents; }
+  int readKey(int timeoutHundredths) override;
+  long clock() override { return now; }
+  void bell(int frequency, int hundredths) override { bells.push_back({frequency, hundredths}); }
+  void restore() override { restored = true; }
+
+  // Script helpers: keys (each right after the previous), text typed as
+  // characters, a pause.
+  MemoryTerminal& keys(std::initializer_list<int> ks);
+  MemoryTerminal& type(const std::string& cp437);
+  MemoryTerminal& pause(long hundredths);
+  MemoryTerminal& click(int key, int row, int col);
+
+  std::deque<Step> script;
+  Grid shown;
+  long now = 0;
+  int presents = 0;
+  bool restored = false;
+  struct Bell { int frequency, hundredths; };
+  std::vector<Bell> bells;
+};
+
+// Test view of a grid: rows of text (CP437 shown as Unicode) and the same
+// rows as attribute letters through a legend ("a=70 b=74").
+std::string dumpText(const Grid& g, int firstRow = 1, int lastRow = ScreenRows);
+std::string dumpAttributes(const Grid& g, int firstRow, int lastRow, const std::string& legend);
+
+// CP437 <-> Unicode.
+char32_t cp437ToUnicode(unsigned char c);
+int unicodeToCp437(char32_t u);  // -1 when the character has no CP437 form
+std::string cp437ToUtf8(std::string_view s);
+
+}  // namespace ms

@@ -1,0 +1,175 @@
+// The window system: windows declared as data, painted into the screen grid,
+// with fields bound to variables and one accept cycle at a time.
+//
+// Field numbers are 1-based in declaration order; menu items are reported as
+// negative numbers (-1 for the first). Rows and columns count from 1 inside a
+// window. Attributes are PC text attributes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/screen/grid.h"
+#include "platform/screen/keys.h"
+
+namespace ms {
+
+// A variable a field shows and edits.
+struct Var {
+  enum Kind : uint8_t { None, Chars, Byte, Short, Long, Text } kind = None;
+  void* p = nullptr;
+  size_t size = 0;  // Chars: the field's length
+};
+template <size_t N>
+Var var(char (&field)[N]) { return {Var::Chars, field, N}; }
+inline Var var(uint8_t& v) { return {Var::Byte, &v, 1}; }
+inline Var var(int16_t& v) { return {Var::Short, &v, 2}; }
+inline Var var(int32_t& v) { return {Var::Long, &v, 4}; }
+inline Var var(std::string& v) { return {Var::Text, &v, 0}; }
+
+// Five colours of a button, prompt or check box: normal, selected (has the
+// focus), disabled, hot letter, hot letter when selected. Display and entry
+// fields use the first three.
+struct Colors {
+  uint8_t normal = 0x70, selected = 0x07, disabled = 0x78, hot = 0x7F, selectedHot = 0x0F;
+};
+
+// Lines of a list box: its count and line n (1-based), usually a Queue.
+struct ListSource {
+  std::function<size_t()> count;
+  std::function<std::string(size_t)> line;
+};
+
+enum class FieldKind : uint8_t { Display, Entry, Check, Button, List, Text };
+
+struct FieldDecl {
+  FieldKind kind = FieldKind::Display;
+  int row = 1, col = 1;
+  std::string picture;  // display and entry: "s13", "n4", "n6b", "t1", ...
+  std::string label;    // check box and button, '&' before the hot letter
+  Var bound;            // display, entry, check box (Byte: 0 or 1)
+  Colors colors;
+  int width = 0;        // 0: from the picture or label
+  int height = 1;       // list and text rows
+  int key = 0;          // a button's bound key (pressing it completes the button)
+  ListSource list;      // list boxes
+  char* memo = nullptr; // text field: memo bytes, rows of `width` characters
+  size_t memoSize = 0;
+};
+
+// Fixed texts: frames, titles, prompts. A prompt's '&' letter is a hot key
+// that moves the focus to field `hotField`.
+struct PaintDecl {
+  int row = 1, col = 1;
+  std::string text;  // CP437 bytes; '&' marks a hot letter only when hotField != 0
+  uint8_t attr = 0x70;
+  int hotField = 0;
+  uint8_t hotAttr = 0x7F;
+};
+
+struct WindowDecl {
+  int rows = ScreenRows, cols = ScreenColumns;
+  int row = 0, col = 0;  // 0: centred on the screen
+  uint8_t attr = 0x70;   // base attribute, the window is cleared to it
+  std::vector<PaintDecl> paint;
+  std::vector<FieldDecl> fields;
+};
+
+class Window {
+ public:
+  explicit Window(WindowDecl decl);
+  ~Window();  // closes the window if open
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opening saves what lies beneath; closing restores it.
+  void open();
+  void close();
+  bool isOpen() const;
+
+  // Repaints fields from their variables: all, or the range first..last.
+  void display();
+  void display(int first, int last);
+
+  // Disabled fields show their disabled colour and can't get the focus.
+  void disable(int first, int last = 0);
+  void enable(int first, int last = 0);
+
+  // The field that gets the focus at the next accept.
+  void select(int field);
+  // Completion pass: the following accept cycles complete every enabled
+  // field from the focus to the last, then nextField() reports 0.
+  void completion();
+
+  // One accept cycle: edits fields until one is completed (Enter or Tab on
+  // it, a button or its bound key or hot letter, a check box toggled, a key
+  // a list passes on, a menu item) or Esc is pressed. Then field() tells
+  // which field was completed and keyCode() the key that did it.
+  void accept();
+  int field() const;      // completed field; negative: menu item; 0: none
+  int focus() const;      // the field that has the focus now
+  int nextField() const;  // field to get the focus next; 0 after a completion pass
+  bool changed() const;   // the completed entry field's text was edited
+
+  // List boxes: the highlighted row (1-based, 0 when the list is empty).
+  size_t listRow(int field) const;
+  void setListRow(int field, size_t row);
+
+  const WindowDecl& decl() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The pulldown menu bar on row 1: items in declaration order, reported by
+// accept() on any open window as field -1, -2, ... An item's hot letter (the
+// letter after '&', else its first letter) chooses it, also as a plain key.
+struct MenuDecl {
+  std::vector<std::string> items;
+  Colors bar;    // the bar itself
+  Colors items_; // the items
+};
+
+namespace ui {
+
+int keyCode();
+void setKeyCode(int key);
+// Puts a key into the type-ahead, read before the terminal.
+void pressKey(int key);
+void clearTypeAhead();
+
+// The tone: the terminal bell (frequency and duration are kept for tests).
+void tone(int frequency, int hundredths);
+
+// The colour translation applied to every attribute drawn: saved, switched
+// off (identity) and restored by the notice boxes.
+struct ColorTranslation { uint8_t map[256]; bool on; };
+ColorTranslation colorTranslation();
+void setColorTranslation(const ColorTranslation& t);
+void colorTranslationOff();
+
+// The stop window: shows a report and waits for a key; the caller then ends
+// the program.
+void stopWindow(const std::string& report);
+
+void openMenu(const MenuDecl& menu);
+void closeMenu();
+bool menuOpen();
+void selectMenuItem(int item);  // negative item number, highlighted at the next accept
+
+// Clears the screen to an attribute.
+void clearScreen(uint8_t attr);
+// Shows the grid now (accept does this itself); during long work it draws at
+// most every few tens of milliseconds unless `force`.
+void refresh(bool force = false);
+
+// The grid windows paint into.
+Grid& screen();
+
+}  // namespace ui
+}  // namespace ms
