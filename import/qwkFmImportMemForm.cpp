@@ -1,0 +1,3 @@
+#include "import/import.h"
+
+void qwkFmImportMemForm() {}

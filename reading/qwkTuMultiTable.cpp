@@ -1,0 +1,3 @@
+#include "reading/reading.h"
+
+void qwkTuMultiTable() {}

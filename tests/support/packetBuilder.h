@@ -1,0 +1,55 @@
+// Writes QWK packets for tests: CONTROL.DAT, MESSAGES.DAT and the index
+// files, loose in a directory or zipped into one packet file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mstest {
+
+struct TestMessage {
+  int conference = 0;   // number in the header (16-bit)
+  std::string date = "03-25-94";
+  std::string time = "12:34";
+  std::string to = "ALL";
+  std::string from = "SYSOP";
+  std::string subject = "Hello";
+  std::string text;     // lines joined by '\n', stored with 0xE3 line ends
+  bool rawText = false; // true: `text` is stored as given (no '\n' mapping)
+  bool indexed = true;  // false: no index entry points to it
+  int blockCountOverride = -1;  // >= 0: written instead of the real count
+};
+
+struct TestConference {
+  int number = 0;
+  std::string name = "MAIN";
+  bool writeIndex = true;  // false: no nnn.NDX file
+};
+
+struct TestPacket {
+  std::string boardName = "Test Board";
+  std::string boardId = "TESTBBS";
+  std::vector<TestConference> conferences{TestConference{}};
+  std::vector<TestMessage> messages;
+  // Replaces the generated CONTROL.DAT when not empty.
+  std::string controlOverride;
+  bool lowerCaseNames = false;  // control.dat, messages.dat, 000.ndx
+  std::vector<std::pair<std::string, std::string>> extraFiles;  // name, contents
+};
+
+// Index file name of a conference: three digits at least ("007.NDX").
+std::string indexName(int conference, bool lowerCase = false);
+// The MBF single for a block number, as stored in an index entry.
+void mbfFromBlock(long block, unsigned char out[4]);
+// The CONTROL.DAT text of a packet (CRLF lines).
+std::string controlText(const TestPacket& p);
+
+// Writes the packet's files into `dir`.
+void writePacketFiles(const TestPacket& p, const std::string& dir);
+// Writes the packet as a zip archive at `path`.
+void writePacketZip(const TestPacket& p, const std::string& path);
+// Writes a zip of the given members (name, contents) at `path`.
+void writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& members);
+
+}  // namespace mstest
