@@ -18,6 +18,9 @@ struct TestMessage {
   bool rawText = false; // true: `text` is stored as given (no '\n' mapping)
   bool indexed = true;  // false: no index entry points to it
   int blockCountOverride = -1;  // >= 0: written instead of the real count
+  // >= 0: listed in this conference's index instead of `conference`'s, so a
+  // header can disagree with the index that points to it.
+  int indexConference = -1;
 };
 
 struct TestConference {
@@ -37,12 +40,26 @@ struct TestPacket {
   std::vector<std::pair<std::string, std::string>> extraFiles;  // name, contents
 };
 
+// One file of an archive; a non-empty `linkTarget` makes it a symbolic link.
+struct ArchiveMember {
+  std::string name;
+  std::string contents;
+  std::string linkTarget;
+};
+
+enum class ArchiveFormat { Zip, SevenZip, TarGz };
+
 // Index file name of a conference: three digits at least ("007.NDX").
 std::string indexName(int conference, bool lowerCase = false);
 // The MBF single for a block number, as stored in an index entry.
 void mbfFromBlock(long block, unsigned char out[4]);
 // The CONTROL.DAT text of a packet (CRLF lines).
 std::string controlText(const TestPacket& p);
+
+// The packet's files (name, contents) in the order they are written.
+std::vector<std::pair<std::string, std::string>> packetFiles(const TestPacket& p);
+// Block number of each message's header in MESSAGES.DAT (the first is 2).
+std::vector<long> headerBlocks(const TestPacket& p);
 
 // Writes the packet's files into `dir`.
 void writePacketFiles(const TestPacket& p, const std::string& dir);
@@ -51,5 +68,8 @@ void writePacketZip(const TestPacket& p, const std::string& path);
 // Writes a zip of the given members (name, contents) at `path`.
 void writeZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& members);
+// Writes an archive of any format libarchive writes; throws on failure.
+void writeArchive(const std::string& path, ArchiveFormat format,
+                  const std::vector<ArchiveMember>& members);
 
 }  // namespace mstest
