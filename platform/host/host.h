@@ -9,16 +9,20 @@
 
 namespace ms::host {
 
+// Paths given to these calls are matched without regard to case: a
+// component that does not exist as spelt is looked up in its directory.
+// What they create (a directory, a file opened for writing that did not
+// exist) gets a lower-case name. All return false on failure, errno set.
+
 // Current working directory, without a trailing '/' unless it is the root.
 std::string currentDirectory();
-bool changeDirectory(const std::string& path);  // false on failure
-bool makeDirectory(const std::string& path);
+bool changeDirectory(const std::string& path);
+bool makeDirectory(const std::string& path);  // fails when it exists already
 bool removeDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 
-// Finds a file whose name matches `name`'s last component without regard to
-// case, in that component's directory; returns the path with the name as it
-// is on disk, or `name` itself when nothing matches.
+// The existing path that `name` names, every component spelt as it is on
+// disk, or `name` itself when nothing matches.
 std::string findCaseInsensitive(const std::string& name);
 
 // Opens a file as fopen does, through the fault seam below.
@@ -58,7 +62,10 @@ bool matchMask(const std::string& mask, const std::string& name);
 // (may be empty) is passed whole as the final argument. The program is
 // looked up without regard to case in the tool folder, then on PATH. It runs
 // in the current directory with empty standard input and its output off the
-// screen. Returns its exit code, or -1 when it could not be started.
+// screen (in a session of its own, away from the terminal). A relative
+// `lastArgument` beginning with '-' is passed as "./-..." so that it can't be
+// taken for an option. Returns its exit code (128 + the signal when a signal
+// ended it), or -1 when it could not be started.
 int runCommand(const std::string& programAndParams, const std::string& lastArgument);
 
 // The folder that holds the program's bundled tools: "tools" beside the
@@ -71,8 +78,10 @@ std::string toolFolder();
 void atProgramExit(std::function<void()> hook);
 
 // The fault seam: after faultAfter(n, kind), the n-th following host call of
-// that kind fails as the host would fail it (ENOSPC for writes, ENOENT for
-// opens). faultAfter(0, kind) clears it.
+// that kind fails, once, as the host would fail it (errno ENOSPC for writes,
+// EACCES for making a directory, ENOENT otherwise). faultAfter(0, kind)
+// clears it. openFile, makeDirectory, changeDirectory and runCommand consult
+// it themselves; the file layers call faultNow(Fault::Write) before a write.
 enum class Fault { Open, Write, MakeDirectory, ChangeDirectory, Run };
 void faultAfter(int n, Fault kind);
 // Called by the layers above before an operation of that kind; true when

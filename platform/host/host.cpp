@@ -1,0 +1,344 @@
+#include "platform/host/host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+extern char** environ;
+
+namespace ms::host {
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Names in a directory, in byte order so that choices among them are stable.
+std::vector<std::string> listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// `dir` joined with `name`; an empty `dir` is the current directory.
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name in `dir` equal to `name` without regard to case.
+std::optional<std::string> entryIgnoringCase(const std::string& dir, const std::string& name) {
+  for (const std::string& n : listDirectory(dir))
+    if (sameIgnoringCase(n, name)) return n;
+  return std::nullopt;
+}
+
+// The existing path that `path` names when every component is matched
+// without regard to case; components that exist exactly are kept as given.
+std::optional<std::string> resolveExisting(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (exists(path)) return path;
+  std::string resolved = path.front() == '/' ? "/" : "";
+  size_t pos = resolved.size();
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) continue;
+    std::string next = join(resolved, part);
+    if (!exists(next)) {
+      const auto found = entryIgnoringCase(resolved, part);
+      if (!found) return std::nullopt;
+      next = join(resolved, *found);
+    }
+    resolved = next;
+  }
+  return resolved;
+}
+
+std::string resolveOrKeep(const std::string& path) { return resolveExisting(path).value_or(path); }
+
+// Where a new file or directory goes: its folder as found on disk, its own
+// name in lower case.
+std::string creationPath(const std::string& path) {
+  std::string name = lastComponent(path);
+  std::transform(name.begin(), name.end(), name.begin(), lowerAscii);
+  const std::string dir = parentOf(path);
+  return join(dir.empty() ? dir : resolveOrKeep(dir), name);
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> programIn(const std::string& dir, const std::string& name) {
+  const std::string exact = join(dir, name);
+  if (isExecutableFile(exact)) return exact;
+  for (const std::string& n : listDirectory(dir)) {
+    if (sameIgnoringCase(n, name) && isExecutableFile(join(dir, n))) return join(dir, n);
+  }
+  return std::nullopt;
+}
+
+// A program named with a folder is taken from there; a bare name is looked
+// for in the tool folder, then along PATH.
+std::optional<std::string> findProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    const auto found = resolveExisting(name);
+    if (found && isExecutableFile(*found)) return found;
+    return std::nullopt;
+  }
+  if (auto found = programIn(toolFolder(), name)) return found;
+  const char* pathVar = std::getenv("PATH");
+  const std::string path = pathVar ? pathVar : "";
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t end = path.find(':', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (auto found = programIn(dir.empty() ? "." : dir, name)) return found;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (true) {
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) break;
+    const size_t end = line.find_first_of(" \t", pos);
+    out.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
+// Matches a mask part against a name part: '*' any run, '?' one character,
+// or nothing once the name part has ended.
+bool matchPart(const char* mask, const char* name) {
+  for (; *mask; ++mask) {
+    if (*mask == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (matchPart(mask + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (*mask == '?') {
+      if (*name) ++name;
+      continue;
+    }
+    if (!*name || lowerAscii(*mask) != lowerAscii(*name)) return false;
+    ++name;
+  }
+  return !*name;
+}
+
+std::vector<std::function<void()>>& exitHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+int faultCountdown[5] = {};
+
+}  // namespace
+
+std::string currentDirectory() {
+  std::vector<char> buf(256);
+  while (!::getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE) return {};
+    buf.resize(buf.size() * 2);
+  }
+  std::string dir = buf.data();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+bool changeDirectory(const std::string& path) {
+  if (faultNow(Fault::ChangeDirectory)) return false;
+  return ::chdir(resolveOrKeep(path).c_str()) == 0;
+}
+
+bool makeDirectory(const std::string& path) {
+  if (faultNow(Fault::MakeDirectory)) return false;
+  if (resolveExisting(path)) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::mkdir(creationPath(path).c_str(), 0777) == 0;
+}
+
+bool removeDirectory(const std::string& path) { return ::rmdir(resolveOrKeep(path).c_str()) == 0; }
+
+bool deleteFile(const std::string& path) { return ::unlink(resolveOrKeep(path).c_str()) == 0; }
+
+std::string findCaseInsensitive(const std::string& name) { return resolveOrKeep(name); }
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+  if (faultNow(Fault::Open)) return nullptr;
+  if (const auto found = resolveExisting(path)) return std::fopen(found->c_str(), mode);
+  const bool creates = std::strpbrk(mode, "wa") != nullptr;
+  return std::fopen(creates ? creationPath(path).c_str() : path.c_str(), mode);
+}
+
+bool matchMask(const std::string& mask, const std::string& name) {
+  const size_t maskDot = mask.rfind('.');
+  if (maskDot == std::string::npos) return matchPart(mask.c_str(), name.c_str());
+  // With a dot the mask matches name and extension apart; a name without a
+  // dot has an empty extension, so "*.*" matches it too.
+  const size_t nameDot = name.rfind('.');
+  const bool hasExt = nameDot != std::string::npos && nameDot > 0 && name != "..";
+  const std::string base = hasExt ? name.substr(0, nameDot) : name;
+  const std::string ext = hasExt ? name.substr(nameDot + 1) : "";
+  return matchPart(mask.substr(0, maskDot).c_str(), base.c_str()) &&
+         matchPart(mask.substr(maskDot + 1).c_str(), ext.c_str());
+}
+
+bool FileFinder::first(const std::string& pathMask, unsigned attributes) {
+  entries_.clear();
+  index_ = 0;
+  std::string dir = parentOf(pathMask);
+  std::string mask = lastComponent(pathMask);
+  if (mask.empty()) mask = "*.*";
+  dir = dir.empty() ? "." : resolveOrKeep(dir);
+  for (const std::string& name : listDirectory(dir)) {
+    const bool dots = name == "." || name == "..";
+    if (name.front() == '.' && !dots) continue;
+    const bool directory = isDirectory(join(dir, name));
+    if (directory && !(attributes & AttrDirectory)) continue;
+    if (matchMask(mask, name)) entries_.push_back({name, directory});
+  }
+  return !entries_.empty();
+}
+
+bool FileFinder::next() {
+  if (index_ + 1 >= entries_.size()) return false;
+  ++index_;
+  return true;
+}
+
+int runCommand(const std::string& programAndParams, const std::string& lastArgument) {
+  if (faultNow(Fault::Run)) return -1;
+  std::vector<std::string> args = words(programAndParams);
+  if (args.empty()) return -1;
+  const auto program = findProgram(args.front());
+  if (!program) return -1;
+  if (!lastArgument.empty()) {
+    // A path that begins with '-' would be read as an option.
+    args.push_back(lastArgument.front() == '-' ? "./" + lastArgument : lastArgument);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  // Its own session keeps the child off the terminal entirely, so it can't
+  // draw on the screen through /dev/tty either.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program->c_str(), &files, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return -1;
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  // Killed by a signal: reported as shells do, never as success.
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+std::string toolFolder() {
+  if (const char* env = std::getenv("MAILSIFT_TOOLS"); env && *env) return env;
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "tools";
+  return join(parentOf(std::string(buf.data(), static_cast<size_t>(n))), "tools");
+}
+
+void exitProgram(int code) {
+  // Hooks are taken out first, so a hook that ends the program itself does
+  // not run them again.
+  std::vector<std::function<void()>> hooks;
+  hooks.swap(exitHooks());
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+  std::exit(code);
+}
+
+void atProgramExit(std::function<void()> hook) { exitHooks().push_back(std::move(hook)); }
+
+// Each kind counts down on its own: faultAfter(1, k) fails the very next
+// call of kind k, faultAfter(3, k) lets two pass and fails the third. The
+// failure is one-shot; errno is set as the host would set it.
+void faultAfter(int n, Fault kind) { faultCountdown[static_cast<int>(kind)] = n > 0 ? n : 0; }
+
+bool faultNow(Fault kind) {
+  int& left = faultCountdown[static_cast<int>(kind)];
+  if (left == 0 || --left > 0) return false;
+  switch (kind) {
+    case Fault::Write: errno = ENOSPC; break;
+    case Fault::MakeDirectory: errno = EACCES; break;
+    default: errno = ENOENT; break;
+  }
+  return true;
+}
+
+}  // namespace ms::host
