@@ -21,8 +21,9 @@ enum AccessMode : int {
 
 enum class FieldType : uint8_t { String, Byte, Short, Long };
 
-// One field of the record layout, at a byte offset in the buffer.
-struct FieldDecl {
+// One field of the record layout, at a byte offset in the buffer (named apart
+// from the window system's FieldDecl, which shares the namespace).
+struct RecordFieldDecl {
   const char* name;  // column name in the database, e.g. "subject"
   FieldType type;
   uint16_t offset;
@@ -40,7 +41,7 @@ struct KeyDecl {
 struct FileDecl {
   const char* label;  // "QWK"
   uint16_t recordSize;
-  std::vector<FieldDecl> fields;  // cover the record byte for byte
+  std::vector<RecordFieldDecl> fields;  // cover the record byte for byte
   std::vector<KeyDecl> keys;      // key 1 is keys[0]
   uint32_t memoSize;              // 0: no memo
   bool create;                    // the program may create the file
