@@ -6,6 +6,8 @@
 #include "platform/records/recordFile.h"
 
 void Main();
+// StartDir, StartDirSlash and WorkDir from the current directory.
+void SetStartDirectories(const std::string& currentDirectory);
 void LoadConfig();
 void SetDefaultConfig();
 // Opens a data file, creating a missing one and rebuilding damaged keys;

@@ -115,16 +115,16 @@ int16_t ToneDuration;
 
 namespace {
 template <size_t N>
-void setName(char (&var)[N], const char* value) {
-  std::memset(var, 0, N);
-  std::strncpy(var, value, N - 1);
-}
-template <size_t N>
 void setText(char (&field)[N], const char* value) {
   size_t len = std::strlen(value);
   for (size_t i = 0; i < N; ++i) field[i] = i < len ? value[i] : ' ';
 }
 }  // namespace
+
+void setFileName(char (&var)[NameSize], const std::string& value) {
+  std::memset(var, 0, NameSize);
+  value.copy(var, NameSize - 1);
+}
 
 void InitGlobals() {
   std::memset(&BBS, 0, sizeof BBS);
@@ -146,13 +146,13 @@ void InitGlobals() {
   std::memset(MessagesBlock, ' ', sizeof MessagesBlock);
   std::memset(&IndexEntry, 0, sizeof IndexEntry);
 
-  setName(BBSFileName, "qwk4bbs");
-  setName(CONFileName, "qwk4con");
-  setName(MessagesFileName, "qwk4mes");
-  setName(IndexFileName, "");
-  setName(CFGFileName, "qwk4cfg");
-  setName(ControlFileName, "qwk4ctl");
-  setName(QWKFileName, "qwk4001");
+  setFileName(BBSFileName, "qwk4bbs");
+  setFileName(CONFileName, "qwk4con");
+  setFileName(MessagesFileName, "qwk4mes");
+  setFileName(IndexFileName, "");
+  setFileName(CFGFileName, "qwk4cfg");
+  setFileName(ControlFileName, "qwk4ctl");
+  setFileName(QWKFileName, "qwk4001");
 
   std::memset(&MessageLines, ' ', sizeof MessageLines);
   CurConfNum = 1;

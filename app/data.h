@@ -135,6 +135,8 @@ extern char IndexFileName[NameSize];
 extern char CFGFileName[NameSize];
 extern char ControlFileName[NameSize];
 extern char QWKFileName[NameSize];
+// Sets a name variable (cut to fit, NUL-terminated).
+void setFileName(char (&var)[NameSize], const std::string& value);
 
 // Notice and question lines.
 struct MessageLinesGroup {

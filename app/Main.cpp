@@ -1,0 +1,89 @@
+#include <string>
+
+#include "app/app.h"
+#include "app/data.h"
+#include "import/import.h"
+#include "platform/host/host.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+#include "reading/reading.h"
+
+namespace {
+
+enum MenuItem { ReadItem = -1, ImportItem = -2, ExitItem = -3 };
+
+constexpr uint8_t BackgroundAttr = 0x70;
+
+ms::WindowDecl backgroundScreen() {
+  ms::WindowDecl d;
+  d.rows = ms::ScreenRows;
+  d.cols = ms::ScreenColumns;
+  d.row = 1;
+  d.col = 1;
+  d.attr = BackgroundAttr;
+  d.paint = {{4, 8, "Mailsift version 1.0", BackgroundAttr},
+             {6, 8, "This program imports messages in QWK format into Clarion database.", BackgroundAttr}};
+  return d;
+}
+
+ms::MenuDecl menuBar() {
+  ms::MenuDecl m;
+  m.items = {"Read", "Import", "E&xit"};
+  m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
+  m.items_ = {0x70, 0x07, 0x78, 0x7E, 0x0E};
+  return m;
+}
+
+}  // namespace
+
+void SetStartDirectories(const std::string& currentDirectory) {
+  StartDir = ms::text::clip(currentDirectory);
+  if (StartDir.size() == 1) {
+    StartDirSlash = StartDir;  // the root
+  } else if (StartDir.back() == '/') {
+    StartDirSlash = StartDir;
+    StartDir.pop_back();
+  } else {
+    StartDirSlash = StartDir + "/";
+  }
+  WorkDir = StartDirSlash + "WORK$DIR";
+}
+
+void Main() {
+  ms::Window background(backgroundScreen());
+  const ms::MenuDecl menu = menuBar();
+  background.open();
+  SetStartDirectories(ms::host::currentDirectory());
+  LoadConfig();
+  setFileName(QWKFileName, StartDirSlash + "qwk4" + ms::text::format(static_cast<long>(CurConfNum), "n03"));
+  ms::ui::openMenu(menu);
+  int remembered = 0;
+  for (;;) {
+    if (remembered != 0) {
+      ms::ui::selectMenuItem(remembered);
+      remembered = 0;
+    }
+    background.display();
+    background.accept();
+    if (ms::ui::keyCode() == ms::KeyEsc) {
+      // The next accept then chooses Exit through its hot letter.
+      ms::ui::pressKey('x');
+      continue;
+    }
+    const int chosen = background.field();
+    if (chosen < 0) remembered = chosen;
+    ms::ui::closeMenu();
+    if (chosen == ExitItem) break;
+    if (chosen == ReadItem) {
+      qwkTuMultiTable();
+    } else if (chosen == ImportItem) {
+      background.close();
+      qwkFmImportMemForm();
+      background.open();
+    }
+    ms::ui::openMenu(menu);
+    ms::ui::setKeyCode(ms::KeyNone);
+  }
+  if (ms::ui::menuOpen()) ms::ui::closeMenu();
+  background.close();
+}

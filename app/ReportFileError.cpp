@@ -1,0 +1,31 @@
+#include <string>
+
+#include "app/app.h"
+#include "platform/records/fileError.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr size_t ReportSize = 180;
+const std::string LineEnd = "\n\r";
+
+void append(std::string& report, const std::string& text) {
+  report = ms::text::clip(report) + text;
+  if (report.size() > ReportSize) report.resize(ReportSize);
+}
+
+}  // namespace
+
+uint8_t ReportFileError(const std::string& cause) {
+  if (ms::errorCode() == ms::ErrNone) return 0;
+  const int code = ms::errorCode();
+  const std::string text = ms::errorText();
+  const std::string file = ms::errorFile();
+  std::string report = "Cause: " + cause + LineEnd;
+  if (report.size() > ReportSize) report.resize(ReportSize);
+  if (!ms::text::isBlank(file)) append(report, "File : " + file + LineEnd);
+  append(report, "Error: " + std::to_string(code) + " - " + text + LineEnd);
+  ms::ui::stopWindow(report);
+  return 1;
+}

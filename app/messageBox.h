@@ -1,0 +1,37 @@
+// What the notice box and the two questions share: the 9x53 red frame, the
+// three message fields, the centring of the lines, the tone and the running
+// of a two-button question.
+#pragma once
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace messageBox {
+
+enum Field { Line1 = 1, Line2 = 2, Line3 = 3, FirstButton = 4, SecondButton = 5 };
+
+enum Glyph : unsigned char { FullBlock = 0xDB, LowerHalfBlock = 0xDC, UpperHalfBlock = 0xDF };
+
+constexpr int Rows = 9;
+constexpr int Columns = 53;
+constexpr uint8_t BaseAttr = 0x70;
+constexpr uint8_t FrameAttr = 0x74;
+constexpr uint8_t TitleAttr = 0x4F;
+constexpr ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
+
+// The box: `topRow` paints row 1, the frame the sides and row 9, the
+// message lines are fields 1-3 and `buttons` follow them.
+ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons);
+ms::FieldDecl button(const char* label, int col, int width);
+
+// Centres each non-blank message line within its 45 characters.
+void centreLines();
+void blankLines();
+// Sounds the box's tone unless ToneDuration is 0.
+void soundTone();
+
+// Runs a question box until one of its two buttons is pressed; Esc presses
+// the second. The key code is then Enter for the first, Esc for the second.
+void ask(const ms::WindowDecl& decl);
+
+}  // namespace messageBox
