@@ -314,6 +314,8 @@ std::string toolFolder() {
   return join(parentOf(std::string(buf.data(), static_cast<size_t>(n))), "tools");
 }
 
+bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 void exitProgram(int code) {
   // Hooks are taken out first, so a hook that ends the program itself does
   // not run them again.

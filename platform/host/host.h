@@ -72,6 +72,9 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
 // running executable, unless MAILSIFT_TOOLS names another.
 std::string toolFolder();
 
+// True when standard input is a terminal (the program needs one).
+bool inputIsTerminal();
+
 // Ends the process with an exit code after running the registered exit
 // hooks (the terminal is restored by one of them).
 [[noreturn]] void exitProgram(int code);
