@@ -58,6 +58,14 @@ struct FieldDecl {
   ListSource list;      // list boxes
   char* memo = nullptr; // text field: memo bytes, rows of `width` characters
   size_t memoSize = 0;
+  // A list driven from outside (the scrolling list): accept completes it
+  // with every key pressed while it has the focus, mouse clicks and double
+  // clicks on it included, except Tab, Shift+Tab, Alt letters and keys bound
+  // to buttons; the window never moves its highlight itself.
+  bool passKeys = false;
+  // Paints the field in place of the window's own drawing, at its screen
+  // position (lists that draw their own rows and scroll bars).
+  std::function<void(Grid& grid, int row, int col, bool focused)> draw;
 };
 
 // Fixed texts: frames, titles, prompts. A prompt's '&' letter is a hot key
