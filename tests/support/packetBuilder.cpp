@@ -179,7 +179,7 @@ void writePacketZip(const TestPacket& p, const std::string& path) {
 void writeZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& members) {
   std::vector<ArchiveMember> all;
-  for (const auto& [name, contents] : members) all.push_back({name, contents, ""});
+  for (const auto& [name, contents] : members) all.push_back({name, contents, "", false});
   writeArchive(path, ArchiveFormat::Zip, all);
 }
 
@@ -204,6 +204,10 @@ void writeArchive(const std::string& path, ArchiveFormat format,
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_perm(e, 0644);
         archive_entry_set_size(e, static_cast<la_int64_t>(m.contents.size()));
+      } else if (m.hardLink) {
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_hardlink(e, m.linkTarget.c_str());
       } else {
         archive_entry_set_filetype(e, AE_IFLNK);
         archive_entry_set_perm(e, 0777);

@@ -40,11 +40,13 @@ struct TestPacket {
   std::vector<std::pair<std::string, std::string>> extraFiles;  // name, contents
 };
 
-// One file of an archive; a non-empty `linkTarget` makes it a symbolic link.
+// One file of an archive; a non-empty `linkTarget` makes it a symbolic link,
+// or a hard link with `hardLink`.
 struct ArchiveMember {
   std::string name;
   std::string contents;
   std::string linkTarget;
+  bool hardLink = false;
 };
 
 enum class ArchiveFormat { Zip, SevenZip, TarGz };

@@ -1,0 +1,237 @@
+// The bundled decompressor, run as the import runs it: a separate program in
+// the directory that receives the files.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/support/packetBuilder.h"
+#include "tests/tools/scratchDir.h"
+
+namespace mstest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string errors;  // standard error
+};
+
+// Runs pkunzip with `args` in `dir`; `fileSizeLimit` > 0 makes writes past
+// that many bytes fail as on a full disk.
+Result runPkunzip(const std::string& dir, const std::vector<std::string>& args,
+                  long fileSizeLimit = 0) {
+  std::string program = std::string(MAILSIFT_TOOLS_DIR) + "/pkunzip";
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(pipeFds[1], 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (fileSizeLimit > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Result r;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) r.errors.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+TestPacket samplePacket() {
+  TestPacket p;
+  p.conferences = {{0, "MAIN", true}, {4017, "LOCAL", true}};
+  TestMessage m;
+  m.text = "First line\nSecond line";
+  TestMessage n = m;
+  n.conference = 4017;
+  p.messages = {m, n, m};
+  return p;
+}
+
+void expectPacketUnpacked(const TestPacket& p, const std::string& dir) {
+  std::set<std::string> expected;
+  for (const auto& [name, contents] : packetFiles(p)) {
+    expected.insert(name);
+    EXPECT_EQ(readAll(dir + "/" + name), contents) << name;
+  }
+  std::set<std::string> found = entries(dir);
+  found.erase("packet.qwk");
+  EXPECT_EQ(found, expected);
+}
+
+TEST(Pkunzip, UnpacksAPacketAndOverwritesOldFiles) {
+  TestPacket p = samplePacket();
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"-o"},
+                                                  std::vector<std::string>{},
+                                                  std::vector<std::string>{"-o", "-x", "junk"}}) {
+    ScratchDir dir;
+    writePacketZip(p, dir / "packet.qwk");
+    std::ofstream(dir / "CONTROL.DAT") << "stale control file from the last packet, longer";
+    std::vector<std::string> args = options;
+    args.push_back(dir / "packet.qwk");
+    Result r = runPkunzip(dir.path, args);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    expectPacketUnpacked(p, dir.path);
+  }
+}
+
+TEST(Pkunzip, UnpacksOtherArchiveFormats) {
+  TestPacket p = samplePacket();
+  std::vector<ArchiveMember> members;
+  for (const auto& [name, contents] : packetFiles(p)) members.push_back({name, contents, "", false});
+  for (ArchiveFormat format : {ArchiveFormat::SevenZip, ArchiveFormat::TarGz}) {
+    ScratchDir dir;
+    writeArchive(dir / "packet.qwk", format, members);
+    Result r = runPkunzip(dir.path, {"-o", dir / "packet.qwk"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    expectPacketUnpacked(p, dir.path);
+  }
+}
+
+TEST(Pkunzip, WritesOnlyPlainFilesIntoTheCurrentDirectory) {
+  for (ArchiveFormat format : {ArchiveFormat::Zip, ArchiveFormat::TarGz}) {
+    ScratchDir root;
+    fs::create_directories(root / "work/deep");
+    fs::create_directory(root / "outside");
+    std::string work = root / "work/deep";
+    std::vector<ArchiveMember> members = {
+        {"../x", "X", "", false},
+        {"../../outside/x2", "X2", "", false},
+        {root / "outside/y", "Y", "", false},
+        {"sub/dir/z.dat", "Z", "", false},
+        {"dos\\w.dat", "W", "", false},
+        {"evil", "", root / "outside", false},
+        {"sub/..", "dots", "", false},
+        {"CONTROL.DAT", "C", "", false},
+    };
+    if (format == ArchiveFormat::TarGz)  // zip has no hard links
+      members.push_back({"linked", "", "/etc/hostname", true});
+    writeArchive(root / "packet.qwk", format, members);
+    Result r = runPkunzip(work, {"-o", root / "packet.qwk"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(entries(work), (std::set<std::string>{"x", "x2", "y", "z.dat", "w.dat",
+                                                    "CONTROL.DAT"}));
+    EXPECT_EQ(readAll(work + "/y"), "Y");
+    EXPECT_EQ(readAll(work + "/z.dat"), "Z");
+    EXPECT_TRUE(entries(root / "outside").empty());
+    EXPECT_EQ(entries(root / "work"), std::set<std::string>{"deep"});
+    EXPECT_NE(r.errors.find("evil"), std::string::npos) << r.errors;
+    if (format == ArchiveFormat::TarGz) {
+      EXPECT_NE(r.errors.find("linked"), std::string::npos) << r.errors;
+    }
+  }
+}
+
+TEST(Pkunzip, ArchivePathIsOneArgumentWhateverItHolds) {
+  TestPacket p = samplePacket();
+  for (const char* name : {"a;touch pwned.qwk", "-x.qwk", "it's a \"packet\" $(id).qwk", "-o"}) {
+    ScratchDir root;
+    fs::create_directory(root / "work");
+    writePacketZip(p, root / name);
+    Result r = runPkunzip(root / "work", {"-o", root / name});
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.errors;
+    EXPECT_EQ(readAll(root / "work/CONTROL.DAT"), controlText(p)) << name;
+    EXPECT_FALSE(fs::exists(root / "work/pwned.qwk"));
+    // Relative to the current directory too, as the last argument.
+    fs::copy_file(root / name, root / (std::string("work/") + name));
+    r = runPkunzip(root / "work", {name});
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.errors;
+  }
+}
+
+TEST(Pkunzip, FailsWithAMessageWhenTheArchiveIsUnusable) {
+  ScratchDir root;
+  TestPacket p = samplePacket();
+  writePacketZip(p, root / "good.qwk");
+  std::string zip = readAll(root / "good.qwk");
+  std::ofstream(root / "cut.qwk", std::ios::binary) << zip.substr(0, zip.size() / 2);
+  std::ofstream(root / "text.qwk") << "this is not an archive\n";
+  std::ofstream(root / "empty.qwk");
+  fs::create_directory(root / "dir.qwk");
+  fs::create_directory(root / "work");
+  for (const char* name : {"missing.qwk", "cut.qwk", "text.qwk", "empty.qwk", "dir.qwk"}) {
+    Result r = runPkunzip(root / "work", {"-o", root / name});
+    EXPECT_NE(r.exitCode, 0) << name;
+    EXPECT_NE(r.errors.find("pkunzip: "), std::string::npos) << name;
+  }
+  Result r = runPkunzip(root / "work", {});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.errors.find("usage"), std::string::npos);
+}
+
+TEST(Pkunzip, FailsWhenAFileCannotBeWritten) {
+  TestPacket p = samplePacket();
+  p.messages[0].text = std::string(5000, 'x');
+  struct Case {
+    const char* what;
+    void (*prepare)(const ScratchDir&);
+    long fileSizeLimit;
+    const char* archive = "packet.qwk";
+  };
+  const Case cases[] = {
+      {"disk full", [](const ScratchDir&) {}, 1000},
+      {"a directory in the way", [](const ScratchDir& d) { fs::create_directory(d / "MESSAGES.DAT"); }, 0},
+      {"a planted symlink",
+       [](const ScratchDir& d) {
+         std::ofstream(d / "target") << "keep";
+         fs::create_symlink(d / "target", d / "MESSAGES.DAT");
+       },
+       0},
+      {"a FIFO in the way", [](const ScratchDir& d) { mkfifo((d / "MESSAGES.DAT").c_str(), 0644); }, 0},
+      {"the archive itself",
+       [](const ScratchDir& d) { fs::copy_file(d / "packet.qwk", d / "MESSAGES.DAT"); }, 0,
+       "MESSAGES.DAT"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    writePacketZip(p, dir / "packet.qwk");
+    c.prepare(dir);
+    Result r = runPkunzip(dir.path, {"-o", c.archive}, c.fileSizeLimit);
+    EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.errors;
+    EXPECT_NE(r.errors.find("MESSAGES.DAT"), std::string::npos) << c.what << ": " << r.errors;
+    if (fs::exists(dir / "target")) {
+      EXPECT_EQ(readAll(dir / "target"), "keep");
+    }
+  }
+  if (geteuid() != 0) {  // the superuser writes into read-only directories
+    ScratchDir dir;
+    writePacketZip(p, dir / "packet.qwk");
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(runPkunzip(dir / "ro", {dir / "packet.qwk"}).exitCode, 1);
+  }
+}
+
+}  // namespace
+}  // namespace mstest
