@@ -343,4 +343,60 @@ bool faultNow(Fault kind) {
   return true;
 }
 
+std::string newFilePath(const std::string& path) { return creationPath(path); }
+
+namespace {
+
+// One lock byte per fact about the openers, far past any real file's end;
+// the guard serialises the check-then-take of concurrent openers.
+constexpr off_t ShareBase = off_t{1} << 40;
+enum ShareByte : off_t { Guard, Reading, Writing, DenyingRead, DenyingWrite };
+
+bool lockByte(int fd, ShareByte byte, short type, int command) {
+  struct flock lk {};
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = ShareBase + byte;
+  lk.l_len = 1;
+  return ::fcntl(fd, command, &lk) == 0;
+}
+
+// True when an opener other than this descriptor holds the byte.
+bool heldByOthers(int fd, ShareByte byte) {
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = ShareBase + byte;
+  lk.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &lk) != 0 || lk.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+int takeShare(const std::string& path, ShareMode mode) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return ShareUnavailable;
+  if (!lockByte(fd, Guard, F_WRLCK, F_OFD_SETLKW)) {
+    ::close(fd);
+    return ShareUnavailable;
+  }
+  const bool refused = (mode.read && heldByOthers(fd, DenyingRead)) ||
+                       (mode.write && heldByOthers(fd, DenyingWrite)) ||
+                       (mode.denyRead && heldByOthers(fd, Reading)) ||
+                       (mode.denyWrite && heldByOthers(fd, Writing));
+  bool taken = !refused;
+  if (taken && mode.read) taken = lockByte(fd, Reading, F_RDLCK, F_OFD_SETLK);
+  if (taken && mode.write) taken = lockByte(fd, Writing, F_RDLCK, F_OFD_SETLK);
+  if (taken && mode.denyRead) taken = lockByte(fd, DenyingRead, F_RDLCK, F_OFD_SETLK);
+  if (taken && mode.denyWrite) taken = lockByte(fd, DenyingWrite, F_RDLCK, F_OFD_SETLK);
+  lockByte(fd, Guard, F_UNLCK, F_OFD_SETLK);
+  if (!taken) {
+    ::close(fd);
+    return refused ? ShareRefused : ShareUnavailable;
+  }
+  return fd;
+}
+
+void releaseShare(int handle) { ::close(handle); }
+
 }  // namespace ms::host

@@ -91,4 +91,27 @@ void faultAfter(int n, Fault kind);
 // the operation is to fail.
 bool faultNow(Fault kind);
 
+// Record layer support: where a new file goes, and share modes between the
+// openers of one file.
+
+// The path a new file named `path` gets: its folder as found on disk, its
+// own name in lower case.
+std::string newFilePath(const std::string& path);
+
+// The access an opener wants and the access it denies to every other opener.
+struct ShareMode {
+  bool read;
+  bool write;
+  bool denyRead;
+  bool denyWrite;
+};
+enum : int { ShareRefused = -1, ShareUnavailable = -2 };
+// Takes a share of `path` for as long as the returned handle (>= 0) stays
+// open: ShareRefused when this opener's mode and another opener's (in this
+// process or another) exclude each other, ShareUnavailable when the file
+// can't be opened. The locks lie far beyond any data, apart from the byte
+// ranges a database engine locks, and die with the process.
+int takeShare(const std::string& path, ShareMode mode);
+void releaseShare(int handle);
+
 }  // namespace ms::host
