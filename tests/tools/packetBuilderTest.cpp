@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "tests/tools/scratchDir.h"
+#include "tests/support/tempDir.h"
 
 namespace mstest {
 namespace {
@@ -91,9 +91,9 @@ TEST(PacketBuilder, IndexEntriesPointAtTheirHeaders) {
   d.blockCountOverride = 7;
   p.messages = {a, b, c, d};
 
-  ScratchDir dir;
-  writePacketFiles(p, dir.path);
-  std::string messages = readAll(dir / "MESSAGES.DAT");
+  TempDir dir;
+  writePacketFiles(p, dir.path());
+  std::string messages = readFile(dir / "MESSAGES.DAT");
   ASSERT_EQ(messages.size() % 128, 0u);
   EXPECT_EQ(messages.size(), 128u * 8);  // packet header, 3 + 1 + 1 + 2 blocks
   EXPECT_EQ(messages.substr(0, 12), "Produced by ");
@@ -103,7 +103,7 @@ TEST(PacketBuilder, IndexEntriesPointAtTheirHeaders) {
   struct Seen { std::string subject; int conference; std::string blocks; };
   std::map<std::string, std::vector<Seen>> byIndex;
   for (int conf : {1, 300}) {
-    std::string index = readAll(dir / indexName(conf));
+    std::string index = readFile(dir / indexName(conf));
     ASSERT_EQ(index.size() % 5, 0u);
     for (std::size_t at = 0; at < index.size(); at += 5) {
       EXPECT_EQ(static_cast<unsigned char>(index[at + 4]), conf & 0xFF);
@@ -143,12 +143,12 @@ TEST(PacketBuilder, RawTextAndLowerCaseNames) {
   m.rawText = true;
   p.messages = {m};
   p.extraFiles = {{"HELLO", "welcome"}};
-  ScratchDir dir;
-  writePacketFiles(p, dir.path);
-  EXPECT_EQ(readAll(dir / "messages.dat").substr(256, 3), "a\nb");
-  EXPECT_EQ(readAll(dir / "000.ndx").size(), 5u);
+  TempDir dir;
+  writePacketFiles(p, dir.path());
+  EXPECT_EQ(readFile(dir / "messages.dat").substr(256, 3), "a\nb");
+  EXPECT_EQ(readFile(dir / "000.ndx").size(), 5u);
   EXPECT_TRUE(std::filesystem::exists(dir / "control.dat"));
-  EXPECT_EQ(readAll(dir / "HELLO"), "welcome");
+  EXPECT_EQ(readFile(dir / "HELLO"), "welcome");
 }
 
 TEST(PacketBuilder, ZipHoldsThePacketFiles) {
@@ -156,7 +156,7 @@ TEST(PacketBuilder, ZipHoldsThePacketFiles) {
   TestMessage m;
   m.text = "Hello there\nSecond line";
   p.messages = {m, m};
-  ScratchDir dir;
+  TempDir dir;
   writePacketZip(p, dir / "t.qwk");
 
   archive* a = archive_read_new();

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "tests/support/packetBuilder.h"
-#include "tests/tools/scratchDir.h"
+#include "tests/support/tempDir.h"
 
 namespace mstest {
 namespace {
@@ -82,7 +82,7 @@ void expectPacketUnpacked(const TestPacket& p, const std::string& dir) {
   std::set<std::string> expected;
   for (const auto& [name, contents] : packetFiles(p)) {
     expected.insert(name);
-    EXPECT_EQ(readAll(dir + "/" + name), contents) << name;
+    EXPECT_EQ(readFile(dir + "/" + name), contents) << name;
   }
   std::set<std::string> found = entries(dir);
   found.erase("packet.qwk");
@@ -94,15 +94,15 @@ TEST(Pkunzip, UnpacksAPacketAndOverwritesOldFiles) {
   for (const std::vector<std::string>& options : {std::vector<std::string>{"-o"},
                                                   std::vector<std::string>{},
                                                   std::vector<std::string>{"-o", "-x", "junk"}}) {
-    ScratchDir dir;
+    TempDir dir;
     writePacketZip(p, dir / "packet.qwk");
-    std::ofstream(dir / "CONTROL.DAT") << "stale control file from the last packet, longer";
+    writeFile(dir / "CONTROL.DAT", "stale control file from the last packet, longer");
     std::vector<std::string> args = options;
     args.push_back(dir / "packet.qwk");
-    Result r = runPkunzip(dir.path, args);
+    Result r = runPkunzip(dir.path(), args);
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
-    expectPacketUnpacked(p, dir.path);
+    expectPacketUnpacked(p, dir.path());
   }
 }
 
@@ -111,17 +111,17 @@ TEST(Pkunzip, UnpacksOtherArchiveFormats) {
   std::vector<ArchiveMember> members;
   for (const auto& [name, contents] : packetFiles(p)) members.push_back({name, contents, "", false});
   for (ArchiveFormat format : {ArchiveFormat::SevenZip, ArchiveFormat::TarGz}) {
-    ScratchDir dir;
+    TempDir dir;
     writeArchive(dir / "packet.qwk", format, members);
-    Result r = runPkunzip(dir.path, {"-o", dir / "packet.qwk"});
+    Result r = runPkunzip(dir.path(), {"-o", dir / "packet.qwk"});
     EXPECT_EQ(r.exitCode, 0) << r.errors;
-    expectPacketUnpacked(p, dir.path);
+    expectPacketUnpacked(p, dir.path());
   }
 }
 
 TEST(Pkunzip, WritesOnlyPlainFilesIntoTheCurrentDirectory) {
   for (ArchiveFormat format : {ArchiveFormat::Zip, ArchiveFormat::TarGz}) {
-    ScratchDir root;
+    TempDir root;
     fs::create_directories(root / "work/deep");
     fs::create_directory(root / "outside");
     std::string work = root / "work/deep";
@@ -142,8 +142,8 @@ TEST(Pkunzip, WritesOnlyPlainFilesIntoTheCurrentDirectory) {
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(entries(work), (std::set<std::string>{"x", "x2", "y", "z.dat", "w.dat",
                                                     "CONTROL.DAT"}));
-    EXPECT_EQ(readAll(work + "/y"), "Y");
-    EXPECT_EQ(readAll(work + "/z.dat"), "Z");
+    EXPECT_EQ(readFile(work + "/y"), "Y");
+    EXPECT_EQ(readFile(work + "/z.dat"), "Z");
     EXPECT_TRUE(entries(root / "outside").empty());
     EXPECT_EQ(entries(root / "work"), std::set<std::string>{"deep"});
     EXPECT_NE(r.errors.find("evil"), std::string::npos) << r.errors;
@@ -156,12 +156,12 @@ TEST(Pkunzip, WritesOnlyPlainFilesIntoTheCurrentDirectory) {
 TEST(Pkunzip, ArchivePathIsOneArgumentWhateverItHolds) {
   TestPacket p = samplePacket();
   for (const char* name : {"a;touch pwned.qwk", "-x.qwk", "it's a \"packet\" $(id).qwk", "-o"}) {
-    ScratchDir root;
+    TempDir root;
     fs::create_directory(root / "work");
     writePacketZip(p, root / name);
     Result r = runPkunzip(root / "work", {"-o", root / name});
     EXPECT_EQ(r.exitCode, 0) << name << ": " << r.errors;
-    EXPECT_EQ(readAll(root / "work/CONTROL.DAT"), controlText(p)) << name;
+    EXPECT_EQ(readFile(root / "work/CONTROL.DAT"), controlText(p)) << name;
     EXPECT_FALSE(fs::exists(root / "work/pwned.qwk"));
     // Relative to the current directory too, as the last argument.
     fs::copy_file(root / name, root / (std::string("work/") + name));
@@ -171,13 +171,13 @@ TEST(Pkunzip, ArchivePathIsOneArgumentWhateverItHolds) {
 }
 
 TEST(Pkunzip, FailsWithAMessageWhenTheArchiveIsUnusable) {
-  ScratchDir root;
+  TempDir root;
   TestPacket p = samplePacket();
   writePacketZip(p, root / "good.qwk");
-  std::string zip = readAll(root / "good.qwk");
-  std::ofstream(root / "cut.qwk", std::ios::binary) << zip.substr(0, zip.size() / 2);
-  std::ofstream(root / "text.qwk") << "this is not an archive\n";
-  std::ofstream(root / "empty.qwk");
+  std::string zip = readFile(root / "good.qwk");
+  writeFile(root / "cut.qwk", zip.substr(0, zip.size() / 2));
+  writeFile(root / "text.qwk", "this is not an archive\n");
+  writeFile(root / "empty.qwk", "");
   fs::create_directory(root / "dir.qwk");
   fs::create_directory(root / "work");
   for (const char* name : {"missing.qwk", "cut.qwk", "text.qwk", "empty.qwk", "dir.qwk"}) {
@@ -195,37 +195,37 @@ TEST(Pkunzip, FailsWhenAFileCannotBeWritten) {
   p.messages[0].text = std::string(5000, 'x');
   struct Case {
     const char* what;
-    void (*prepare)(const ScratchDir&);
+    void (*prepare)(const TempDir&);
     long fileSizeLimit;
     const char* archive = "packet.qwk";
   };
   const Case cases[] = {
-      {"disk full", [](const ScratchDir&) {}, 1000},
-      {"a directory in the way", [](const ScratchDir& d) { fs::create_directory(d / "MESSAGES.DAT"); }, 0},
+      {"disk full", [](const TempDir&) {}, 1000},
+      {"a directory in the way", [](const TempDir& d) { fs::create_directory(d / "MESSAGES.DAT"); }, 0},
       {"a planted symlink",
-       [](const ScratchDir& d) {
-         std::ofstream(d / "target") << "keep";
+       [](const TempDir& d) {
+         writeFile(d / "target", "keep");
          fs::create_symlink(d / "target", d / "MESSAGES.DAT");
        },
        0},
-      {"a FIFO in the way", [](const ScratchDir& d) { mkfifo((d / "MESSAGES.DAT").c_str(), 0644); }, 0},
+      {"a FIFO in the way", [](const TempDir& d) { mkfifo((d / "MESSAGES.DAT").c_str(), 0644); }, 0},
       {"the archive itself",
-       [](const ScratchDir& d) { fs::copy_file(d / "packet.qwk", d / "MESSAGES.DAT"); }, 0,
+       [](const TempDir& d) { fs::copy_file(d / "packet.qwk", d / "MESSAGES.DAT"); }, 0,
        "MESSAGES.DAT"},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     writePacketZip(p, dir / "packet.qwk");
     c.prepare(dir);
-    Result r = runPkunzip(dir.path, {"-o", c.archive}, c.fileSizeLimit);
+    Result r = runPkunzip(dir.path(), {"-o", c.archive}, c.fileSizeLimit);
     EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.errors;
     EXPECT_NE(r.errors.find("MESSAGES.DAT"), std::string::npos) << c.what << ": " << r.errors;
     if (fs::exists(dir / "target")) {
-      EXPECT_EQ(readAll(dir / "target"), "keep");
+      EXPECT_EQ(readFile(dir / "target"), "keep");
     }
   }
   if (geteuid() != 0) {  // the superuser writes into read-only directories
-    ScratchDir dir;
+    TempDir dir;
     writePacketZip(p, dir / "packet.qwk");
     fs::create_directory(dir / "ro");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
