@@ -8,5 +8,5 @@ using namespace messageBox;
 void ProceedOrNotScreen() {
   const std::string side(18, static_cast<char>(FullBlock));
   ask(box({{1, 1, side, FrameAttr}, {1, 19, "Proceed or Abort?", TitleAttr}, {1, 36, side, FrameAttr}},
-          {button(" &Proceed ", 15, 10), button("  &Abort  ", 30, 10)}));
+          {button(" &Proceed ", 15, 10), button("  &Abort  ", 30, 10, ms::KeyEsc)}));
 }

@@ -48,7 +48,7 @@ ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl>
   return d;
 }
 
-ms::FieldDecl button(const char* label, int col, int width) {
+ms::FieldDecl button(const char* label, int col, int width, int reports) {
   ms::FieldDecl f;
   f.kind = ms::FieldKind::Button;
   f.row = 7;
@@ -56,6 +56,7 @@ ms::FieldDecl button(const char* label, int col, int width) {
   f.label = label;
   f.width = width;
   f.colors = ButtonColors;
+  f.key = reports;
   return f;
 }
 
@@ -93,7 +94,6 @@ void ask(const ms::WindowDecl& decl) {
     }
     if (window.field() == FirstButton || window.field() == SecondButton) break;
   }
-  ms::ui::setKeyCode(window.field() == SecondButton ? ms::KeyEsc : ms::KeyEnter);
   blankLines();
   ms::ui::setColorTranslation(saved);
   window.close();

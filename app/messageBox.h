@@ -22,7 +22,9 @@ constexpr ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 // The box: `topRow` paints row 1, the frame the sides and row 9, the
 // message lines are fields 1-3 and `buttons` follow them.
 ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons);
-ms::FieldDecl button(const char* label, int col, int width);
+// A button on row 7; pressing it, by any means, reports the key code
+// `reports` (0: Enter). Esc presses a button that reports Esc.
+ms::FieldDecl button(const char* label, int col, int width, int reports = 0);
 
 // Centres each non-blank message line within its 45 characters.
 void centreLines();
@@ -31,7 +33,7 @@ void blankLines();
 void soundTone();
 
 // Runs a question box until one of its two buttons is pressed; Esc presses
-// the second. The key code is then Enter for the first, Esc for the second.
+// the second.
 void ask(const ms::WindowDecl& decl);
 
 }  // namespace messageBox

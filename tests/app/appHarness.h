@@ -1,0 +1,58 @@
+// In-process harness for the shell's procedures: fresh globals, a scratch
+// directory as current directory, and a memory terminal that keeps the
+// screen as it stood each time the program waited for a key.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "platform/screen/terminal.h"
+#include "platform/window/window.h"
+#include "tests/support/tempDir.h"
+
+namespace apptest {
+
+class RecordingTerminal : public ms::MemoryTerminal {
+ public:
+  int readKey(int timeoutHundredths) override {
+    waits.push_back(shown);
+    return MemoryTerminal::readKey(timeoutHundredths);
+  }
+  std::vector<ms::Grid> waits;  // the screen at each wait for a key
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlobals();
+    auto t = std::make_unique<RecordingTerminal>();
+    term = t.get();
+    ms::setTerminal(std::move(t));
+    ms::ui::clearTypeAhead();
+    ms::ui::setKeyCode(ms::KeyNone);
+    ms::ui::clearScreen(0x07);
+    in.emplace(dir.path());
+  }
+  void TearDown() override {
+    for (ms::RecordFile* f : {&BBSFile, &CONFile, &CFGFile, &QWKFile}) f->close();
+    in.reset();
+  }
+
+  mstest::TempDir dir;
+  std::optional<mstest::InDirectory> in;
+  RecordingTerminal* term = nullptr;
+};
+
+// A rectangle of the screen as text rows (UTF-8) and as attribute letters
+// through a legend such as "a=70 b=74" ('?' for others).
+std::string boxText(const ms::Grid& g, int top, int left, int rows, int cols);
+std::string boxAttributes(const ms::Grid& g, int top, int left, int rows, int cols, const std::string& legend);
+// Where a cell with this character and attribute first appears (row-major).
+struct Place { int row = 0, col = 0; };
+Place find(const ms::Grid& g, uint8_t ch, uint8_t attr);
+
+}  // namespace apptest

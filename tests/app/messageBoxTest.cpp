@@ -1,0 +1,242 @@
+// The notice box and the two questions: drawing, centring, tone, answers.
+#include <functional>
+
+#include "app/app.h"
+#include "app/messageBox.h"
+#include "platform/text/text.h"
+#include "tests/app/appHarness.h"
+
+namespace {
+
+using apptest::AppTest;
+using ms::text::assign;
+using ms::text::view;
+
+constexpr const char* Legend = "a=70 b=74 c=4F d=47 e=17 f=1F";
+
+struct Box {
+  int top = 0, left = 0;
+};
+
+// The box on a recorded screen: its top-left frame block.
+Box locate(const ms::Grid& g) {
+  auto p = apptest::find(g, messageBox::FullBlock, messageBox::FrameAttr);
+  return {p.row, p.col};
+}
+
+std::string text(const ms::Grid& g, int firstRow, int rows) {
+  Box b = locate(g);
+  return apptest::boxText(g, b.top + firstRow - 1, b.left, rows, messageBox::Columns);
+}
+
+std::string attributes(const ms::Grid& g, int firstRow, int rows) {
+  Box b = locate(g);
+  return apptest::boxAttributes(g, b.top + firstRow - 1, b.left, rows, messageBox::Columns, Legend);
+}
+
+// A button on row 7: its cells from `col` for `width`, all in `attr` but
+// the hot letter in `hotAttr`.
+void expectButton(const ms::Grid& g, int col, int width, char hot, uint8_t attr, uint8_t hotAttr) {
+  Box b = locate(g);
+  int hotCells = 0;
+  for (int c = b.left + col - 1; c < b.left + col - 1 + width; ++c) {
+    const ms::Cell& cell = g.at(b.top + 6, c);
+    if (cell.attr == hotAttr) {
+      ++hotCells;
+      EXPECT_EQ(cell.ch, hot);
+    } else {
+      EXPECT_EQ(cell.attr, attr) << "column " << c - b.left + 1;
+    }
+  }
+  EXPECT_EQ(hotCells, 1);
+}
+
+void fillLines() {
+  assign(MessageLine1, "Hello");
+  assign(MessageLine2, "");
+  assign(MessageLine3, std::string(45, 'x'));
+}
+
+void expectLinesBlank() {
+  EXPECT_TRUE(ms::text::isBlank(view(MessageLine1)));
+  EXPECT_TRUE(ms::text::isBlank(view(MessageLine2)));
+  EXPECT_TRUE(ms::text::isBlank(view(MessageLine3)));
+}
+
+// Rows 2 to 9, the same in all three boxes for the lines of fillLines().
+const char* const BodyText =
+    "█                                                   █\n"
+    "█                       Hello                       █\n"
+    "█                                                   █\n"
+    "█   xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx   █\n"
+    "█                                                   █\n";
+const char* const BottomText =
+    "█                                                   █\n"
+    "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█\n";
+const char* const BodyAttributes =
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n"
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n"
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n"
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n"
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n";
+const char* const BottomAttributes =
+    "baaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n"
+    "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n";
+
+TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
+  // A translation that would recolour the box: it is off while the box
+  // shows and in force again afterwards.
+  auto t = ms::ui::colorTranslation();
+  for (auto& m : t.map) m = 0x1E;
+  t.on = true;
+  ms::ui::setColorTranslation(t);
+  const ms::Grid before = ms::ui::screen();
+  fillLines();
+  term->keys({ms::KeyEnter});
+
+  OkMessageBox();
+
+  ASSERT_EQ(term->waits.size(), 1u);
+  const ms::Grid& g = term->waits[0];
+  EXPECT_EQ(text(g, 1, 1), "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█\n");
+  EXPECT_EQ(text(g, 2, 5), BodyText);
+  EXPECT_EQ(text(g, 8, 2), BottomText);
+  EXPECT_EQ(attributes(g, 1, 1), "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n");
+  EXPECT_EQ(attributes(g, 2, 5), BodyAttributes);
+  EXPECT_EQ(attributes(g, 8, 2), BottomAttributes);
+  // The button has the focus: selected colours, hot letter O.
+  EXPECT_NE(text(g, 7, 1).find("Ok"), std::string::npos);
+  EXPECT_EQ(text(g, 7, 1).find('|'), std::string::npos);
+  expectButton(g, 24, 8, 'O', 0x47, 0x4F);
+
+  expectLinesBlank();
+  EXPECT_TRUE(ms::ui::colorTranslation().on);
+  EXPECT_EQ(ms::ui::colorTranslation().map[0x70], 0x1E);
+  EXPECT_TRUE(ms::ui::screen().rowText(12) == before.rowText(12));
+}
+
+TEST_F(AppTest, QuestionBoxesHaveTheirTitlesAndTwoButtons) {
+  struct Case {
+    std::function<void()> run;
+    const char* titleRow;
+    const char* titleAttributes;
+    char first, second;
+  };
+  const Case cases[] = {
+      {ProceedOrNotScreen, "██████████████████Proceed or Abort?██████████████████\n",
+       "bbbbbbbbbbbbbbbbbbcccccccccccccccccbbbbbbbbbbbbbbbbbb\n", 'P', 'A'},
+      {YesOrNoScreen, "██████████████████    Yes or No?   ██████████████████\n",
+       "bbbbbbbbbbbbbbbbbbcccccccccccccccccbbbbbbbbbbbbbbbbbb\n", 'Y', 'N'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.titleRow);
+    term->waits.clear();
+    fillLines();
+    term->keys({ms::KeyEnter});
+    c.run();
+    ASSERT_EQ(term->waits.size(), 1u);
+    const ms::Grid& g = term->waits[0];
+    EXPECT_EQ(text(g, 1, 1), c.titleRow);
+    EXPECT_EQ(attributes(g, 1, 1), c.titleAttributes);
+    EXPECT_EQ(text(g, 2, 5), BodyText);
+    EXPECT_EQ(text(g, 8, 2), BottomText);
+    EXPECT_EQ(attributes(g, 2, 5), BodyAttributes);
+    EXPECT_EQ(attributes(g, 8, 2), BottomAttributes);
+    // The focus starts on the first button.
+    expectButton(g, 15, 10, c.first, 0x47, 0x4F);
+    expectButton(g, 30, 10, c.second, 0x17, 0x1F);
+    expectLinesBlank();
+  }
+}
+
+TEST_F(AppTest, QuestionsReportTheButtonPressedAsEnterOrEsc) {
+  struct Case {
+    const char* name;
+    void (*run)();
+    std::initializer_list<int> keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {"Esc", ProceedOrNotScreen, {ms::KeyEsc}, ms::KeyEsc},
+      {"Enter", ProceedOrNotScreen, {ms::KeyEnter}, ms::KeyEnter},
+      {"hot p", ProceedOrNotScreen, {'p'}, ms::KeyEnter},
+      {"Alt+P", ProceedOrNotScreen, {ms::KeyAltA + ('P' - 'A')}, ms::KeyEnter},
+      {"hot a", ProceedOrNotScreen, {'a'}, ms::KeyEsc},
+      {"Tab to Abort, Enter", ProceedOrNotScreen, {ms::KeyTab, ms::KeyEnter}, ms::KeyEsc},
+      {"Tab to Abort, Esc", ProceedOrNotScreen, {ms::KeyTab, ms::KeyEsc}, ms::KeyEsc},
+      {"a key that ends nothing, then Enter", ProceedOrNotScreen, {'z', ms::KeyEnter}, ms::KeyEnter},
+      {"Esc", YesOrNoScreen, {ms::KeyEsc}, ms::KeyEsc},
+      {"Enter", YesOrNoScreen, {ms::KeyEnter}, ms::KeyEnter},
+      {"hot y", YesOrNoScreen, {'y'}, ms::KeyEnter},
+      {"Alt+Y", YesOrNoScreen, {ms::KeyAltA + ('Y' - 'A')}, ms::KeyEnter},
+      {"Alt+N", YesOrNoScreen, {ms::KeyAltA + ('N' - 'A')}, ms::KeyEsc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.run == YesOrNoScreen ? "Yes/No " : "Proceed/Abort ") + c.name);
+    term->script.clear();
+    ms::ui::clearTypeAhead();
+    fillLines();
+    term->keys(c.keys);
+    c.run();
+    EXPECT_EQ(ms::ui::keyCode(), c.answer);
+    EXPECT_TRUE(term->script.empty());
+    expectLinesBlank();
+  }
+}
+
+TEST_F(AppTest, NoticeBoxEndsOnAnyCompletingKey) {
+  for (int key : {static_cast<int>(ms::KeyEnter), static_cast<int>(ms::KeyEsc), static_cast<int>('o')}) {
+    SCOPED_TRACE(key);
+    term->script.clear();
+    assign(MessageLine2, "something");
+    term->keys({key});
+    OkMessageBox();
+    EXPECT_TRUE(term->script.empty());
+    expectLinesBlank();
+  }
+}
+
+TEST_F(AppTest, MessageLinesAreCentredInTheirField) {
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"Hello", std::string(20, ' ') + "Hello" + std::string(20, ' ')},
+      {"   ab    ", std::string(22, ' ') + "ab" + std::string(21, ' ')},
+      {std::string(44, 'y'), " " + std::string(44, 'y')},
+      {std::string(45, 'z'), std::string(45, 'z')},
+      {"", std::string(45, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.line + "]");
+    term->waits.clear();
+    assign(MessageLine1, c.line);
+    assign(MessageLine3, c.line);
+    term->keys({ms::KeyEnter});
+    OkMessageBox();
+    const ms::Grid& g = term->waits.at(0);
+    Box b = locate(g);
+    EXPECT_EQ(apptest::boxText(g, b.top + 2, b.left + 4, 1, 45), c.shown + "\n");
+    EXPECT_EQ(apptest::boxText(g, b.top + 4, b.left + 4, 1, 45), c.shown + "\n");
+  }
+}
+
+TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {
+  for (auto run : {OkMessageBox, ProceedOrNotScreen, YesOrNoScreen}) {
+    term->bells.clear();
+    ToneDuration = 16;
+    term->keys({ms::KeyEnter});
+    run();
+    ASSERT_EQ(term->bells.size(), 1u);
+    EXPECT_EQ(term->bells[0].frequency, 150);
+    EXPECT_EQ(term->bells[0].hundredths, 16);
+
+    term->bells.clear();
+    ToneDuration = 0;
+    term->keys({ms::KeyEnter});
+    run();
+    EXPECT_TRUE(term->bells.empty());
+  }
+}
+
+}  // namespace
