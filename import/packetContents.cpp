@@ -1,0 +1,73 @@
+#include "import/packetContents.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/text/text.h"
+
+namespace qwk {
+
+using namespace ms::text;
+
+std::string boardName(std::string_view line1) { return pad(line1.substr(0, 25), 25); }
+
+FormatError boardIdentifier(std::string_view line5, std::string& id) {
+  size_t comma = line5.find(',');
+  if (comma == std::string_view::npos) return BoardIdNoComma;
+  id = pad(line5.substr(comma + 1, 8), 8);
+  return isBlank(id) ? BoardIdBlank : FormatOk;
+}
+
+int16_t conferenceCountMinusOne(std::string_view line11) {
+  return static_cast<int16_t>(toNumber(line11));
+}
+
+uint16_t conferenceNumber(std::string_view line) {
+  return static_cast<uint16_t>(toNumber(line));
+}
+
+std::string conferenceName(std::string_view line) { return pad(upper(line.substr(0, 13)), 13); }
+
+std::string indexFileName(uint16_t conference) {
+  std::string digits = std::to_string(conference);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits + ".NDX";
+}
+
+long blockFromMbf(const unsigned char mbf[4]) {
+  // The MBF bytes laid into an IEEE single as they stand: MBF's exponent
+  // bias is two more, so the single is four times the MBF value.
+  uint32_t bits = (uint32_t(mbf[2] & 0x80) << 24) | (uint32_t(mbf[3]) << 23) |
+                  (uint32_t(mbf[2] & 0x7F) << 16) | (uint32_t(mbf[1]) << 8) | mbf[0];
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  double block = std::nearbyint(double(value) / 4.0);
+  // No block lies beyond what a 32-bit number holds; such an entry reads
+  // nothing, as block 0 does.
+  if (!std::isfinite(block) || std::fabs(block) > 2147483647.0) return 0;
+  return static_cast<long>(block);
+}
+
+long textBlockCount(const MessageHeaderBlock& header) {
+  return toNumber(view(header.BLOCKS)) - 1;
+}
+
+std::string recordDate(const MessageHeaderBlock& header) {
+  long date = dateFromMonthDayYear(view(header.DATE));
+  return date == 0 ? std::string(6, ' ') : dateToYymmdd(date);
+}
+
+int32_t recordTime(const MessageHeaderBlock& header) {
+  return static_cast<int32_t>(timeFromHoursMinutes(view(header.TIME)));
+}
+
+void headerToRecord(const MessageHeaderBlock& header, QwkRecord& record) {
+  assign(record.DATE, recordDate(header));
+  record.TIME = recordTime(header);
+  std::memcpy(record.MSGTO, header.TO, sizeof record.MSGTO);
+  std::memcpy(record.MSGFROM, header.FROM, sizeof record.MSGFROM);
+  std::memcpy(record.SUBJECT, header.SUBJECT, sizeof record.SUBJECT);
+  record.CONFERENCE = static_cast<uint8_t>(headerConference(header) & 0xFF);
+}
+
+}  // namespace qwk

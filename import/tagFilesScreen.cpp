@@ -1,0 +1,56 @@
+#include <string>
+
+#include "import/formParts.h"
+#include "import/tagFiles.h"
+#include "platform/screen/keys.h"
+
+using namespace formParts;
+
+namespace {
+
+constexpr char RightTriangle = '\x10';
+constexpr char LeftTriangle = '\x11';
+
+ms::FieldDecl list(int col, int width, const ms::Queue<std::string>& q) {
+  ms::FieldDecl f;
+  f.kind = ms::FieldKind::List;
+  f.row = 9, f.col = col, f.width = width, f.height = 13, f.colors = ListColors;
+  f.list = {[&q] { return q.count(); }, [&q](size_t n) { return q[n]; }};
+  return f;
+}
+
+}  // namespace
+
+ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
+  using K = ms::FieldKind;
+  ms::WindowDecl d;
+  d.attr = Base;
+  d.paint = {
+      {1, 1, std::string(8, FullBlock), Border},
+      {1, 73, std::string(8, FullBlock), Border},
+      prompt(4, 4, "File &Mask:", TagFiles::MaskField),
+      prompt(6, 4, "Directory:"),
+      prompt(8, 4, "Directories"),
+      prompt(8, 20, "&Files", TagFiles::FilesList),
+      prompt(8, 51, "Ta&gged files", TagFiles::TaggedList_),
+      prompt(24, 4, "Alt+A: Tag All   Alt+N: Untag All"),
+  };
+  addFrame(d);
+  ms::FieldDecl title = field(K::Display, 1, 9, "s64", ms::var(dialog.title));
+  title.colors = {Title, Title, Title, Title, Title};
+  d.fields = {
+      title,
+      field(K::Entry, 4, 15, "s12", ms::var(dialog.mask)),
+      field(K::Display, 6, 15, "s30", ms::var(dialog.directoryShown)),
+      list(4, 14, dialog.DirList),
+      list(20, 14, dialog.FileList),
+      list(51, 27, dialog.TaggedList),
+      button(10, 37, std::string("&Tag") + RightTriangle, ms::KeyGreyPlus),
+      button(13, 37, LeftTriangle + std::string("&Untag"), ms::KeyGreyMinus),
+      button(16, 35, std::string("Tag &All") + RightTriangle + RightTriangle, ms::KeyShiftGreyPlus),
+      button(19, 35, std::string(2, LeftTriangle) + "U&ntag All", ms::KeyShiftGreyMinus),
+      button(23, 32, "   &Ok   |", 0),
+      button(23, 45, " &Cancel |", ms::KeyEsc),
+  };
+  return d;
+}
