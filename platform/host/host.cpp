@@ -317,11 +317,14 @@ std::string toolFolder() {
 bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 void exitProgram(int code) {
-  // Hooks are taken out first, so a hook that ends the program itself does
-  // not run them again.
-  std::vector<std::function<void()>> hooks;
-  hooks.swap(exitHooks());
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+  // Each hook leaves the list before it runs, so a hook that ends the
+  // program itself goes on with the others and none runs twice.
+  auto& hooks = exitHooks();
+  while (!hooks.empty()) {
+    const std::function<void()> hook = std::move(hooks.back());
+    hooks.pop_back();
+    hook();
+  }
   std::exit(code);
 }
 

@@ -2,7 +2,6 @@
 // it when the test ends, and small helpers for the files put there.
 #pragma once
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
