@@ -1,0 +1,99 @@
+// fuzz_seeds OUTDIR [SAMPLEDIR]: writes a small seed corpus into OUTDIR, one
+// seed per packet file (CONTROL.DAT, MESSAGES.DAT, the index files) of a few
+// generated packets and of every packet archive found in SAMPLEDIR, plus the
+// archives themselves.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/packetBuilder.h"
+
+namespace fs = std::filesystem;
+using mstest::TestConference;
+using mstest::TestMessage;
+using mstest::TestPacket;
+
+namespace {
+
+void writeSeed(const fs::path& dir, const std::string& name, const std::string& bytes) {
+  std::ofstream out(dir / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<TestPacket> generatedPackets() {
+  TestPacket plain;
+  TestMessage hello;
+  hello.text = "Hello\nsecond line\n\n" + std::string(100, 'x') + "\x1b[1;33mcolour\x1b[0m";
+  TestMessage empty;
+  empty.text = "";
+  plain.messages = {hello, empty};
+
+  TestPacket many;
+  many.conferences = {{0, "MAIN", true}, {7, "Local general talk", true}, {4017, "BIG", true},
+                      {9, "NOINDEX", false}};
+  TestMessage a = hello;
+  a.conference = 7;
+  a.text = std::string(300, 'y') + "\n\xb0\xb1\xb2 line";
+  TestMessage odd = hello;
+  odd.conference = 8224;
+  odd.indexConference = 0;
+  odd.blockCountOverride = 9;
+  TestMessage big = hello;
+  big.conference = 4017;
+  big.rawText = true;
+  big.text = "lf\nline\xe3last";
+  many.messages = {a, odd, big, hello};
+  many.lowerCaseNames = true;
+  return {plain, many};
+}
+
+void writeGenerated(const fs::path& dir) {
+  int n = 0;
+  for (const TestPacket& p : generatedPackets()) {
+    ++n;
+    for (const auto& [name, contents] : mstest::packetFiles(p))
+      writeSeed(dir, "gen" + std::to_string(n) + "-" + name, contents);
+  }
+}
+
+void writeSample(const fs::path& dir, const fs::path& packet) {
+  std::string stem = packet.filename().string();
+  archive* a = archive_read_new();
+  archive_read_support_format_zip(a);
+  if (archive_read_open_filename(a, packet.c_str(), 65536) == ARCHIVE_OK) {
+    archive_entry* e;
+    while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+      std::string data;
+      char buffer[65536];
+      for (la_ssize_t got; (got = archive_read_data(a, buffer, sizeof buffer)) > 0;)
+        data.append(buffer, static_cast<std::size_t>(got));
+      writeSeed(dir, stem + "-" + fs::path(archive_entry_pathname(e)).filename().string(), data);
+    }
+  }
+  archive_read_free(a);
+  std::ifstream in(packet, std::ios::binary);
+  writeSeed(dir, stem, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds OUTDIR [SAMPLEDIR]\n");
+    return 2;
+  }
+  fs::path out = argv[1];
+  fs::create_directories(out);
+  writeGenerated(out);
+  std::error_code ec;
+  if (argc > 2 && fs::is_directory(argv[2], ec))
+    for (const auto& entry : fs::directory_iterator(argv[2])) {
+      std::string ext = entry.path().extension().string();
+      if (ext.size() == 4 && (ext[1] == 'q' || ext[1] == 'Q')) writeSample(out, entry.path());
+    }
+  return 0;
+}
