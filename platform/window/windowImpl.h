@@ -1,0 +1,109 @@
+// Inner state of the window system, shared by its source files.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace ms {
+
+namespace ui::detail {
+// Painting through the colour translation.
+uint8_t translate(uint8_t attr);
+void put(int row, int col, uint8_t ch, uint8_t attr);
+void write(int row, int col, std::string_view text, uint8_t attr);
+void fill(int row, int col, int rows, int cols, uint8_t ch, uint8_t attr);
+// The next key: type-ahead first, then the terminal.
+int nextKey();
+// Typing inserts (true) or overwrites; Ins toggles it for every field.
+bool& insertMode();
+}  // namespace ui::detail
+
+// A label with its '&' removed: the hot letter's index, -1 when none.
+struct Label {
+  std::string text;
+  int hot = -1;
+  char hotLetter() const;  // upper case, 0 when none
+};
+// `buttonStyle`: a trailing '|' separates captions and is not drawn.
+Label parseLabel(std::string_view label, bool buttonStyle);
+// Draws a label with its hot letter in `hotAttr`.
+void drawLabel(int row, int col, const Label& l, uint8_t attr, uint8_t hotAttr);
+
+// The menu bar, when open.
+namespace menu {
+enum class Result { Ignored, Used, Chosen };
+bool open();
+void draw();
+// Keys the bar takes: hot letters (plain ones only if `plainLetters`),
+// clicks on row 1, and Left/Right/Enter while `active`. On Chosen, `item`
+// is the negative item number.
+Result handle(int key, bool plainLetters, bool active, int& item);
+}  // namespace menu
+
+struct FieldState {
+  bool enabled = true;
+  // Entry: the text shown and edited, what it held when the focus came,
+  // the cursor column.
+  std::string text, original;
+  int cursor = 0;
+  // List and text field: first row shown, highlighted row / cursor line
+  // (1-based for lists, 0-based lines for the text field), text column.
+  size_t top = 1, row = 1;
+  int column = 0;
+};
+
+struct Window::Impl {
+  WindowDecl decl;
+  bool open = false;
+  int top = 1, left = 1;  // screen position of the window's row 1, column 1
+  std::vector<Cell> beneath;
+  std::vector<FieldState> state;
+  int focus = 0, pending = 0;  // pending: the field select() asked for
+  int completed = 0;
+  bool changed = false;
+  // Completion pass: next field to complete; done when it ran out.
+  bool passing = false, passDone = false;
+  int passNext = 0;
+
+  const FieldDecl& f(int n) const { return decl.fields[n - 1]; }
+  FieldState& s(int n) { return state[n - 1]; }
+  int count() const { return static_cast<int>(decl.fields.size()); }
+  bool valid(int n) const { return n >= 1 && n <= count(); }
+  bool focusable(int n) const;
+  int nextFocusable(int from, int step) const;  // wraps; 0 when none
+
+  int width(int n) const;
+  int screenRow(int row) const { return top + row - 1; }
+  int screenCol(int col) const { return left + col - 1; }
+  int fieldAt(int row, int col) const;  // field under a screen cell, 0 when none
+
+  // Drawing (fieldDraw.cpp).
+  void drawField(int n);
+  void loadField(int n);  // from the bound variable
+  void storeEntry(int n);  // the entry's text into its variable
+
+  // Focus changes write the entry being left and load the one entered.
+  void setFocus(int n);
+
+  // Key handling per kind; see accept.cpp.
+  enum class Outcome { Unused, Used, Complete };
+  Outcome entryKey(int n, int key);
+  Outcome checkKey(int n, int key);
+  Outcome buttonKey(int n, int key);
+  Outcome listKey(int n, int key);
+  Outcome textKey(int n, int key);
+  void placeCursor();
+
+  // List helpers (listBox.cpp).
+  size_t listCount(int n) const;
+  void listClamp(int n);
+  void listMove(int n, long rows);
+  void listClick(int n, int screenRow);
+  // Text field helpers (textField.cpp).
+  size_t textLines(int n) const;
+  void textClick(int n, int screenRow, int screenCol);
+};
+
+}  // namespace ms
