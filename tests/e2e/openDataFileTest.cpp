@@ -1,0 +1,115 @@
+// Opening a data file under real conditions: creation refused, keys
+// damaged, a database of another program, a file that is no database, and
+// a second program in the same directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "platform/records/recordFile.h"
+#include "platform/screen/keys.h"
+#include "tests/e2e/shellHarness.h"
+
+namespace {
+
+using namespace shelltest;
+
+std::string settingsPath(const mstest::TempDir& dir) { return ms::RecordFile::pathFor(dir / "qwk4cfg"); }
+
+std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) out.push_back(l);
+  return out;
+}
+
+TEST(OpenDataFile, RefusedCreationIsNoticedThenTheProgramEndsWithTheReopenError) {
+  mstest::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  // Permissions don't bind root, so as root the program runs as nobody.
+  std::unique_ptr<mstest::PtyProgram> p;
+  if (::geteuid() == 0)
+    p = std::make_unique<mstest::PtyProgram>(
+        "/usr/bin/setpriv", dir.path(), std::vector<std::string>{},
+        std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", MAILSIFT_BINARY});
+  else
+    p = start(dir.path());
+  ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4cfg")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("failed.  The error received was:"));
+  EXPECT_TRUE(p->waitForAnywhere("5 - Access Denied")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  EXPECT_EQ(p->wait(), 2);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_TRUE(snapshot(dir.path()).empty());
+  ::chmod(dir.path().c_str(), 0700);
+}
+
+TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
+  mstest::TempDir dir;
+  ASSERT_EQ(firstRun(dir.path()), 0);
+  const std::string db = settingsPath(dir);
+  const std::string listIndexes = "select name from sqlite_master where type = 'index' and sql is not null order by name";
+  const auto indexes = lines(sqlite(db, listIndexes));
+  ASSERT_FALSE(indexes.empty());
+  sqlite(db, "drop index \"" + indexes[0] + "\"");
+
+  auto p = start(dir.path());
+  ASSERT_TRUE(p->waitForAnywhere("qwk4cfg Key file is invalid")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Press OK to rebuild keyfile"));
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  EXPECT_EQ(lines(sqlite(db, listIndexes)), indexes);
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+}
+
+TEST(OpenDataFile, ADatabaseOfAnotherLayoutEndsTheProgramWith47) {
+  mstest::TempDir dir;
+  sqlite(dir / "qwk4cfg.db", "create table letters(id integer primary key, body text)");
+  const auto before = snapshot(dir.path());
+
+  auto p = start(dir.path());
+  ASSERT_TRUE(p->waitForAnywhere("Error accessing: qwk4cfg")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Code: 47 Invalid Record Declaration"));
+  EXPECT_TRUE(p->waitForAnywhere("Press OK to return to DOS"));
+  p->sendKey(ms::KeyEnter);
+  EXPECT_EQ(p->wait(), 47);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(OpenDataFile, AFileThatIsNoDatabaseIsReportedAndLeftAsItWas) {
+  mstest::TempDir dir;
+  std::string letter;
+  for (int i = 0; i < 100; ++i) letter += "Dear reader, this is not a database at all.\n";
+  mstest::writeFile(dir / "qwk4cfg.db", letter);
+  const auto before = snapshot(dir.path());
+
+  auto p = start(dir.path());
+  ASSERT_TRUE(p->waitForAnywhere("Cause: qwk4cfg File could not be opened")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Error: 36 - Invalid Data File")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  EXPECT_EQ(p->wait(), 0);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(OpenDataFile, ASecondProgramInTheSameDirectoryIsReportedAndChangesNothing) {
+  mstest::TempDir dir;
+  auto first = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*first));
+  const auto before = snapshot(dir.path());
+
+  auto second = start(dir.path());
+  ASSERT_TRUE(second->waitForAnywhere("Cause: qwk4cfg File could not be opened")) << second->screenText();
+  EXPECT_TRUE(second->waitForAnywhere("Error: 5 - Access Denied")) << second->screenText();
+  second->sendKey(ms::KeyEnter);
+  EXPECT_EQ(second->wait(), 0);
+  EXPECT_EQ(snapshot(dir.path()), before);
+
+  first->sendKey(ms::KeyEsc);
+  EXPECT_EQ(first->wait(), 0);
+}
+
+}  // namespace

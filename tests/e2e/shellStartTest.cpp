@@ -1,0 +1,74 @@
+// The real program's start and end: main screen, settings file, exit codes.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/data.h"
+#include "platform/records/fileError.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+#include "tests/e2e/shellHarness.h"
+
+namespace {
+
+using namespace shelltest;
+
+TEST(ShellStart, FirstStartDrawsTheMainScreenCreatesTheSettingsAndEscEndsWithZero) {
+  mstest::TempDir dir;
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  EXPECT_EQ(p->text(6, 8, 66), "This program imports messages in QWK format into Clarion database.");
+  std::string background;
+  for (int r = 2; r <= 25; ++r) background += std::string(80, 'a') + "\n";
+  EXPECT_EQ(p->attributes(2, 25, "a=70"), background);
+  EXPECT_EQ(p->attr(4, 8), 0x70);
+
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+  EXPECT_TRUE(p->terminalRestored());
+
+  // Only the settings file is opened at start, not the message file.
+  for (const auto& [name, state] : snapshot(dir.path()))
+    EXPECT_EQ(ms::text::upper(name).rfind("QWK4CFG", 0), 0u) << name;
+
+  setFileName(CFGFileName, dir / "qwk4cfg");
+  CFGFile.open(ms::ReadOnlyDenyNone);
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+  EXPECT_EQ(CFGFile.records(), 1);
+  CFG.SYSID = 1;
+  CFGFile.get(CFG_KEY);
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+  EXPECT_EQ(CFG.ALLCONF, 0);
+  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.CONFNAME)), "CLARION");
+  EXPECT_EQ(CFG.CONFNUM, 1);
+  EXPECT_EQ(CFG.DISPLAYSEQUENCE, 0);
+  EXPECT_EQ(CFG.SKIPDUP, 0);
+  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.UNZIPPGM)), "PKUNZIP");
+  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.UNZIPPARAM)), "-o");
+  CFGFile.close();
+}
+
+TEST(ShellStart, ExitFromTheMenuEndsWithZeroAndASecondStartKeepsTheSettings) {
+  mstest::TempDir dir;
+  ASSERT_EQ(firstRun(dir.path()), 0);
+  const auto before = snapshot(dir.path());
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p));
+  p->sendText("x");
+  EXPECT_EQ(p->wait(), 0);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(ShellStart, WithoutATerminalItSaysSoAndEndsWithAnError) {
+  mstest::TempDir dir;
+  const std::string command = "cd '" + dir.path() + "' && '" MAILSIFT_BINARY "' </dev/null >/dev/null 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(mstest::readFile(dir / "err.txt").find("not a terminal"), std::string::npos);
+  EXPECT_EQ(snapshot(dir.path()).size(), 1u) << "nothing but the captured message";
+}
+
+}  // namespace
