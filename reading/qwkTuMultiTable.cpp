@@ -1,3 +1,76 @@
-#include "reading/reading.h"
+#include <string>
 
-void qwkTuMultiTable() {}
+#include "app/app.h"
+#include "app/data.h"
+#include "platform/window/window.h"
+#include "reading/reading.h"
+#include "reading/readingScreen.h"
+
+using reading::repeat;
+
+namespace {
+
+constexpr uint8_t FrameAttr = 0x71;
+constexpr uint8_t BarAttr = 0x1F;
+constexpr uint8_t ShadowAttr = 0x70;
+
+// A still picture of an empty browse, shown between two browses.
+ms::WindowDecl backdrop() {
+  ms::WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, repeat(19, 0xDB), 0x17},
+      {1, 33, repeat(1, 0xDB), FrameAttr},
+      {1, 34, "Messages by", FrameAttr},
+      {1, 45, repeat(36, 0xDB), BarAttr},
+      {3, 51, "Number of messages:", 0x70},
+      {4, 77, repeat(1, 0x1E), 0x70},
+      {20, 4, repeat(1, 0x11) + repeat(71, 0xB1) + repeat(1, 0x10) + repeat(1, 0x1F), 0x70},
+      {21, 4, "* denotes new message", FrameAttr},
+  };
+  reading::addFrame(w, FrameAttr);
+  for (int row = 5; row <= 19; ++row) w.paint.push_back({row, 77, repeat(1, 0xB1), 0x70});
+
+  // Drawn buttons: a face, its word with the first letter apart, a shadow.
+  struct Face { int col, width; const char* word; };
+  for (Face f : {Face{4, 8, "View"}, Face{15, 9, "Delete"}, Face{27, 10, ""}, Face{41, 11, ""},
+                 Face{56, 10, ""}, Face{69, 8, "Exit"}}) {
+    w.paint.push_back({23, f.col, std::string(static_cast<size_t>(f.width), ' '), BarAttr});
+    w.paint.push_back({23, f.col + f.width, repeat(1, 0xDC), ShadowAttr});
+    std::string word = f.word;
+    if (word.empty()) continue;
+    w.paint.push_back({23, f.col + 2, word.substr(0, 1), 0x17});
+    w.paint.push_back({23, f.col + 3, word.substr(1), BarAttr});
+  }
+  struct Shadow { int col, length; };
+  for (Shadow s : {Shadow{5, 8}, Shadow{16, 9}, Shadow{28, 10}, Shadow{41, 12}, Shadow{56, 11},
+                   Shadow{70, 8}})
+    w.paint.push_back({24, s.col, repeat(s.length, 0xDF), ShadowAttr});
+
+  w.fields = {reading::displayField(3, 71, "n6", ms::var(MessageCount), {}),
+              reading::displayField(1, 20, "s13", ms::var(HeadingText), {BarAttr, 0x07, 0x78, 0x7F, 0x0F})};
+  return w;
+}
+
+using Browse = void (*)();
+constexpr Browse Browses[] = {qwkTuDateBrowse, qwkTuSubjectBrowse, qwkTuFromBrowse, qwkTuToBrowse};
+
+}  // namespace
+
+void qwkTuMultiTable() {
+  ms::Window window(backdrop());
+  if (!QWKFile.isOpen()) OpenDataFile(QWKFile);
+  MessageCount = static_cast<int16_t>(static_cast<uint16_t>(QWKFile.records()));
+  window.open();
+  window.display();
+  int order = BrowseOrder ? BrowseOrder : 1;
+  for (;;) {
+    BrowseOrder = 0;
+    if (order >= 1 && order <= 4) Browses[order - 1]();
+    if (BrowseOrder == 0) break;
+    order = BrowseOrder;
+  }
+  window.close();
+}

@@ -1,0 +1,35 @@
+// The one design of the four message browses; what differs between them is
+// a row of data.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class MessageColumn : uint8_t { Date, Subject, Sender, Receiver };
+
+struct BrowseButton {
+  const char* text;
+  int col;
+};
+
+struct BrowseDesign {
+  const char* title;
+  int key;                      // QwkKey
+  MessageColumn columns[4];     // after the new-message mark
+  const char* heading;          // display entry 1
+  int underline[4];             // runs of the underline, display entry 2
+  int locatorField;             // 1 or 2; the heading text takes the other
+  char* locator;                // the first key component in the record buffer
+  int locatorWidth;
+  uint8_t orders[3];            // BrowseOrder chosen by fields 7 to 9
+  BrowseButton orderButtons[3];
+  bool lastPageFirst;           // the first positioning ends on the last page
+  bool blankDateOnSearch;       // request 8 blanks the second key component
+  bool rereadOnMove;
+};
+
+extern const BrowseDesign DateBrowse, SubjectBrowse, FromBrowse, ToBrowse;
+
+// The line of the message in the record buffer, 74 characters.
+std::string MessageListLine(const BrowseDesign& design);
+// Runs a browse until an order button, Exit or Esc, or an empty file.
+void MessageBrowse(const BrowseDesign& design);

@@ -1,0 +1,4 @@
+#include "reading/messageBrowse.h"
+#include "reading/reading.h"
+
+void qwkTuToBrowse() { MessageBrowse(ToBrowse); }
