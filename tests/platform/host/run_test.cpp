@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,7 @@ class Run : public testing::Test {
                 "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > args.out\n"
                 "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); echo \"$fds\" > fds.out\n"
                 "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo own > session.out\n"
+                "ls /proc/$$/fd > openfds.out\n"
                 "echo noise; echo noise >&2\n");
     writeScript(t / "bin/argdump", "echo path > args.out\n");
     writeScript(t / "bin/PathOnly", "echo pathonly > args.out\n");
@@ -76,7 +78,12 @@ TEST_F(Run, HostileFileNameIsOneArgumentAndRunsNothing) {
 
 TEST_F(Run, ParametersAreWordsAndTheChildIsOffTheTerminal) {
   mstest::InDirectory in(t / "work");
+  std::FILE* ours = std::fopen((t / "ours").c_str(), "w");
+  ASSERT_NE(ours, nullptr);
   ASSERT_EQ(runCommand("  argdump   -o \t -x  ", ""), 0);
+  const std::string openFds = "\n" + readFile("openfds.out");
+  EXPECT_EQ(openFds.find("\n" + std::to_string(fileno(ours)) + "\n"), std::string::npos) << openFds;
+  std::fclose(ours);
   EXPECT_EQ(readFile("args.out"), "2\n[-o]\n[-x]\n");
   EXPECT_EQ(readFile("fds.out"), "/dev/null\n/dev/null\n/dev/null\n");
   EXPECT_EQ(readFile("session.out"), "own\n");
