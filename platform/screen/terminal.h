@@ -71,8 +71,9 @@ class MemoryTerminal : public Terminal {
   std::vector<Bell> bells;
 };
 
-// Test view of a grid: rows of text (CP437 shown as Unicode) and the same
-// rows as attribute letters through a legend ("a=70 b=74").
+// Test view of a grid: rows of text (CP437 shown as Unicode, trailing blanks
+// dropped, '\n' after each) and the same rows as attribute letters through a
+// legend ("a=70 b=74"; '?' for an attribute not in it).
 std::string dumpText(const Grid& g, int firstRow = 1, int lastRow = ScreenRows);
 std::string dumpAttributes(const Grid& g, int firstRow, int lastRow, const std::string& legend);
 

@@ -20,9 +20,14 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   void send(const std::string& bytes);  // raw bytes to the program
-  // A key code of the window system, sent as the terminal would send it.
+  // A key code of the window system, sent as xterm sends it. After Esc it
+  // pauses past the program's Esc delay, so the next key stands alone.
   void sendKey(int key);
   void sendText(const std::string& utf8);
+  // A left click (or a double click) at a cell, as an SGR mouse report
+  // (the encoding of xterm-256color); pauses past the double-click interval
+  // afterwards, so the next click counts on its own.
+  void sendClick(int row, int col, bool doubleClick = false);
   void resize(int rows, int cols);
 
   // Waits until `pred` holds for the screen (reading output meanwhile).
@@ -33,9 +38,12 @@ class PtyProgram {
   // Screen contents, rows and columns from 1.
   std::string row(int r) const;                  // UTF-8
   std::string text(int r, int c, int len) const; // UTF-8
-  std::string screenText() const;                // all rows, '\n' after each
+  std::string screenText() const;                // all rows, '\n' after each,
+                                                 // trailing blanks dropped
   // The PC attribute of a cell: background colour index * 16 + foreground.
+  // Default colours count as 7 on 0.
   int attr(int r, int c) const;
+  bool bold(int r, int c) const;  // how 8-colour terminals show bright text
   // Rows first..last as one letter per cell through a legend such as
   // "a=70 b=74" ('?' for attributes not in it).
   std::string attributes(int first, int last, const std::string& legend) const;

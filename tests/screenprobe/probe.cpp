@@ -1,0 +1,52 @@
+// Paints every attribute and every glyph through the real terminal and
+// echoes each key it reads, so tests can drive the terminal writer from a
+// pseudo-terminal. Ctrl+Q ends it with 0; Ctrl+E ends it through the
+// program's exit hooks with 3; Ctrl+T reads the next key with a
+// half-second time-out.
+#include <cstdio>
+
+#include "platform/host/host.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/terminal.h"
+
+namespace {
+
+void paint(ms::Grid& g) {
+  g.clear(0x07);
+  // Rows 1-16: background 0-15; in each, foregrounds 0-15 two cells apiece.
+  for (int bg = 0; bg < 16; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      const uint8_t attr = static_cast<uint8_t>(bg << 4 | fg);
+      g.put(bg + 1, fg * 2 + 1, 'x', attr);
+      g.put(bg + 1, fg * 2 + 2, 'x', attr);
+    }
+  // Rows 17-20: all 256 glyphs, 80 to a row.
+  for (int c = 0; c < 256; ++c)
+    g.put(17 + c / 80, 1 + c % 80, static_cast<uint8_t>(c), 0x1E);
+  g.write(21, 1, "probe ready", 0x07);
+  g.put(25, 80, '#', 0x4F);
+}
+
+}  // namespace
+
+int main() {
+  ms::setTerminal(ms::makeCursesTerminal());
+  ms::Terminal& term = ms::terminal();
+  ms::Grid grid;
+  paint(grid);
+  term.present(grid);
+  for (int count = 1;; ++count) {
+    int key = term.readKey(-1);
+    if (key == 17) break;
+    if (key == 5) ms::host::exitProgram(3);
+    if (key == 20) key = term.readKey(50);
+    char line[80];
+    std::snprintf(line, sizeof line, "key %d at %d,%d #%d", key, term.mouseRow, term.mouseColumn,
+                  count);
+    grid.fill(22, 1, 1, 80, ' ', 0x07);
+    grid.write(22, 1, line, 0x07);
+    term.present(grid);
+  }
+  term.restore();
+  return 0;
+}
