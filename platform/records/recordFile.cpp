@@ -1,0 +1,766 @@
+#include "platform/records/recordFile.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "platform/host/host.h"
+#include "platform/records/fileError.h"
+
+namespace ms {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* MetaTable = "mailsift_meta";
+constexpr const char* FormatVersion = "1";
+constexpr const char* PointerColumn = "recno";
+constexpr const char* MemoColumn = "memo";
+constexpr int BusyWaitMs = 5000;
+constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
+
+enum class Spot { None, Start, At, PastEnd, BeforeStart };
+enum Direction { Forward, Backward };
+
+// Database paths open in this process. A second open of one file here would
+// share the engine's per-process locks and lose them when either closed.
+std::set<std::string>& openPaths() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerText(std::string s) {
+  for (char& c : s) c = lowerAscii(c);
+  return s;
+}
+
+std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+int64_t numberAt(const unsigned char* p, FieldType type) {
+  switch (type) {
+    case FieldType::Byte: return p[0];
+    case FieldType::Short: return static_cast<int16_t>(p[0] | p[1] << 8);
+    case FieldType::Long:
+      return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                  static_cast<uint32_t>(p[2]) << 16 |
+                                  static_cast<uint32_t>(p[3]) << 24);
+    case FieldType::String: break;
+  }
+  return 0;
+}
+
+void storeNumber(unsigned char* p, size_t size, int64_t value) {
+  for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// One component of a key as the index compares it: strings upper-cased in
+// ASCII only, numbers by value.
+struct KeyPart {
+  bool text;
+  std::string chars;
+  int64_t number;
+};
+
+int codeForEngine(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return ErrNone;
+    case SQLITE_CONSTRAINT: return ErrCreatesDuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return ErrAccessDenied;
+    case SQLITE_NOMEM: return ErrInsufficientMemory;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ErrInvalidDataFile;
+    case SQLITE_CANTOPEN: return ErrFileNotFound;
+    default: return ErrUnknown;
+  }
+}
+
+// The first bytes of `path` are an engine database header. Read without the
+// engine, so that nothing else is ever written to a file that isn't one.
+bool hasDatabaseHeader(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[sizeof SqliteMagic];
+  const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head &&
+                  std::memcmp(head, SqliteMagic, sizeof head) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  int prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a statement when the operation that stepped it is done.
+class Run {
+ public:
+  explicit Run(const Statement& s) : stmt_(s.get()) {}
+  ~Run() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  sqlite3_stmt* operator*() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+}  // namespace
+
+struct RecordFile::Impl {
+  FileDecl decl;
+  unsigned char* record;
+  char* memo;
+  const char* nameVar;
+
+  sqlite3* db = nullptr;
+  int share = -1;
+  std::string registered;  // the database file's entry in openPaths()
+  std::string openName;  // the name variable's value at the open
+  host::ShareMode mode{};
+  bool damagedKeys = false;
+
+  Statement insert, update, remove, byPointer, count;
+  // seek[key][direction][level]: level 0 reads the first (or last) record
+  // of the order; level j in 1..n reads the first record whose components
+  // before j equal the position's and whose component j is past it; level
+  // n + 1 breaks ties of equal keys by record pointer.
+  std::vector<std::vector<std::vector<Statement>>> seek;
+
+  int order = 0;  // key number of the order last set; 0 none
+  Spot spot = Spot::None;
+  std::vector<KeyPart> at;  // key value of the position in the order
+  RecordPointer atPointer = 0;
+  RecordPointer current = 0;
+  bool haveCurrent = false;
+
+  Impl(const FileDecl& d, void* r, char* m, const char* n)
+      : decl(d), record(static_cast<unsigned char*>(r)), memo(m), nameVar(n) {}
+
+  std::string table() const { return lowerText(decl.label); }
+  bool hasMemo() const { return decl.memoSize > 0; }
+  std::string fileName() const { return db ? openName : std::string(nameVar); }
+
+  void fail(int code) const { setFileError(code, fileName()); }
+  void succeed() const { clearFileError(); }
+  void failEngine(int rc) const { fail(codeForEngine(rc) == ErrNone ? ErrUnknown : codeForEngine(rc)); }
+
+  // --- The schema, as text ---------------------------------------------
+
+  // What the program declares, kept in the meta table at create and
+  // compared at every open.
+  std::string layout() const {
+    static const char* typeNames[] = {"string", "byte", "short", "long"};
+    std::string s = "record " + std::to_string(decl.recordSize) + "; memo " +
+                    std::to_string(decl.memoSize);
+    for (const RecordFieldDecl& f : decl.fields)
+      s += "; field " + std::string(f.name) + " " + typeNames[static_cast<int>(f.type)] + " " +
+           std::to_string(f.offset) + " " + std::to_string(f.size);
+    for (const KeyDecl& k : decl.keys) {
+      s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
+      for (int c : k.components) s += " " + std::string(decl.fields[c].name);
+    }
+    return s;
+  }
+
+  std::string column(int field) const { return quoted(decl.fields[field].name); }
+
+  std::string keyExpression(int field) const {
+    return decl.fields[field].type == FieldType::String ? "upper(" + column(field) + ")"
+                                                        : column(field);
+  }
+
+  std::string indexName(const KeyDecl& k) const { return table() + "_" + k.name; }
+
+  std::string indexSql(const KeyDecl& k) const {
+    std::string parts;
+    for (int c : k.components) parts += (parts.empty() ? "" : ", ") + keyExpression(c);
+    return std::string(k.duplicates ? "CREATE INDEX " : "CREATE UNIQUE INDEX ") +
+           quoted(indexName(k)) + " ON " + quoted(table()) + "(" + parts + ")";
+  }
+
+  std::string tableSql() const {
+    std::string s = "CREATE TABLE " + quoted(table()) + "(" + quoted(PointerColumn) +
+                    " INTEGER PRIMARY KEY";
+    for (const RecordFieldDecl& f : decl.fields)
+      s += ", " + quoted(f.name) + (f.type == FieldType::String ? " TEXT" : " INTEGER");
+    if (hasMemo()) s += ", " + quoted(MemoColumn) + " TEXT";
+    return s + ")";
+  }
+
+  std::string columnList() const {
+    std::string s;
+    for (size_t i = 0; i < decl.fields.size(); ++i) s += (i ? ", " : "") + column(int(i));
+    if (hasMemo()) s += ", " + quoted(MemoColumn);
+    return s;
+  }
+
+  std::string selectSql() const {
+    return "SELECT " + quoted(PointerColumn) + ", " + columnList() + " FROM " + quoted(table());
+  }
+
+  std::string seekSql(const KeyDecl& k, Direction dir, size_t level) const {
+    const char* cmp = dir == Forward ? " > ?" : " < ?";
+    const char* ord = dir == Forward ? "" : " DESC";
+    std::string where;
+    for (size_t j = 0; j + 1 < level; ++j)
+      where += (where.empty() ? "" : " AND ") + keyExpression(k.components[j]) + " = ?";
+    if (level > 0) {
+      const std::string last = level <= k.components.size()
+                                   ? keyExpression(k.components[level - 1])
+                                   : quoted(PointerColumn);
+      where += (where.empty() ? "" : " AND ") + last + cmp;
+    }
+    std::string orderBy;
+    for (int c : k.components) orderBy += keyExpression(c) + ord + ", ";
+    orderBy += quoted(PointerColumn) + ord;
+    return selectSql() + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy +
+           " LIMIT 1";
+  }
+
+  // --- Opening ------------------------------------------------------------
+
+  int writeMeta() const {
+    Statement s;
+    int rc = s.prepare(db, std::string("INSERT INTO ") + MetaTable + " VALUES(?, ?)");
+    const std::pair<const char*, std::string> rows[] = {
+        {"format", FormatVersion}, {"label", decl.label}, {"layout", layout()}};
+    for (const auto& [name, value] : rows) {
+      if (rc != SQLITE_OK) break;
+      sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC);
+      sqlite3_bind_text(s.get(), 2, value.data(), int(value.size()), SQLITE_STATIC);
+      rc = sqlite3_step(s.get());
+      rc = rc == SQLITE_DONE ? sqlite3_reset(s.get()) : rc;
+    }
+    return rc;
+  }
+
+  int exec(const std::string& sql) const {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+
+  // One text value of a single-row query; false when there is none.
+  bool queryText(const std::string& sql, const std::string& arg, std::string& out, int& rc) const {
+    Statement s;
+    rc = s.prepare(db, sql);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_bind_text(s.get(), 1, arg.data(), int(arg.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return false;
+    const unsigned char* text = sqlite3_column_text(s.get(), 0);
+    out.assign(text ? reinterpret_cast<const char*>(text) : "");
+    rc = SQLITE_OK;
+    return true;
+  }
+
+  // The code an open ends with once the engine has the file: 47 for a
+  // layout that is not the program's, 46 for keys that are missing or were
+  // changed, 0 when all is well.
+  int checkSchema() {
+    std::string value;
+    int rc;
+    if (!queryText(std::string("SELECT value FROM ") + MetaTable + " WHERE name = ?", "layout",
+                   value, rc)) {
+      const int code = codeForEngine(rc);
+      return code == ErrInvalidDataFile || code == ErrAccessDenied || code == ErrInsufficientMemory
+                 ? code
+                 : ErrInvalidRecordDeclaration;
+    }
+    if (value != layout()) return ErrInvalidRecordDeclaration;
+    if ((rc = prepareStatements()) != SQLITE_OK) {
+      const int code = codeForEngine(rc);
+      return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
+    }
+    for (const KeyDecl& k : decl.keys) {
+      std::string sql;
+      if (!queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
+                     indexName(k), sql, rc) ||
+          sql != indexSql(k))
+        return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeForEngine(rc);
+    }
+    return ErrNone;
+  }
+
+  int prepareStatements() {
+    std::string marks, sets;
+    for (size_t i = 0; i < decl.fields.size() + (hasMemo() ? 1 : 0); ++i) marks += i ? ", ?" : "?";
+    for (size_t i = 0; i < decl.fields.size(); ++i) sets += (i ? ", " : "") + column(int(i)) + " = ?";
+    if (hasMemo()) sets += ", " + quoted(MemoColumn) + " = ?";
+    const std::string t = quoted(table());
+    const std::string byRecno = " WHERE " + quoted(PointerColumn) + " = ?";
+    int rc;
+    if ((rc = insert.prepare(db, "INSERT INTO " + t + "(" + columnList() + ") VALUES(" + marks + ")")) ||
+        (rc = update.prepare(db, "UPDATE " + t + " SET " + sets + byRecno)) ||
+        (rc = remove.prepare(db, "DELETE FROM " + t + byRecno)) ||
+        (rc = byPointer.prepare(db, selectSql() + byRecno)) ||
+        (rc = count.prepare(db, "SELECT count(*) FROM " + t)))
+      return rc;
+    seek.clear();
+    seek.resize(decl.keys.size());
+    for (size_t k = 0; k < decl.keys.size(); ++k) {
+      seek[k] = std::vector<std::vector<Statement>>(2);
+      for (Direction dir : {Forward, Backward}) {
+        seek[k][dir] = std::vector<Statement>(decl.keys[k].components.size() + 2);
+        for (size_t level = 0; level < seek[k][dir].size(); ++level)
+          if ((rc = seek[k][dir][level].prepare(db, seekSql(decl.keys[k], dir, level)))) return rc;
+      }
+    }
+    return SQLITE_OK;
+  }
+
+  static host::ShareMode shareModeOf(int mode) {
+    host::ShareMode m{};
+    const int access = mode & 0x0f;
+    m.read = access == 0 || access == 2;
+    m.write = access == 1 || access == 2;
+    switch (mode & 0xf0) {
+      case 0x20: m.denyWrite = true; break;
+      case 0x30: m.denyRead = true; break;
+      case 0x40: break;
+      default: m.denyRead = m.denyWrite = true; break;  // deny all, and compatibility
+    }
+    return m;
+  }
+
+  int openDatabase(int accessMode) {
+    const std::string name = nameVar;
+    if (name.empty()) return ErrInvalidFilename;
+    const std::string found = RecordFile::pathFor(name);
+    std::error_code ec;
+    if (!fs::exists(found, ec)) {
+      const fs::path dir = fs::path(found).parent_path();
+      return dir.empty() || fs::is_directory(dir, ec) ? ErrFileNotFound : ErrPathNotFound;
+    }
+    const std::string canonical = fs::weakly_canonical(found, ec).string();
+    if (openPaths().count(canonical)) return ErrFileAlreadyOpen;
+    openPaths().insert(canonical);
+    registered = canonical;
+
+    mode = shareModeOf(accessMode);
+    share = host::takeShare(found, mode);
+    if (share < 0) return ErrAccessDenied;
+    if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
+
+    const int flags = (mode.write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX;
+    openName = name;
+    const int rc = sqlite3_open_v2(found.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return codeForEngine(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyWaitMs);
+    const int code = checkSchema();
+    if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
+    if (mode.write) exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    damagedKeys = code == ErrKeyFileMustBeRebuilt;
+    return code;
+  }
+
+  void closeDatabase() {
+    insert.prepare(nullptr, "");
+    update.prepare(nullptr, "");
+    remove.prepare(nullptr, "");
+    byPointer.prepare(nullptr, "");
+    count.prepare(nullptr, "");
+    seek.clear();
+    sqlite3_close_v2(db);
+    db = nullptr;
+    // The share goes after the engine: closing any descriptor of the file
+    // drops the engine's own locks on it.
+    if (share >= 0) host::releaseShare(share);
+    share = -1;
+    openPaths().erase(registered);
+    registered.clear();
+    damagedKeys = false;
+    order = 0;
+    spot = Spot::None;
+    haveCurrent = false;
+  }
+
+  // --- Records ------------------------------------------------------------
+
+  // Guard of the record operations: the file is open and its keys usable.
+  bool ready() const {
+    if (!db) fail(ErrFileNotOpen);
+    else if (damagedKeys) fail(ErrKeyFileMustBeRebuilt);
+    else return true;
+    return false;
+  }
+
+  bool validKey(int key) const {
+    if (key >= 1 && key <= int(decl.keys.size())) return true;
+    fail(ErrUnknown);
+    return false;
+  }
+
+  // Binds the buffer's fields (and memo) from parameter 1 on; the bound
+  // bytes must stay put until the statement has run.
+  int bindRecord(sqlite3_stmt* s) const {
+    int i = 1;
+    for (const RecordFieldDecl& f : decl.fields) {
+      const unsigned char* p = record + f.offset;
+      if (f.type == FieldType::String)
+        sqlite3_bind_text(s, i++, reinterpret_cast<const char*>(p), f.size, SQLITE_STATIC);
+      else
+        sqlite3_bind_int64(s, i++, numberAt(p, f.type));
+    }
+    if (hasMemo()) {
+      // Kept without its trailing spaces, padded again when read.
+      size_t len = memo ? decl.memoSize : 0;
+      while (len > 0 && memo[len - 1] == ' ') --len;
+      sqlite3_bind_text(s, i++, memo ? memo : "", int(len), SQLITE_STATIC);
+    }
+    return i;
+  }
+
+  // Fills the buffer (and memo) from a row of selectSql().
+  void readRow(sqlite3_stmt* s) {
+    int col = 1;
+    for (const RecordFieldDecl& f : decl.fields) {
+      unsigned char* p = record + f.offset;
+      if (f.type == FieldType::String) {
+        const void* text = sqlite3_column_blob(s, col);
+        const size_t len = std::min<size_t>(sqlite3_column_bytes(s, col), f.size);
+        std::memset(p, ' ', f.size);
+        if (text) std::memcpy(p, text, len);
+      } else {
+        storeNumber(p, f.size, sqlite3_column_int64(s, col));
+      }
+      ++col;
+    }
+    if (hasMemo() && memo) {
+      const void* text = sqlite3_column_blob(s, col);
+      const size_t len = std::min<size_t>(sqlite3_column_bytes(s, col), decl.memoSize);
+      std::memset(memo, ' ', decl.memoSize);
+      if (text) std::memcpy(memo, text, len);
+    }
+    current = sqlite3_column_int64(s, 0);
+    haveCurrent = true;
+  }
+
+  std::vector<KeyPart> keyValue(int key) const {
+    std::vector<KeyPart> parts;
+    for (int c : decl.keys[key - 1].components) {
+      const RecordFieldDecl& f = decl.fields[c];
+      const unsigned char* p = record + f.offset;
+      if (f.type == FieldType::String) {
+        std::string s(reinterpret_cast<const char*>(p), f.size);
+        for (char& ch : s) ch = upperAscii(ch);
+        parts.push_back({true, std::move(s), 0});
+      } else {
+        parts.push_back({false, {}, numberAt(p, f.type)});
+      }
+    }
+    return parts;
+  }
+
+  // The position in the order follows the record now in the buffer.
+  void positionAtRecord() {
+    if (order == 0) return;
+    at = keyValue(order);
+    atPointer = current;
+    spot = Spot::At;
+  }
+
+  static void bindPart(sqlite3_stmt* s, int i, const KeyPart& part) {
+    if (part.text)
+      sqlite3_bind_text(s, i, part.chars.data(), int(part.chars.size()), SQLITE_STATIC);
+    else
+      sqlite3_bind_int64(s, i, part.number);
+  }
+
+  // Steps one seek statement bound to the position `value`, `pointer`;
+  // reads the row it finds. Returns the engine's code.
+  int seekOne(int key, Direction dir, size_t level, const std::vector<KeyPart>& value,
+              RecordPointer pointer) {
+    Run run(seek[key - 1][dir][level]);
+    for (size_t j = 0; j < level && j < value.size(); ++j) bindPart(*run, int(j) + 1, value[j]);
+    if (level > value.size()) sqlite3_bind_int64(*run, int(level), pointer);
+    const int rc = sqlite3_step(*run);
+    if (rc == SQLITE_ROW) readRow(*run);
+    return rc;
+  }
+
+  // The first record past (value, pointer) in the key's order, going `dir`:
+  // ties on the whole key first, then on ever shorter leading parts.
+  int seekFrom(int key, Direction dir, const std::vector<KeyPart>& value, RecordPointer pointer) {
+    for (size_t level = value.size() + 1; level >= 1; --level) {
+      const int rc = seekOne(key, dir, level, value, pointer);
+      if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
+  }
+
+  void step(Direction dir) {
+    if (!ready()) return;
+    const Spot end = dir == Forward ? Spot::PastEnd : Spot::BeforeStart;
+    if (order == 0 || spot == end) return fail(ErrRecordNotAvailable);
+    const int rc = spot == Spot::At ? seekFrom(order, dir, at, atPointer)
+                                    : seekOne(order, dir, 0, {}, 0);
+    if (rc == SQLITE_ROW) {
+      positionAtRecord();
+      return succeed();
+    }
+    if (rc != SQLITE_DONE) return failEngine(rc);
+    spot = end;
+    fail(ErrRecordNotAvailable);
+  }
+
+  // Runs an insert, update or delete; 40 when a unique key refuses it.
+  int write(const Statement& stmt, bool withRecord, bool withPointer) {
+    Run run(stmt);
+    const int next = withRecord ? bindRecord(*run) : 1;
+    if (withPointer) sqlite3_bind_int64(*run, next, current);
+    return sqlite3_step(*run);
+  }
+
+  // Writes over (or deletes) the current record; false once a failure is
+  // reported: no current record, a refused key, or a record gone meanwhile.
+  bool changeCurrent(const Statement& stmt, bool withRecord) {
+    if (!ready()) return false;
+    if (!haveCurrent) {
+      fail(ErrRecordNotAvailable);
+      return false;
+    }
+    const int rc = write(stmt, withRecord, true);
+    if (rc != SQLITE_DONE) failEngine(rc);
+    else if (sqlite3_changes(db) == 0) fail(ErrRecordNotFound);
+    return rc == SQLITE_DONE && sqlite3_changes(db) != 0;
+  }
+};
+
+RecordFile::RecordFile(const FileDecl& decl, void* record, char* memo, const char* name)
+    : impl_(std::make_unique<Impl>(decl, record, memo, name)) {}
+
+RecordFile::~RecordFile() { impl_->closeDatabase(); }
+
+void RecordFile::open(int mode) {
+  Impl& f = *impl_;
+  // A file left open by a report of damaged keys is opened again in the
+  // new mode, so that it can be had alone for the rebuild.
+  const bool reopening = f.db && f.damagedKeys;
+  if (f.db && !reopening) return f.fail(ErrFileAlreadyOpen);
+  f.closeDatabase();
+  const int code = f.openDatabase(mode);
+  if (code == ErrNone || code == ErrKeyFileMustBeRebuilt)
+    return reopening ? f.succeed() : setFileError(code, f.openName);
+  const std::string name = f.nameVar;
+  f.closeDatabase();
+  setFileError(code, name);
+}
+
+void RecordFile::create() {
+  Impl& f = *impl_;
+  if (f.db) return f.fail(ErrFileAlreadyOpen);
+  const std::string name = f.nameVar;
+  if (name.empty()) return f.fail(ErrInvalidFilename);
+  const std::string target = pathFor(name);
+  std::error_code ec;
+  if (fs::exists(target, ec)) return f.fail(ErrAccessDenied);
+  const fs::path dir = fs::path(target).parent_path();
+  if (!dir.empty() && !fs::is_directory(dir, ec)) return f.fail(ErrPathNotFound);
+
+  // Built under a name of its own and linked into place whole, so that an
+  // existing file is never replaced and a crash leaves no half-made file.
+  std::random_device random;
+  const std::string temp = target + ".new-" + std::to_string(random()) + std::to_string(random());
+  int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    std::string sql = "PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+                      "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
+    for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
+    rc = f.exec(sql);
+    if (rc == SQLITE_OK) rc = f.writeMeta();
+    if (rc == SQLITE_OK) rc = f.exec("COMMIT");
+  }
+  sqlite3_close_v2(f.db);
+  f.db = nullptr;
+  int code = codeForEngine(rc);
+  if (code == ErrNone) {
+    fs::create_hard_link(temp, target, ec);
+    if (ec == std::errc::file_exists) {
+      code = ErrAccessDenied;
+    } else if (ec) {
+      // A file system without hard links: the check above has to do.
+      ec.clear();
+      fs::rename(temp, target, ec);
+      if (ec) code = ErrAccessDenied;
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(temp + suffix, ec);
+  code == ErrNone ? f.succeed() : setFileError(code, name);
+}
+
+void RecordFile::close() {
+  impl_->closeDatabase();
+  impl_->succeed();
+}
+
+bool RecordFile::isOpen() const { return impl_->db != nullptr; }
+
+void RecordFile::build() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  if (!f.mode.denyRead || !f.mode.denyWrite) return f.fail(ErrExclusiveAccessRequired);
+  std::string sql = "BEGIN IMMEDIATE; ";
+  for (const KeyDecl& k : f.decl.keys)
+    sql += "DROP INDEX IF EXISTS " + quoted(f.indexName(k)) + "; " + f.indexSql(k) + "; ";
+  const int rc = f.exec(sql + "COMMIT");
+  if (rc != SQLITE_OK) {
+    f.exec("ROLLBACK");
+    return f.failEngine(rc);
+  }
+  f.damagedKeys = false;
+  f.succeed();
+}
+
+void RecordFile::set(int key) {
+  Impl& f = *impl_;
+  if (!f.ready() || !f.validKey(key)) return;
+  f.order = key;
+  f.spot = Spot::Start;
+  f.succeed();
+}
+
+void RecordFile::setAtValue(int key) {
+  Impl& f = *impl_;
+  if (!f.ready() || !f.validKey(key)) return;
+  f.order = key;
+  f.at = f.keyValue(key);
+  f.atPointer = LLONG_MIN;  // before every record of an equal key
+  f.spot = Spot::At;
+  f.succeed();
+}
+
+void RecordFile::next() { impl_->step(Forward); }
+void RecordFile::previous() { impl_->step(Backward); }
+
+void RecordFile::get(int key) {
+  Impl& f = *impl_;
+  if (!f.ready() || !f.validKey(key)) return;
+  const std::vector<KeyPart> value = f.keyValue(key);
+  const int rc = f.seekOne(key, Forward, value.size() + 1, value, LLONG_MIN);
+  if (rc == SQLITE_DONE) return f.fail(ErrRecordNotFound);
+  if (rc != SQLITE_ROW) return f.failEngine(rc);
+  f.positionAtRecord();
+  f.succeed();
+}
+
+void RecordFile::get(RecordPointer pointer) {
+  Impl& f = *impl_;
+  if (!f.ready()) return;
+  Run run(f.byPointer);
+  sqlite3_bind_int64(*run, 1, pointer);
+  const int rc = sqlite3_step(*run);
+  if (rc == SQLITE_DONE) return f.fail(ErrRecordNotFound);
+  if (rc != SQLITE_ROW) return f.failEngine(rc);
+  f.readRow(*run);
+  f.positionAtRecord();
+  f.succeed();
+}
+
+RecordPointer RecordFile::pointer() const { return impl_->current; }
+
+void RecordFile::add() {
+  Impl& f = *impl_;
+  if (!f.ready()) return;
+  const int rc = f.write(f.insert, true, false);
+  if (rc != SQLITE_DONE) return f.failEngine(rc);
+  f.current = sqlite3_last_insert_rowid(f.db);
+  f.haveCurrent = true;
+  f.succeed();
+}
+
+void RecordFile::put() {
+  Impl& f = *impl_;
+  if (!f.changeCurrent(f.update, true)) return;
+  f.positionAtRecord();
+  f.succeed();
+}
+
+void RecordFile::del() {
+  Impl& f = *impl_;
+  if (!f.changeCurrent(f.remove, false)) return;
+  f.haveCurrent = false;
+  f.succeed();
+}
+
+void RecordFile::release() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  f.haveCurrent = false;
+  // Forgetting the current record reports it as not found.
+  f.fail(ErrRecordNotFound);
+}
+
+long RecordFile::records() {
+  Impl& f = *impl_;
+  if (!f.db) {
+    f.fail(ErrFileNotOpen);
+    return 0;
+  }
+  Run run(f.count);
+  const int rc = sqlite3_step(*run);
+  if (rc != SQLITE_ROW) {
+    f.failEngine(rc);
+    return 0;
+  }
+  f.succeed();
+  return static_cast<long>(sqlite3_column_int64(*run, 0));
+}
+
+void RecordFile::stream() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  // Another writer could not see our writes as safely made: only a file
+  // that no one else may write to gives up forcing them to disk.
+  if (f.mode.denyWrite) f.exec("PRAGMA synchronous = OFF");
+  f.succeed();
+}
+
+void RecordFile::flush() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  f.exec("PRAGMA synchronous = NORMAL");
+  f.succeed();
+}
+
+std::string RecordFile::name() const { return impl_->fileName(); }
+
+std::string RecordFile::pathFor(const std::string& name) {
+  const std::string dbName = name + ".db";
+  const std::string found = host::findCaseInsensitive(dbName);
+  std::error_code ec;
+  return fs::exists(found, ec) ? found : host::newFilePath(dbName);
+}
+
+}  // namespace ms

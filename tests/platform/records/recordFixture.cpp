@@ -1,0 +1,100 @@
+#include "tests/platform/records/recordFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace rectest {
+
+ms::FileDecl personDecl() {
+  using ms::FieldType;
+  return ms::FileDecl{"PEOPLE",
+                      sizeof(Person),
+                      {{"name", FieldType::String, offsetof(Person, name), 8},
+                       {"level", FieldType::Byte, offsetof(Person, level), 1},
+                       {"score", FieldType::Short, offsetof(Person, score), 2},
+                       {"id", FieldType::Long, offsetof(Person, id), 4}},
+                      {{"byname", {0}, true}, {"byid", {3}, false}, {"bylevel", {1, 2}, true}},
+                      PersonMemo,
+                      true,
+                      true};
+}
+
+PersonFile::PersonFile(const std::string& name) : PersonFile(personDecl(), name) {}
+
+PersonFile::PersonFile(const ms::FileDecl& decl, const std::string& name)
+    : file(decl, &rec, memo, nameVar) {
+  const std::string full = dir / name;
+  std::strncpy(nameVar, full.c_str(), sizeof nameVar - 1);
+}
+
+void PersonFile::fill(const std::string& name, int id, int level, int score) {
+  std::memset(rec.name, ' ', sizeof rec.name);
+  std::memcpy(rec.name, name.data(), std::min(name.size(), sizeof rec.name));
+  rec.level = static_cast<uint8_t>(level);
+  rec.score = static_cast<int16_t>(score);
+  rec.id = id;
+  std::memset(memo, ' ', sizeof memo);
+  const std::string text = "memo of " + std::to_string(id);
+  std::memcpy(memo, text.data(), text.size());
+}
+
+void PersonFile::addPerson(const std::string& name, int id, int level, int score) {
+  fill(name, id, level, score);
+  file.add();
+  ASSERT_EQ(ms::errorCode(), 0) << "adding " << name;
+}
+
+std::string PersonFile::trimmedName() const {
+  std::string s = name();
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::vector<int> PersonFile::idsInOrder(int key, bool backward) {
+  std::vector<int> ids;
+  file.set(key);
+  for (;;) {
+    backward ? file.previous() : file.next();
+    if (ms::errorCode() != 0) break;
+    ids.push_back(rec.id);
+  }
+  EXPECT_EQ(ms::errorCode(), ms::ErrRecordNotAvailable);
+  return ids;
+}
+
+void createAndOpen(PersonFile& p, int mode) {
+  p.file.create();
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+  p.file.open(mode);
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+}
+
+bool haveShell() { return ::access("/usr/bin/sqlite3", X_OK) == 0; }
+
+std::string shell(const std::string& db, const std::string& sql, bool* ok) {
+  if (ok) *ok = false;
+  if (!haveShell()) return {};
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl("/usr/bin/sqlite3", "sqlite3", "-batch", db.c_str(), sql.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (ok) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return text;
+}
+
+}  // namespace rectest
