@@ -234,6 +234,8 @@ void Window::accept() {
       int item = 0;
       menu::Result r = menu::handle(key, plain, menuActive, item);
       if (r == menu::Result::Chosen) {
+        // The entry's text counts as typed, as when the focus leaves it.
+        if (kind == FieldKind::Entry) w.storeEntry(focus);
         complete(item, key);
         break;
       }
