@@ -23,7 +23,7 @@ void writeScript(const std::string& path, const std::string& body) {
 
 // A tool folder with a program that records how it was called, and a PATH
 // folder in front of the usual one; both undone at the end of the test.
-class Run : public testing::Test {
+class RunCommand : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(t / "tools");
@@ -56,7 +56,7 @@ class Run : public testing::Test {
 
 }  // namespace
 
-TEST_F(Run, HostileFileNameIsOneArgumentAndRunsNothing) {
+TEST_F(RunCommand, HostileFileNameIsOneArgumentAndRunsNothing) {
   mstest::InDirectory in(t / "work");
   struct Case {
     std::string argument;
@@ -76,7 +76,7 @@ TEST_F(Run, HostileFileNameIsOneArgumentAndRunsNothing) {
   for (const char* f : {"pwned.qwk", "x", "y", "z"}) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
-TEST_F(Run, ParametersAreWordsAndTheChildIsOffTheTerminal) {
+TEST_F(RunCommand, ParametersAreWordsAndTheChildIsOffTheTerminal) {
   mstest::InDirectory in(t / "work");
   std::FILE* ours = std::fopen((t / "ours").c_str(), "w");
   ASSERT_NE(ours, nullptr);
@@ -89,7 +89,7 @@ TEST_F(Run, ParametersAreWordsAndTheChildIsOffTheTerminal) {
   EXPECT_EQ(readFile("session.out"), "own\n");
 }
 
-TEST_F(Run, ToolFolderBeforePathBothWithoutRegardToCase) {
+TEST_F(RunCommand, ToolFolderBeforePathBothWithoutRegardToCase) {
   mstest::InDirectory in(t / "work");
   ASSERT_EQ(runCommand("ArgDump", "p.qwk"), 0);
   EXPECT_NE(readFile("args.out"), "path\n");
@@ -99,7 +99,7 @@ TEST_F(Run, ToolFolderBeforePathBothWithoutRegardToCase) {
   EXPECT_EQ(readFile("args.out"), "1\n[p.qwk]\n");
 }
 
-TEST_F(Run, ExitCodes) {
+TEST_F(RunCommand, ExitCodes) {
   mstest::InDirectory in(t / "work");
   EXPECT_EQ(runCommand("exit7", "p.qwk"), 7);
   EXPECT_EQ(runCommand("selfkill", ""), 128 + 9);
