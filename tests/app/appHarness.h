@@ -1,10 +1,8 @@
 // In-process harness for the shell's procedures: fresh globals, a scratch
-// directory as current directory, and a memory terminal that keeps the
-// screen as it stood each time the program waited for a key.
+// directory as current directory, a recording memory terminal.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,29 +10,18 @@
 #include "app/data.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
+#include "tests/support/recordingTerminal.h"
 #include "tests/support/tempDir.h"
 
 namespace apptest {
 
-class RecordingTerminal : public ms::MemoryTerminal {
- public:
-  int readKey(int timeoutHundredths) override {
-    waits.push_back(shown);
-    return MemoryTerminal::readKey(timeoutHundredths);
-  }
-  std::vector<ms::Grid> waits;  // the screen at each wait for a key
-};
+using mstest::RecordingTerminal;
 
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGlobals();
-    auto t = std::make_unique<RecordingTerminal>();
-    term = t.get();
-    ms::setTerminal(std::move(t));
-    ms::ui::clearTypeAhead();
-    ms::ui::setKeyCode(ms::KeyNone);
-    ms::ui::clearScreen(0x07);
+    term = &mstest::installRecordingTerminal();
     in.emplace(dir.path());
   }
   void TearDown() override {

@@ -15,13 +15,14 @@ using ms::text::view;
 
 std::string cwd() { return std::filesystem::current_path().string(); }
 
-// Row 1 cells of a menu item's text, all in one attribute.
-bool itemInAttr(const ms::Grid& g, const std::string& item, uint8_t attr) {
-  const std::string row = g.rowText(1);
-  const size_t at = row.find(item);
+// A menu item shown highlighted on row 1: its hot (first) letter in 0Eh,
+// the rest in 07h.
+bool itemLit(const ms::Grid& g, const std::string& item) {
+  const size_t at = g.rowText(1).find(item);
   if (at == std::string::npos) return false;
+  const int col = static_cast<int>(at) + 1;
   for (size_t i = 0; i < item.size(); ++i)
-    if (g.at(1, static_cast<int>(at + i) + 1).attr != attr) return false;
+    if (g.at(1, col + static_cast<int>(i)).attr != (i == 0 ? 0x0E : 0x07)) return false;
   return true;
 }
 
@@ -153,9 +154,10 @@ TEST_F(AppTest, TheItemChosenLastIsHighlightedWhenTheMenuComesBack) {
   ASSERT_GE(term->waits.size(), 2u);
   const ms::Grid& first = term->waits.front();
   const ms::Grid& back = term->waits.back();
-  EXPECT_FALSE(itemInAttr(first, "Import", 0x07));
-  EXPECT_TRUE(itemInAttr(back, "Import", 0x07)) << ms::dumpText(back, 1, 1);
-  EXPECT_FALSE(itemInAttr(back, "Read", 0x07));
+  EXPECT_TRUE(itemLit(first, "Read"));
+  EXPECT_FALSE(itemLit(first, "Import"));
+  EXPECT_TRUE(itemLit(back, "Import")) << ms::dumpText(back, 1, 1);
+  EXPECT_FALSE(itemLit(back, "Read"));
   EXPECT_EQ(back.rowText(4).substr(7, 20), "Mailsift version 1.0");
 }
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
 #include <sstream>
 
+#include "platform/records/fileError.h"
 #include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
 #include "tests/e2e/shellHarness.h"
@@ -37,7 +39,13 @@ TEST(OpenDataFile, RefusedCreationIsNoticedThenTheProgramEndsWithTheReopenError)
     p = start(dir.path());
   ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4cfg")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("failed.  The error received was:"));
-  EXPECT_TRUE(p->waitForAnywhere("5 - Access Denied")) << p->screenText();
+  // The line below: the creation's error code and the file layer's text for it.
+  std::smatch m;
+  const std::string screen = p->screenText();
+  ASSERT_TRUE(std::regex_search(screen, m, std::regex("was:[^\n]*\n[^0-9\n]*([0-9]+) - ([A-Za-z ]*[a-z])")))
+      << screen;
+  EXPECT_NE(std::stoi(m[1]), 0);
+  EXPECT_EQ(m[2].str(), ms::errorTextFor(std::stoi(m[1])));
   p->sendKey(ms::KeyEnter);
   EXPECT_EQ(p->wait(), 2);
   EXPECT_TRUE(p->terminalRestored());

@@ -1,0 +1,62 @@
+// The report of an unexpected file error, as the stop window shows it.
+#include "app/app.h"
+#include "platform/records/fileError.h"
+#include "tests/app/appHarness.h"
+
+namespace {
+
+using apptest::AppTest;
+
+// The screen rows, trimmed, that are not blank or frame.
+std::vector<std::string> reportLines(const ms::Grid& g) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= ms::ScreenRows; ++r) {
+    std::string row = g.rowText(r);
+    size_t a = row.find_first_not_of(" \xBA\xCD\xC9\xBB\xC8\xBC");
+    if (a == std::string::npos) continue;
+    size_t b = row.find_last_not_of(" \xBA\xCD\xC9\xBB\xC8\xBC");
+    out.push_back(row.substr(a, b - a + 1));
+  }
+  return out;
+}
+
+TEST_F(AppTest, NoPendingErrorShowsNothing) {
+  ms::clearFileError();
+  EXPECT_EQ(ReportFileError("qwk4cfg File could not be opened"), 0);
+  EXPECT_TRUE(term->waits.empty());
+}
+
+TEST_F(AppTest, ReportNamesCauseFileAndError) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"qwk4cfg", {"Cause: qwk4cfg File could not be opened", "File : qwk4cfg", "Error: 5 - Access Denied"}},
+      {"", {"Cause: qwk4cfg File could not be opened", "Error: 5 - Access Denied"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    term->waits.clear();
+    ms::setFileError(ms::ErrAccessDenied, c.file);
+    term->keys({ms::KeyEnter});
+    EXPECT_EQ(ReportFileError("qwk4cfg File could not be opened"), 1);
+    ASSERT_EQ(term->waits.size(), 1u);
+    auto shown = reportLines(term->waits[0]);
+    ASSERT_GE(shown.size(), c.shown.size());
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + static_cast<long>(c.shown.size())), c.shown);
+  }
+}
+
+TEST_F(AppTest, ReportIsCutAt180Characters) {
+  // "Cause: " + 150 + LF CR is 159, the file line 16 more: 5 are left.
+  ms::setFileError(ms::ErrAccessDenied, "qwk4cfg");
+  term->keys({ms::KeyEnter});
+  ReportFileError(std::string(150, 'c'));
+  auto shown = reportLines(term->waits.at(0));
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[1], "File : qwk4cfg");
+  EXPECT_EQ(shown[2], "Error");
+}
+
+}  // namespace
