@@ -60,7 +60,7 @@ Result handle(int key, bool plainLetters, bool active, int& item) {
     draw();
     return Result::Chosen;
   };
-  if (key == KeyMouseLeft) {
+  if (key == KeyMouseLeft || key == KeyMouseSelect) {
     if (terminal().mouseRow != 1) return Result::Ignored;
     int col = terminal().mouseColumn;
     for (int i = 0; i < itemCount(); ++i)

@@ -48,8 +48,8 @@ struct FieldState {
   // the cursor column.
   std::string text, original;
   int cursor = 0;
-  // List and text field: first row shown, highlighted row / cursor line
-  // (1-based for lists, 0-based lines for the text field), text column.
+  // List and text field: first row shown and the highlighted row or the
+  // cursor's line (1-based); the text field's cursor column (0-based).
   size_t top = 1, row = 1;
   int column = 0;
 };
@@ -87,14 +87,26 @@ struct Window::Impl {
   // Focus changes write the entry being left and load the one entered.
   void setFocus(int n);
 
-  // Key handling per kind; see accept.cpp.
+  // The accept cycle (accept.cpp). Key handlers tell whether a key was
+  // not theirs, used, or completed the field.
   enum class Outcome { Unused, Used, Complete };
+  bool menuActive = false;  // Left/Right/Enter go to the menu bar
+  void passStep();
+  void startCycle();
+  bool onMouse(int key);  // true: the cycle ends
+  bool onKey(int key);
+  Outcome fieldKey(FieldKind kind, int key);
+  Outcome hotLetter(char letter, int key);
+  void complete(int n, int key);
+  void completeEntry(int n, int key);
+  void press(int n);
+  void toggle(int n, int key);
+  int boundButton(int key) const;
+  void moveFocus(int step);
+  void placeCursor();
   Outcome entryKey(int n, int key);
-  Outcome checkKey(int n, int key);
-  Outcome buttonKey(int n, int key);
   Outcome listKey(int n, int key);
   Outcome textKey(int n, int key);
-  void placeCursor();
 
   // List helpers (listBox.cpp).
   size_t listCount(int n) const;

@@ -239,6 +239,10 @@ TEST_F(WindowTest, MouseClickFocusesAFieldAndPressesAButton) {
   EXPECT_EQ(w.field(), 3);
   EXPECT_EQ(ui::keyCode(), KeyEnter);
   EXPECT_EQ(text::view(name), "  z   ");
+  // A double click on a button presses it too; clicks beside fields do nothing.
+  term->click(KeyMouseLeft, 20, 70).click(KeyMouseSelect, 5, 15);
+  w.accept();
+  EXPECT_EQ(w.field(), 3);
 }
 
 }  // namespace
