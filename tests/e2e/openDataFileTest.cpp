@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "app/data.h"
 #include "platform/records/fileError.h"
 #include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
@@ -17,6 +18,8 @@ namespace {
 using namespace shelltest;
 
 std::string settingsPath(const mstest::TempDir& dir) { return ms::RecordFile::pathFor(dir / "qwk4cfg"); }
+
+const std::string ListIndexes = "select name from sqlite_master where type = 'index' and sql is not null order by name";
 
 std::vector<std::string> lines(const std::string& s) {
   std::vector<std::string> out;
@@ -57,8 +60,7 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
   mstest::TempDir dir;
   ASSERT_EQ(firstRun(dir.path()), 0);
   const std::string db = settingsPath(dir);
-  const std::string listIndexes = "select name from sqlite_master where type = 'index' and sql is not null order by name";
-  const auto indexes = lines(sqlite(db, listIndexes));
+  const auto indexes = lines(sqlite(db, ListIndexes));
   ASSERT_FALSE(indexes.empty());
   sqlite(db, "drop index \"" + indexes[0] + "\"");
 
@@ -67,9 +69,32 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
   EXPECT_TRUE(p->waitForAnywhere("Press OK to rebuild keyfile"));
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  EXPECT_EQ(lines(sqlite(db, listIndexes)), indexes);
+  EXPECT_EQ(lines(sqlite(db, ListIndexes)), indexes);
   p->sendKey(ms::KeyEsc);
   EXPECT_EQ(p->wait(), 0);
+}
+
+TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherStationReadsEndTheProgramWith46) {
+  mstest::TempDir dir;
+  ASSERT_EQ(firstRun(dir.path()), 0);
+  // This test is the other station: it reads the file, so the rebuild,
+  // which needs the file to itself, is refused.
+  setFileName(CFGFileName, dir / "qwk4cfg");
+  CFGFile.open(ms::ReadOnlyDenyNone);
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+  const auto indexes = lines(sqlite(settingsPath(dir), ListIndexes));
+  ASSERT_FALSE(indexes.empty());
+  sqlite(settingsPath(dir), "drop index \"" + indexes[0] + "\"");
+
+  auto p = start(dir.path());
+  ASSERT_TRUE(p->waitForAnywhere("qwk4cfg Key file is invalid")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("qwk4cfg The file cannot be repaired")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("while other stations are using it"));
+  EXPECT_TRUE(p->waitForAnywhere("Press OK to return to DOS"));
+  p->sendKey(ms::KeyEnter);
+  EXPECT_EQ(p->wait(), 46);
+  CFGFile.close();
 }
 
 TEST(OpenDataFile, ADatabaseOfAnotherLayoutEndsTheProgramWith47) {
