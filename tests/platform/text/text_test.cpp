@@ -122,7 +122,7 @@ TEST(Pictures, HeaderDateToStoredDate) {
 
 TEST(Pictures, TwoDigitYearsReadBackAsTheSameYear) {
   for (int yy = 0; yy < 100; ++yy) {
-    char mdy[16], ymd[16];
+    char mdy[24], ymd[24];
     std::snprintf(mdy, sizeof mdy, "07-15-%02d", yy);
     std::snprintf(ymd, sizeof ymd, "%02d0715", yy);
     const long date = dateFromMonthDayYear(mdy);
