@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "import/importForm.h"
 #include "platform/records/fileError.h"
+#include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 
@@ -52,7 +53,7 @@ std::string ImportTest::packet(const mstest::TestPacket& p, const std::string& n
 void ImportTest::runImport(const std::vector<std::string>& paths, std::vector<int> keys) {
   TagQueue.free();
   for (const auto& p : paths) TagQueue.append(p);
-  term->keys({ms::KeyEnter});  // Ok on the form
+  term->keys({ms::KeyAltA + ('O' - 'A')});  // Ok on the form
   for (int k : keys) term->keys({k});
   for (int i = 0; i < 40; ++i) term->keys({ms::KeyEnter});
   ImportForm form;
