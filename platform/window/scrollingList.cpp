@@ -72,6 +72,8 @@ FieldDecl ScrollingList::listField(int row, int col, int width, int height, Colo
   f.height = height;
   f.colors = colors;
   f.passKeys = true;
+  f.list.count = [this] { return display_ ? display_->count() : 0; };
+  f.list.line = [this](size_t n) { return (*display_)[n]; };
   f.draw = [this](Grid& grid, int r, int c, bool focused) { draw(grid, r, c, focused); };
   return f;
 }
@@ -412,9 +414,12 @@ ScrollingList::Task ScrollingList::run() {
     }
     // Any other key on the list, or the focus gone to another field: the
     // caller gets the highlighted record.
-    search_.clear();
-    if (options_.clearLocatorOnMove) clearLocator();
+    if (field != listField_) {
+      search_.clear();
+      if (options_.clearLocatorOnMove) clearLocator();
+    }
     readHighlighted();
+    show();
     co_yield FieldCompleted;
     MS_AWAIT_REQUESTS(refresh());
     MS_AWAIT_REQUESTS(moved());

@@ -52,6 +52,9 @@ class ScrollingList {
   int step(Queue<std::string>& display, int key, RecordFile& file);
   void end();
 
+  // The text the incremental search has collected.
+  const std::string& searchText() const { return search_; }
+
   struct Task;
 
  private:
