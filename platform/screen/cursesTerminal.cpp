@@ -2,12 +2,14 @@
 // glyphs, keys and mouse as the window system's key codes.
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -140,7 +142,9 @@ class CursesTerminal : public Terminal {
       wint_t ch = 0;
       const int got = wget_wch(stdscr, &ch);
       if (got == ERR) {
-        // Time-out, or a signal interrupted the wait.
+        // Time-out, a signal that interrupted the wait, or a terminal gone
+        // without a hang-up signal (which would otherwise spin here).
+        if (inputHungUp()) onSignal(SIGHUP);
         if (deadline >= 0 && clock() >= deadline) return KeyNone;
         continue;
       }
@@ -316,11 +320,20 @@ class CursesTerminal : public Terminal {
     return cp >= 32 ? cp : KeyNone;
   }
 
-  // Esc on its own, or Alt+letter sent as Esc and the letter.
+  // Esc on its own, or Alt+letter sent as Esc and the letter. An escape
+  // sequence that terminfo does not know is dropped whole, so that its bytes
+  // do not arrive as an Esc that cancels a dialog.
   int escapeKey() {
     wtimeout(stdscr, 0);
     wint_t next = 0;
     const int got = wget_wch(stdscr, &next);
+    if (got == OK && (next == '[' || next == 'O')) {
+      wint_t b = 0;
+      int more = wget_wch(stdscr, &b);
+      if (more == ERR) return next == 'O' ? KeyAltA + ('O' - 'A') : KeyNone;
+      while (more == OK && b >= 0x20 && b < 0x40) more = wget_wch(stdscr, &b);
+      return KeyNone;
+    }
     if (got == OK && next < 128 && std::isalpha(static_cast<int>(next)))
       return KeyAltA + (std::toupper(static_cast<int>(next)) - 'A');
     if (got == OK) unget_wch(static_cast<wchar_t>(next));
@@ -380,6 +393,11 @@ class CursesTerminal : public Terminal {
     curs_set(0);
     cursorVisibility_ = 0;
     refresh();
+  }
+
+  static bool inputHungUp() {
+    pollfd p{fileno(stdin), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
   static void restoreActive() {

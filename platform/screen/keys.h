@@ -28,6 +28,8 @@ enum KeyCode : int {
   KeyCtrlLeft = 283,
   KeyCtrlPgUp = 284,
   KeyCtrlRight = 285,
+  // Most terminals keep Shift+Grey +/- for themselves: Grey * and Grey /
+  // give the same codes.
   KeyShiftGreyPlus = 286,
   KeyShiftGreyMinus = 287,
   KeyCtrlPgDn = 288,

@@ -2,7 +2,9 @@
 // echoes each key it reads, so tests can drive the terminal writer from a
 // pseudo-terminal. Ctrl+Q ends it with 0; Ctrl+E ends it through the
 // program's exit hooks with 3; Ctrl+T reads the next key with a
-// half-second time-out.
+// half-second time-out; Ctrl+G ignores hang-up signals from then on, as a
+// program whose terminal goes without telling it.
+#include <csignal>
 #include <cstdio>
 
 #include "platform/host/host.h"
@@ -39,6 +41,7 @@ int main() {
     int key = term.readKey(-1);
     if (key == 17) break;
     if (key == 5) ms::host::exitProgram(3);
+    if (key == 7) std::signal(SIGHUP, SIG_IGN);
     if (key == 20) key = term.readKey(50);
     char line[80];
     std::snprintf(line, sizeof line, "key %d at %d,%d #%d", key, term.mouseRow, term.mouseColumn,

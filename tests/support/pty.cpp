@@ -361,6 +361,11 @@ bool PtyProgram::running() { return !impl_->reap(WNOHANG); }
 
 void PtyProgram::kill(int signal) { ::kill(impl_->pid, signal); }
 
+void PtyProgram::hangUp() {
+  if (impl_->master >= 0) ::close(impl_->master);
+  impl_->master = -1;
+}
+
 int PtyProgram::pid() const { return impl_->pid; }
 
 bool PtyProgram::terminalRestored() const {

@@ -53,6 +53,9 @@ class PtyProgram {
   int wait(int timeoutMs = 5000);
   bool running();
   void kill(int signal);
+  // Closes the terminal's side, as closing a terminal window does; the
+  // screen is no longer read after it.
+  void hangUp();
   int pid() const;
   // True when the program has left the alternate screen, shown the cursor
   // and reset the colours, as a restored terminal is.

@@ -30,14 +30,18 @@ struct Probe {
   }
 };
 
-TEST(CursesTerminal, EveryAttributeAndGlyphReachesTheTerminalExactly) {
-  Probe p;
-  ASSERT_TRUE(p.ready());
+void expectEveryAttributeExact(Probe& p) {
   for (int bg = 0; bg < 16; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       ASSERT_EQ(p.pty.attr(bg + 1, fg * 2 + 1), bg * 16 + fg) << "bg " << bg << " fg " << fg;
       ASSERT_EQ(p.pty.text(bg + 1, fg * 2 + 1, 2), "xx");
     }
+}
+
+TEST(CursesTerminal, EveryAttributeAndGlyphReachesTheTerminalExactly) {
+  Probe p;
+  ASSERT_TRUE(p.ready());
+  expectEveryAttributeExact(p);
   EXPECT_EQ(p.pty.text(17, 1, 36), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#");
   EXPECT_EQ(p.pty.text(18, 48, 1), "⌂");
   EXPECT_EQ(p.pty.text(19, 1, 80),
@@ -90,6 +94,8 @@ TEST(CursesTerminal, KeysArriveAsTheWindowSystemsCodes) {
       {"\x1bOM", ms::KeyEnter},    {"\x1bOj", ms::KeyShiftGreyPlus},
       {"\x1bOo", ms::KeyShiftGreyMinus}, {"\x1bOq", '1'},   {"é", 0x82},
       {"€½", 0xAB},  // a character without a CP437 form is dropped
+      {"\x1b[99;9~k", 'k'},  // so is an escape sequence no key sends here
+      {"\x1bO", ms::KeyAltA + 14},
   };
   for (auto [bytes, key] : forms) {
     p.pty.send(bytes);
@@ -100,6 +106,23 @@ TEST(CursesTerminal, KeysArriveAsTheWindowSystemsCodes) {
   ASSERT_TRUE(p.echoes(ms::KeyNone));
   p.pty.send("\x14q");
   ASSERT_TRUE(p.echoes('q'));
+}
+
+// tmux's terminal type numbers Ctrl+PgUp and Ctrl+PgDn differently, has
+// other Home and End sequences and lacks the keypad's + and -.
+TEST(CursesTerminal, UnderTmuxTheSameKeysAndColoursArrive) {
+  Probe p({"TERM=tmux-256color"});
+  ASSERT_TRUE(p.ready());
+  expectEveryAttributeExact(p);
+  for (int key : {ms::KeyGreyPlus, ms::KeyGreyMinus, ms::KeyCtrlPgUp, ms::KeyCtrlPgDn,
+                  ms::KeyHome, ms::KeyEnd, ms::KeyDel, ms::KeyEsc}) {
+    p.pty.sendKey(key);
+    ASSERT_TRUE(p.echoes(key)) << "key " << key << "; screen shows " << p.pty.row(22);
+  }
+  p.pty.send("\x1b[1~");
+  ASSERT_TRUE(p.echoes(ms::KeyHome));
+  p.pty.send("\x1b[4~");
+  ASSERT_TRUE(p.echoes(ms::KeyEnd));
 }
 
 TEST(CursesTerminal, ClicksAndDoubleClicksCarryTheirCell) {
@@ -150,6 +173,15 @@ TEST(CursesTerminal, TheTerminalIsRestoredHoweverTheProgramEnds) {
     EXPECT_EQ(p.pty.wait(), code) << how;
     EXPECT_TRUE(p.pty.terminalRestored()) << how;
   }
+}
+
+TEST(CursesTerminal, AProgramEndsWhenItsTerminalGoesEvenWithoutAHangUpSignal) {
+  Probe p;
+  ASSERT_TRUE(p.ready());
+  p.pty.sendKey(7);  // the probe now ignores SIGHUP
+  ASSERT_TRUE(p.echoes(7));
+  p.pty.hangUp();
+  EXPECT_EQ(p.pty.wait(), 128 + SIGHUP);
 }
 
 }  // namespace
