@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -67,6 +68,13 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
   auto p = start(dir.path());
   ASSERT_TRUE(p->waitForAnywhere("qwk4cfg Key file is invalid")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("Press OK to rebuild keyfile"));
+  // The middle line is blank.
+  const auto rows = lines(p->screenText());
+  auto first = std::find_if(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("Key file is invalid") != std::string::npos; });
+  ASSERT_TRUE(first != rows.end() && first + 2 < rows.end());
+  EXPECT_NE(first[2].find("Press OK to rebuild keyfile"), std::string::npos);
+  EXPECT_EQ(first[1].find_first_not_of(" \u2588"), std::string::npos) << first[1];
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   EXPECT_EQ(lines(sqlite(db, ListIndexes)), indexes);
