@@ -32,7 +32,8 @@ inline Var var(std::string& v) { return {Var::Text, &v, 0}; }
 
 // Five colours of a button, prompt or check box: normal, selected (has the
 // focus), disabled, hot letter, hot letter when selected. Display and entry
-// fields use the first three.
+// fields use the first three; a list box shows its lines in `normal`, its
+// bar in `selected` while it has the focus and in `hot` when it hasn't.
 struct Colors {
   uint8_t normal = 0x70, selected = 0x07, disabled = 0x78, hot = 0x7F, selectedHot = 0x0F;
 };
@@ -109,13 +110,20 @@ class Window {
   // The field that gets the focus at the next accept.
   void select(int field);
   // Completion pass: the following accept cycles complete every enabled
-  // field from the focus to the last, then nextField() reports 0.
+  // field from the focus to the last, then nextField() reports 0. Buttons
+  // are passed over: completing one would press it. select() ends the pass.
   void completion();
 
   // One accept cycle: edits fields until one is completed (Enter or Tab on
   // it, a button or its bound key or hot letter, a check box toggled, a key
   // a list passes on, a menu item) or Esc is pressed. Then field() tells
-  // which field was completed and keyCode() the key that did it.
+  // which field was completed and keyCode() the key that did it; a pressed
+  // button reports its bound key, or Enter when it has none. Esc presses the
+  // button bound to Esc, else it ends the cycle on the focused field. Enter
+  // and Tab on an entry write its variable and move the focus on; Tab leaves
+  // a list, check box or button without completing it. Hot letters work as
+  // Alt+letter, and as plain letters unless an entry, text or list field has
+  // the focus.
   void accept();
   int field() const;      // completed field; negative: menu item; 0: none
   int focus() const;      // the field that has the focus now
@@ -139,8 +147,8 @@ class Window {
 // letter after '&', else its first letter) chooses it, also as a plain key.
 struct MenuDecl {
   std::vector<std::string> items;
-  Colors bar;    // the bar itself
-  Colors items_; // the items
+  Colors bar;    // the bar and the items on it
+  Colors items_; // items of a drop-down list; the bar has none
 };
 
 namespace ui {
