@@ -71,6 +71,15 @@ class ScrollingListTest : public WindowTest {
     list.start(*window, List, Locator, options);
   }
 
+  // A fresh list over the same file, with no keys waiting.
+  void reopen() {
+    list.end();
+    display.free();
+    open();
+    term->script.clear();
+    requests.clear();
+  }
+
   // Steps, answering as a caller does, until one of `stops` is requested.
   int until(std::initializer_list<int> stops) {
     for (;;) {
@@ -146,10 +155,7 @@ TEST_F(ScrollingListTest, KeysMoveTheHighlightAndPageThroughEqualKeys) {
   };
   fill(10);
   for (const Case& c : cases) {
-    list.end();
-    display.free();
-    open();
-    term->script.clear();
+    reopen();
     for (int k : c.keys) term->keys({k});
     ASSERT_EQ(keysThen({}), ScrollingList::FieldCompleted);
     EXPECT_EQ(first(), c.top) << testing::PrintToString(c.keys);
@@ -194,11 +200,7 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
   };
   fill(10);
   for (const Case& c : cases) {
-    list.end();
-    display.free();
-    open();
-    term->script.clear();
-    requests.clear();
+    reopen();
     c.script(*term);
     term->pause(50).keys({KeyEnter});
     ASSERT_EQ(until({ScrollingList::FieldCompleted}), ScrollingList::FieldCompleted) << c.name;
@@ -209,10 +211,7 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
     EXPECT_EQ(list.searchText(), c.search) << c.name;
   }
   // The text is shown in the locator as it grows and stays after the search.
-  list.end();
-  display.free();
-  open();
-  term->script.clear();
+  reopen();
   term->type("N0").pause(20);
   term->pause(100).keys({KeyDown});
   until({ScrollingList::LocatorSearch});
