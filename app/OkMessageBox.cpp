@@ -1,14 +1,13 @@
-#include <string>
-
 #include "app/app.h"
 #include "app/messageBox.h"
 
 using namespace messageBox;
 
 void OkMessageBox() {
-  const std::string full(1, static_cast<char>(FullBlock));
-  ms::Window window(box({{1, 1, full + std::string(Columns - 2, static_cast<char>(UpperHalfBlock)) + full, FrameAttr}},
+  ms::Window window(box({{1, 1, blocks(FullBlock, 1) + blocks(UpperHalfBlock, Columns - 2) + blocks(FullBlock, 1),
+                          FrameAttr}},
                         {button("  &Ok  |", 24, 8)}));
+  // The box is drawn in its own attributes, whatever translation is in force.
   const auto saved = ms::ui::colorTranslation();
   ms::ui::colorTranslationOff();
   centreLines();

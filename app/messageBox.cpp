@@ -9,8 +9,6 @@ namespace messageBox {
 
 namespace {
 
-std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(g)); }
-
 ms::FieldDecl line(int row, char (&var)[45]) {
   ms::FieldDecl f;
   f.kind = ms::FieldKind::Display;
@@ -30,6 +28,8 @@ void centre(char (&line)[N]) {
 }
 
 }  // namespace
+
+std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(g)); }
 
 ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
   ms::WindowDecl d;

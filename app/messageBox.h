@@ -2,6 +2,7 @@
 // three message fields, the centring of the lines, the tone and the running
 // of a two-button question.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -18,6 +19,9 @@ constexpr uint8_t BaseAttr = 0x70;
 constexpr uint8_t FrameAttr = 0x74;
 constexpr uint8_t TitleAttr = 0x4F;
 constexpr ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
+
+// A run of n block characters.
+std::string blocks(Glyph g, int n);
 
 // The box: `topRow` paints row 1, the frame the sides and row 9, the
 // message lines are fields 1-3 and `buttons` follow them.
