@@ -7,8 +7,13 @@
 
 namespace ms {
 
-// Fixed-length records read at a byte position. Errors: 2 missing file,
-// 5 access denied, 37 not open, 33 a read past the end or a short record.
+// Both drivers open the file their name variable holds at the moment of the
+// open, found without regard to case, and only ever read it: any access mode
+// opens it for reading. Open errors: 2 missing file, 3 missing folder, 5
+// access denied (a directory too), 52 already open.
+
+// Fixed-length records read at a byte position. Errors: 37 not open, 33 a
+// read past the end or a short record.
 class DosFile {
  public:
   DosFile(void* record, size_t recordSize, const char* name);
@@ -20,7 +25,9 @@ class DosFile {
   void close();  // harmless when not open
   bool isOpen() const;
   // Reads recordSize bytes at 1-based byte position `position` into the
-  // record; a position below 1 or a short read fails with 33.
+  // record; a position below 1 or a short read fails with 33, a short read
+  // leaving the bytes it got at the front and the rest of the record as it
+  // was.
   void get(long position);
   std::string name() const;
 
@@ -33,7 +40,8 @@ class DosFile {
 };
 
 // A text file read line by line into a fixed-width record: each line is cut
-// to the record's width and padded with spaces. CR, LF and CRLF end lines.
+// to the record's width and padded with spaces. CR, LF and CRLF end lines;
+// a last line without an end is a line too. At the end: 33, record kept.
 class AsciiFile {
  public:
   AsciiFile(char* record, size_t width, const char* name);
