@@ -27,54 +27,36 @@ int codeForErrno(int e) {
   }
 }
 
-// Both drivers only ever read their files, so any access mode opens them
-// for reading. A directory under the name is refused as DOS refuses it.
-std::FILE* openForReading(std::FILE* current, const char* nameVar, std::string& openName) {
-  const std::string name = nameVar ? nameVar : "";
-  if (current) {
-    setFileError(ErrFileAlreadyOpen, name);
-    return current;
-  }
-  if (name.empty()) {
-    setFileError(ErrInvalidFilename, name);
-    return nullptr;
-  }
-  std::FILE* f = host::openFile(name, "rb");
-  if (!f) {
-    setFileError(codeForErrno(errno), name);
-    return nullptr;
-  }
-  struct stat st;
-  if (::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    setFileError(ErrAccessDenied, name);
-    return nullptr;
-  }
-  openName = name;
-  clearFileError();
-  return f;
-}
-
-void closeFile(std::FILE*& f) {
-  if (f) std::fclose(f);
-  f = nullptr;
-  clearFileError();
-}
-
 }  // namespace
 
-DosFile::DosFile(void* record, size_t recordSize, const char* name)
-    : record_(record), size_(recordSize), nameVar_(name) {}
-
-DosFile::~DosFile() {
+PacketFile::~PacketFile() {
   if (file_) std::fclose(file_);
 }
 
-void DosFile::open(int) { file_ = openForReading(file_, nameVar_, openName_); }
+// A directory under the name is refused as DOS refuses it.
+void PacketFile::open(int) {
+  const std::string name = nameVar_ ? nameVar_ : "";
+  if (file_) return setFileError(ErrFileAlreadyOpen, name);
+  if (name.empty()) return setFileError(ErrInvalidFilename, name);
+  std::FILE* f = host::openFile(name, "rb");
+  if (!f) return setFileError(codeForErrno(errno), name);
+  struct stat st;
+  if (::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return setFileError(ErrAccessDenied, name);
+  }
+  file_ = f;
+  openName_ = name;
+  clearFileError();
+}
 
-void DosFile::close() { closeFile(file_); }
+void PacketFile::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  clearFileError();
+}
 
-bool DosFile::isOpen() const { return file_ != nullptr; }
+std::string PacketFile::name() const { return file_ ? openName_ : (nameVar_ ? nameVar_ : ""); }
 
 // A short read leaves what it did read at the front of the record and the
 // rest as it was.
@@ -86,21 +68,6 @@ void DosFile::get(long position) {
   if (got < size_) return setFileError(ErrRecordNotAvailable, name());
   clearFileError();
 }
-
-std::string DosFile::name() const { return file_ ? openName_ : (nameVar_ ? nameVar_ : ""); }
-
-AsciiFile::AsciiFile(char* record, size_t width, const char* name)
-    : record_(record), width_(width), nameVar_(name) {}
-
-AsciiFile::~AsciiFile() {
-  if (file_) std::fclose(file_);
-}
-
-void AsciiFile::open(int) { file_ = openForReading(file_, nameVar_, openName_); }
-
-void AsciiFile::close() { closeFile(file_); }
-
-bool AsciiFile::isOpen() const { return file_ != nullptr; }
 
 void AsciiFile::set() {
   if (!file_) return setFileError(ErrFileNotOpen, name());
@@ -126,7 +93,5 @@ void AsciiFile::next() {
   for (size_t i = n; i < width_; ++i) record_[i] = ' ';
   clearFileError();
 }
-
-std::string AsciiFile::name() const { return file_ ? openName_ : (nameVar_ ? nameVar_ : ""); }
 
 }  // namespace ms

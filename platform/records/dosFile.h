@@ -11,57 +11,59 @@ namespace ms {
 // open, found without regard to case, and only ever read it: any access mode
 // opens it for reading. Open errors: 2 missing file, 3 missing folder, 5
 // access denied (a directory too), 52 already open.
-
-// Fixed-length records read at a byte position. Errors: 37 not open, 33 a
-// read past the end or a short record.
-class DosFile {
+class PacketFile {
  public:
-  DosFile(void* record, size_t recordSize, const char* name);
-  ~DosFile();
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
+  explicit PacketFile(const char* name) : nameVar_(name) {}
+  ~PacketFile();
+  PacketFile(const PacketFile&) = delete;
+  PacketFile& operator=(const PacketFile&) = delete;
 
   void open(int mode);
   void close();  // harmless when not open
-  bool isOpen() const;
+  bool isOpen() const { return file_ != nullptr; }
+  // The name it was opened under; before that, the name variable's.
+  std::string name() const;
+
+ protected:
+  std::FILE* file_ = nullptr;
+
+ private:
+  const char* nameVar_;
+  std::string openName_;
+};
+
+// Fixed-length records read at a byte position. Errors: 37 not open, 33 a
+// read past the end or a short record.
+class DosFile : public PacketFile {
+ public:
+  DosFile(void* record, size_t recordSize, const char* name)
+      : PacketFile(name), record_(record), size_(recordSize) {}
+
   // Reads recordSize bytes at 1-based byte position `position` into the
   // record; a position below 1 or a short read fails with 33, a short read
   // leaving the bytes it got at the front and the rest of the record as it
   // was.
   void get(long position);
-  std::string name() const;
 
  private:
   void* record_;
   size_t size_;
-  const char* nameVar_;
-  std::string openName_;
-  std::FILE* file_ = nullptr;
 };
 
 // A text file read line by line into a fixed-width record: each line is cut
 // to the record's width and padded with spaces. CR, LF and CRLF end lines;
 // a last line without an end is a line too. At the end: 33, record kept.
-class AsciiFile {
+class AsciiFile : public PacketFile {
  public:
-  AsciiFile(char* record, size_t width, const char* name);
-  ~AsciiFile();
-  AsciiFile(const AsciiFile&) = delete;
-  AsciiFile& operator=(const AsciiFile&) = delete;
+  AsciiFile(char* record, size_t width, const char* name)
+      : PacketFile(name), record_(record), width_(width) {}
 
-  void open(int mode);
-  void close();
-  bool isOpen() const;
   void set();   // back to the first line
   void next();  // reads the next line; at the end error 33
-  std::string name() const;
 
  private:
   char* record_;
   size_t width_;
-  const char* nameVar_;
-  std::string openName_;
-  std::FILE* file_ = nullptr;
 };
 
 }  // namespace ms
