@@ -417,7 +417,9 @@ class CursesTerminal : public Terminal {
     struct sigaction sa{};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+    // SIGABRT and SIGSEGV too: an uncaught exception or a crash should not
+    // leave the user's terminal in raw mode on the alternate screen.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGABRT, SIGSEGV}) sigaction(sig, &sa, nullptr);
     std::atexit(restoreActive);
     host::atProgramExit(restoreActive);
   }

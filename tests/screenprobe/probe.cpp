@@ -4,9 +4,11 @@
 // program's exit hooks with 3; Ctrl+T reads the next key with a
 // half-second time-out; Ctrl+G ignores hang-up signals from then on, as a
 // program whose terminal goes without telling it; Ctrl+R changes every
-// cell of rows 1-20, for timing a full repaint.
+// cell of rows 1-20, for timing a full repaint; Ctrl+B throws an exception
+// that nothing catches.
 #include <csignal>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/host/host.h"
 #include "platform/screen/keys.h"
@@ -46,6 +48,7 @@ int main() {
     if (key == 5) ms::host::exitProgram(3);
     if (key == 7) std::signal(SIGHUP, SIG_IGN);
     if (key == 18) paint(grid, ++repaints);
+    if (key == 2) throw std::runtime_error("uncaught");
     if (key == 20) key = term.readKey(50);
     char line[80];
     std::snprintf(line, sizeof line, "key %d at %d,%d #%d", key, term.mouseRow, term.mouseColumn,

@@ -158,20 +158,26 @@ TEST(CursesTerminal, TooSmallATerminalShowsANoticeUntilItGrows) {
 }
 
 TEST(CursesTerminal, TheTerminalIsRestoredHoweverTheProgramEnds) {
-  const std::pair<const char*, int> endings[] = {
-      {"\x11", 0}, {"\x05", 3}, {"SIGTERM", 128 + SIGTERM},
-      {"SIGHUP", 128 + SIGHUP}, {"SIGINT", 128 + SIGINT}};
-  for (auto [how, code] : endings) {
+  struct Ending {
+    const char* name;
+    const char* keys;  // sent, or else
+    int signal;        // sent
+    int exitCode;
+  };
+  const Ending endings[] = {{"normal end", "\x11", 0, 0},
+                            {"through the exit hooks", "\x05", 0, 3},
+                            {"uncaught exception", "\x02", 0, 128 + SIGABRT},
+                            {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+                            {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
+                            {"SIGINT", "", SIGINT, 128 + SIGINT}};
+  for (const Ending& e : endings) {
     Probe p;
-    ASSERT_TRUE(p.ready()) << how;
-    EXPECT_FALSE(p.pty.terminalRestored()) << how;
-    const std::string h = how;
-    if (h == "SIGTERM") p.pty.kill(SIGTERM);
-    else if (h == "SIGHUP") p.pty.kill(SIGHUP);
-    else if (h == "SIGINT") p.pty.kill(SIGINT);
-    else p.pty.send(h);
-    EXPECT_EQ(p.pty.wait(), code) << how;
-    EXPECT_TRUE(p.pty.terminalRestored()) << how;
+    ASSERT_TRUE(p.ready()) << e.name;
+    EXPECT_FALSE(p.pty.terminalRestored()) << e.name;
+    if (e.signal) p.pty.kill(e.signal);
+    else p.pty.send(e.keys);
+    EXPECT_EQ(p.pty.wait(), e.exitCode) << e.name;
+    EXPECT_TRUE(p.pty.terminalRestored()) << e.name;
   }
 }
 
