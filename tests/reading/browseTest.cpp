@@ -1,0 +1,220 @@
+// The four message browses and the list entry that switches between them.
+#include "app/app.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+#include "reading/reading.h"
+#include "tests/reading/readingHarness.h"
+
+using namespace ms;
+
+namespace readingtest {
+namespace {
+
+const Message Zebra{"940101", "Zebra crossing", "ALICE SMITH", "BOB JONES", "*"};
+const Message Apple{"940215", "Apple pie", "CAROL WHITE", "ALICE SMITH", " "};
+const Message Meeting{"931231", "Meeting", "BOB JONES", "CAROL WHITE", "*"};
+
+// A message line as the user sees it: the mark and the columns, each
+// space-padded to its width, one space apart.
+std::string line(const std::string& mark, std::initializer_list<std::pair<std::string, size_t>> columns) {
+  std::string s = mark;
+  for (const auto& [value, width] : columns) s += " " + text::pad(value, width);
+  return text::pad(s, 73);
+}
+
+class BrowseTest : public ReadingTest {
+ protected:
+  void addThree() {
+    add(Zebra);
+    add(Apple);
+    add(Meeting);
+  }
+  // The list's text area (rows 4 to 19, columns 4 to 76) on a screen.
+  static std::vector<std::string> listRows(const Grid& g) {
+    std::vector<std::string> rows;
+    for (int r = 4; r <= 19; ++r) rows.push_back(cells(g, r, 4, 73));
+    return rows;
+  }
+  // The row (4..19) of the highlight bar on a screen, 0 when none.
+  static int highlightRow(const Grid& g) {
+    for (int r = 6; r <= 19; ++r)
+      if (g.at(r, 5).attr == 0x1F) return r;
+    return 0;
+  }
+};
+
+std::string underline(std::initializer_list<int> runs) {
+  std::string s = " ";
+  for (int n : runs) s += " " + std::string(static_cast<size_t>(n), '\xC4');
+  return text::pad(s, 73);
+}
+
+TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
+  addThree();
+  auto date = [](const Message& m) {
+    return line(m.flag, {{m.date, 6}, {m.subject, 25}, {m.from, 18}, {m.to, 18}});
+  };
+  auto subject = [](const Message& m) {
+    return line(m.flag, {{m.subject, 25}, {m.from, 18}, {m.to, 18}, {m.date, 6}});
+  };
+  auto sender = [](const Message& m) {
+    return line(m.flag, {{m.from, 18}, {m.to, 18}, {m.subject, 25}, {m.date, 6}});
+  };
+  auto receiver = [](const Message& m) {
+    return line(m.flag, {{m.to, 18}, {m.from, 18}, {m.subject, 25}, {m.date, 6}});
+  };
+  struct Case {
+    void (*browse)();
+    const char* title;
+    const char* heading;
+    std::string underline;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, std::string>> buttons;
+  } cases[] = {
+      {qwkTuDateBrowse, "Messages by Date", "  Date   Subject                   From               To",
+       underline({6, 25, 18, 18}), {date(Meeting), date(Zebra), date(Apple)},
+       {{27, " by Sender"}, {40, " by Receiver"}, {55, " by Subject"}}},
+      {qwkTuSubjectBrowse, "Messages by Subject",
+       "  Subject                   From               To                 Date", underline({25, 18, 18, 8}),
+       {subject(Apple), subject(Meeting), subject(Zebra)},
+       {{27, " by Sender "}, {41, " by Receiver "}, {57, " by Date "}}},
+      {qwkTuFromBrowse, "Messages by Sender",
+       "  From               To                 Subject                   Date", underline({18, 18, 25, 6}),
+       {sender(Zebra), sender(Meeting), sender(Apple)},
+       {{27, " by Subject"}, {41, " by Receiver "}, {57, " by Date "}}},
+      {qwkTuToBrowse, "Messages by Recevier",
+       "  To                 From               Subject                   Date", underline({18, 18, 25, 6}),
+       {receiver(Apple), receiver(Zebra), receiver(Meeting)},
+       {{27, " by Subject "}, {42, " by Sender "}, {56, " by Date "}}},
+  };
+  for (const Case& c : cases) {
+    InitGlobals();
+    std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.path().c_str());
+    MessageCount = 3;
+    term->waits.clear();
+    term->keys({KeyEsc});
+    c.browse();
+    EXPECT_EQ(BrowseOrder, 0) << c.title;
+    ASSERT_FALSE(term->waits.empty());
+    const Grid& g = term->waits.back();
+    EXPECT_EQ(cells(g, 1, 1, 19), std::string(19, '\xDB')) << c.title;
+    EXPECT_EQ(cells(g, 1, 20, 34), "      CLARION " + text::pad(c.title, 20)) << c.title;
+    EXPECT_EQ(cells(g, 1, 54, 27), std::string(27, '\xDB')) << c.title;
+    EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3") << c.title;
+    std::vector<std::string> rows = listRows(g);
+    EXPECT_EQ(rows[0], text::pad(c.heading, 73)) << c.title;
+    EXPECT_EQ(rows[1], c.underline) << c.title;
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(rows[2 + i], c.lines[i]) << c.title << " " << i;
+    EXPECT_EQ(rows[5], std::string(73, ' ')) << c.title;
+    for (const auto& [col, label] : c.buttons) EXPECT_EQ(cells(g, 23, col, static_cast<int>(label.size())), label) << c.title;
+    EXPECT_EQ(cells(g, 23, 4, 8) + cells(g, 23, 15, 9) + cells(g, 23, 69, 8), "  View    Delete   Exit  ") << c.title;
+    EXPECT_EQ(utf8(g, 21, 4, 21), "* denotes new message") << c.title;
+  }
+}
+
+TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
+  for (int day = 1; day <= 20; ++day) {
+    char date[7];
+    std::snprintf(date, sizeof date, "9401%02d", day);
+    add({date, "Subject", "FROM", "TO"});
+  }
+  // A buffer left on an early message by another browse changes nothing.
+  text::assign(QWK.DATE, "940105");
+  term->keys({KeyEsc});
+  qwkTuDateBrowse();
+  const Grid& g = term->waits.back();
+  EXPECT_EQ(cells(g, 6, 4, 8), "* 940107");
+  EXPECT_EQ(cells(g, 19, 4, 8), "* 940120");
+  EXPECT_EQ(highlightRow(g), 19);
+  EXPECT_EQ(text::view(QWK.DATE), "940120");  // the highlighted message is in the buffer
+}
+
+TEST_F(BrowseTest, EmptyFileIsReportedAndTheBrowseLeaves) {
+  term->keys({KeyEnter});
+  qwkTuDateBrowse();
+  EXPECT_TRUE(shown("The file is empty, or there is no record"));
+  EXPECT_TRUE(shown("that satisfies the selection criteria"));
+  EXPECT_EQ(BrowseOrder, 0);
+  EXPECT_TRUE(term->script.empty());
+}
+
+TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
+  addThree();
+  // Date (last page, Apple highlighted) -> sender: from CAROL WHITE on,
+  // only Apple -> subject: from Apple pie on -> date again: last page.
+  term->keys({alt('S'), alt('J'), KeyDown, alt('T'), KeyEsc});
+  qwkTuMultiTable();
+  EXPECT_EQ(BrowseOrder, 0);
+  EXPECT_EQ(MessageCount, 3);
+  std::vector<std::string> titles, firsts;
+  for (const Grid& g : term->waits) {
+    titles.push_back(text::clip(cells(g, 1, 34, 20)));
+    firsts.push_back(cells(g, 6, 4, 20));
+  }
+  ASSERT_EQ(titles.size(), 5u);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Messages by Date", "Messages by Sender", "Messages by Subject",
+                                               "Messages by Subject", "Messages by Date"}));
+  EXPECT_EQ(firsts[1], "  CAROL WHITE       ");
+  EXPECT_EQ(cells(term->waits[1], 7, 4, 20), std::string(20, ' '));
+  EXPECT_EQ(firsts[2], "  Apple pie         ");
+  EXPECT_EQ(highlightRow(term->waits[3]), 7);
+  EXPECT_EQ(highlightRow(term->waits[4]), 8);
+  EXPECT_EQ(firsts[4], "* 931231 Meeting    ");
+}
+
+TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
+  for (const char* name : {"ADAM", "BOB JONES", "BOBBY", "CAROL", "DAVE", "EVE"})
+    add({"940101", "Subject", name, "TO"});
+  text::blank(QWK.FROMKEY);
+  // "bo", a pause, "bb": the text grows to "bobb"; Enter opens the form on
+  // the highlighted message, Esc leaves it and then the browse.
+  term->keys({KeyDown}).type("bo").pause(50).type("bb").pause(50).keys({KeyEnter, KeyEsc, KeyEsc});
+  qwkTuFromBrowse();
+  std::vector<std::string> firsts;
+  for (const Grid& g : term->waits) firsts.push_back(text::clip(cells(g, 6, 6, 18)));
+  EXPECT_EQ(firsts[0], "ADAM");
+  auto at = [&](const std::string& first) { return std::find(firsts.begin(), firsts.end(), first); };
+  ASSERT_NE(at("BOB JONES"), firsts.end());
+  ASSERT_NE(at("BOBBY"), firsts.end());
+  EXPECT_LT(at("BOB JONES"), at("BOBBY"));
+  const Grid& afterBo = term->waits[static_cast<size_t>(at("BOB JONES") - firsts.begin())];
+  EXPECT_EQ(cells(afterBo, 3, 6, 12), "bo          ");
+  EXPECT_EQ(highlightRow(afterBo), 6);
+  EXPECT_EQ(text::clip(text::view(QWK.FROMKEY)), "BOBBY");
+  EXPECT_TRUE(term->script.empty());
+}
+
+TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
+  addThree();
+  text::blank(QWK.TOKEY);
+  term->keys({KeyDown, KeyEsc});
+  qwkTuToBrowse();
+  EXPECT_EQ(cells(term->waits[0], 3, 6, 12), "ALICE SMITH ");
+  EXPECT_EQ(cells(term->waits[1], 3, 6, 12), "BOB JONES   ");
+}
+
+TEST_F(BrowseTest, DeletedMessageLeavesTheListButNotTheCount) {
+  addThree();
+  // Del on the highlighted (newest) message, Ok in the form, then Exit.
+  term->keys({KeyUp, KeyDel, KeyEnter, KeyEsc});
+  qwkTuMultiTable();
+  const Grid& g = term->waits.back();
+  EXPECT_EQ(cells(g, 6, 4, 8), "* 931231");
+  EXPECT_EQ(cells(g, 7, 4, 8), "  940215");
+  EXPECT_EQ(cells(g, 8, 4, 8), "        ");
+  EXPECT_EQ(highlightRow(g), 7);
+  EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3");
+  EXPECT_EQ(inOrder(QWK_BYDATE).size(), 2u);
+}
+
+TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
+  addThree();
+  // Zebra (new) opened with Enter, left with Ok.
+  term->keys({KeyUp, KeyEnter, alt('O'), KeyEsc});
+  qwkTuDateBrowse();
+  EXPECT_EQ(cells(term->waits.back(), 7, 4, 8), "  940101");
+  EXPECT_EQ(text::view(inOrder(QWK_BYDATE)[1].NEWFLAG), " ");
+}
+
+}  // namespace
+}  // namespace readingtest
