@@ -13,15 +13,8 @@ int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
 
 void ReadingTest::SetUp() {
   InitGlobals();
-  auto t = std::make_unique<RecordingTerminal>();
-  term = t.get();
-  ms::setTerminal(std::move(t));
-  ms::ui::clearTypeAhead();
-  ms::ui::setKeyCode(ms::KeyNone);
-  ms::ui::ColorTranslation identity{};
-  for (int i = 0; i < 256; ++i) identity.map[i] = static_cast<uint8_t>(i);
-  ms::ui::setColorTranslation(identity);
-  ms::ui::clearScreen(0x07);
+  term = &mstest::installRecordingTerminal();
+  ms::ui::colorTranslationOff();
   in.emplace(dir.path());
   std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.path().c_str());
   OpenDataFile(QWKFile);

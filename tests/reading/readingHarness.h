@@ -10,18 +10,10 @@
 
 #include "app/data.h"
 #include "platform/screen/terminal.h"
+#include "tests/support/recordingTerminal.h"
 #include "tests/support/tempDir.h"
 
 namespace readingtest {
-
-class RecordingTerminal : public ms::MemoryTerminal {
- public:
-  int readKey(int timeoutHundredths) override {
-    waits.push_back(shown);
-    return MemoryTerminal::readKey(timeoutHundredths);
-  }
-  std::vector<ms::Grid> waits;
-};
 
 struct Message {
   std::string date, subject, from, to;
@@ -50,7 +42,7 @@ class ReadingTest : public ::testing::Test {
 
   mstest::TempDir dir;
   std::optional<mstest::InDirectory> in;
-  RecordingTerminal* term = nullptr;
+  mstest::RecordingTerminal* term = nullptr;
 };
 
 }  // namespace readingtest
