@@ -12,6 +12,7 @@ Window::Impl::Outcome Window::Impl::entryKey(int n, int key) {
   if (key >= ' ' && key <= 255) {
     if (t.empty()) return Outcome::Used;
     if (ui::detail::insertMode()) {
+      if (t.back() != ' ') return Outcome::Used;  // full: nothing is pushed off the end
       t.pop_back();
       t.insert(at(cur), static_cast<char>(key));
     } else {

@@ -19,7 +19,8 @@ TEST_F(WindowTest, EntryEditingWritesTheVariableAndTellsWhetherItChanged) {
       {"End then Backspace", {KeyEnd, KeyBackspace}, "HELL      ", true},
       {"Del at the cursor", {KeyRight, KeyDel}, "HLLO      ", true},
       {"Backspace at the start", {KeyBackspace}, "HELLO     ", false},
-      {"typing stops at the last column", {KeyEnd, 'a', 'b', 'c', 'd', 'e', 'f', 'g'}, "HELLOabcdg", true},
+      {"a full field takes no insert", {KeyEnd, 'a', 'b', 'c', 'd', 'e', 'f', KeyHome, 'g'}, "HELLOabcde", true},
+      {"overwrite goes on at the last column", {KeyIns, KeyEnd, 'a', 'b', 'c', 'd', 'e', 'f', KeyIns}, "HELLOabcdf", true},
       {"an edit undone", {KeyEnd, 'X', KeyBackspace}, "HELLO     ", false},
       {"nothing typed", {}, "HELLO     ", false},
   };
