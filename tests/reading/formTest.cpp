@@ -1,0 +1,228 @@
+// The message form: its screen, the outcomes of Ok, Cancel and Esc with and
+// without the new-message mark and edits, deletion, and a failed update.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "app/app.h"
+#include "platform/records/fileError.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+#include "reading/reading.h"
+#include "tests/reading/readingHarness.h"
+
+using namespace ms;
+
+namespace readingtest {
+namespace {
+
+const Message Hello{"940325", "Greetings", "ALICE SMITH", "BOB JONES", "*", "Hello world"};
+
+class FormTest : public ReadingTest {
+ protected:
+  // The one message, read as the browse leaves it; MSGNUM changed in the
+  // buffer only, so that a written record shows it.
+  void openOn(const std::string& flag) {
+    Message m = Hello;
+    m.flag = flag;
+    add(m);
+    read(m.date);
+    QWK.MSGNUM = 7;
+  }
+  QwkRecord stored() {
+    std::vector<QwkRecord> all = inOrder(QWK_BYDATE);
+    return all.empty() ? QwkRecord{} : all[0];
+  }
+  std::string storedText() {
+    read(Hello.date);
+    return text::clip(std::string_view(QWK_MSG, MemoSize));
+  }
+};
+
+TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
+  const int yes = KeyEnter, no = KeyEsc;
+  struct Case {
+    const char* name;
+    const char* flag;
+    std::vector<int> keys;
+    bool written;
+    const char* text;
+    bool asked;
+  } cases[] = {
+      {"Ok unchanged, new", "*", {alt('O')}, true, "Hello world", false},
+      {"Ok unchanged, read", " ", {alt('O')}, false, "Hello world", false},
+      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', alt('O')}, false, "Hello world", false},
+      {"changed, Yes", "*", {'X', alt('O'), yes}, true, "XHello world", true},
+      {"changed, Yes, read", " ", {'X', alt('O'), yes}, true, "XHello world", true},
+      {"changed, No, new", "*", {'X', alt('O'), no}, true, "Hello world", true},
+      {"changed, No, read", " ", {'X', alt('O'), no}, false, "Hello world", true},
+      {"Cancel", "*", {'X', alt('C')}, false, "Hello world", false},
+      {"Esc in the text", "*", {'X', KeyEsc}, false, "Hello world", false},
+      {"Tag, Print and Untag do nothing", "*", {alt('T'), alt('P'), alt('U'), KeyEnter, alt('C')}, false,
+       "Hello world", false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    std::remove(RecordFile::pathFor(QWKFileName).c_str());
+    SetUp();
+    openOn(c.flag);
+    for (int k : c.keys) term->keys({k});
+    ui::setKeyCode(KeyEnter);
+    qwkFeForm();
+    EXPECT_TRUE(term->script.empty()) << c.name;
+    QwkRecord after = stored();
+    EXPECT_EQ(after.MSGNUM, c.written ? 7 : 0) << c.name;
+    EXPECT_EQ(text::view(after.NEWFLAG), c.written ? " " : c.flag) << c.name;
+    EXPECT_EQ(storedText(), c.text) << c.name;
+    EXPECT_EQ(shown("You have changed this message"), c.asked) << c.name;
+    EXPECT_EQ(shown("Press ENTER to save, or ESCAPE not to save"), c.asked) << c.name;
+  }
+}
+
+TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
+  openOn("*");
+  term->keys({alt('C')});
+  ui::setKeyCode(KeyEnter);
+  qwkFeForm();
+  QWKFile.put();
+  EXPECT_EQ(errorCode(), ErrRecordNotAvailable);
+}
+
+TEST_F(FormTest, DeclinedEditOfAReadMessageStaysInTheBufferOnly) {
+  openOn(" ");
+  term->keys({'X', alt('O'), KeyEsc});
+  ui::setKeyCode(KeyEnter);
+  qwkFeForm();
+  EXPECT_EQ(std::string(QWK_MSG, 12), "XHello world");
+}
+
+TEST_F(FormTest, ScreenOfAViewRequest) {
+  openOn("*");
+  term->keys({KeyEsc});
+  ui::setKeyCode(KeyMouseSelect);
+  qwkFeForm();
+  const Grid& g = term->waits.at(0);
+  EXPECT_EQ(cells(g, 1, 1, 28), std::string(28, '\xDB'));
+  EXPECT_EQ(cells(g, 1, 29, 22), "      CLARION Message\xDB");
+  EXPECT_EQ(text::clip(cells(g, 3, 2, 78)), "       Date: 940325  12:34                   From: ALICE SMITH");
+  EXPECT_EQ(text::clip(cells(g, 4, 2, 78)), "    Subject: Greetings                         To: BOB JONES");
+  EXPECT_EQ(text::clip(cells(g, 6, 3, 76)), "Hello world");
+  EXPECT_EQ(cells(g, 22, 25, 30), "  Press TAB or ESCAPE to exit ");
+  EXPECT_EQ(g.at(22, 25).attr, 0x74);
+  EXPECT_EQ(g.at(3, 9).attr, 0x71);    // prompt
+  EXPECT_EQ(g.at(3, 15).attr, 0x70);   // header field
+  EXPECT_EQ(g.at(1, 29).attr, 0x6F);   // heading
+  EXPECT_EQ(g.at(2, 1).attr, 0x76);    // frame
+  EXPECT_EQ(cells(g, 23, 6, 11), "    Ok     ");
+}
+
+TEST_F(FormTest, DeleteRequestShowsTheMessageDisabledAndOkDeletes) {
+  openOn("*");
+  // Text keys are refused; Ok (the first field that takes the focus) deletes.
+  term->keys({'X', KeyEnter});
+  ui::setKeyCode(KeyDel);
+  qwkFeForm();
+  const Grid& g = term->waits.at(0);
+  EXPECT_EQ(cells(g, 22, 25, 30), "      Select OK to delete     ");
+  EXPECT_EQ(g.at(22, 25).attr, 0x74);
+  EXPECT_EQ(g.at(3, 15).attr, 0x78);  // disabled header
+  EXPECT_EQ(g.at(6, 3).attr, 0x78);   // disabled text
+  EXPECT_TRUE(inOrder(QWK_BYDATE).empty());
+  EXPECT_FALSE(shown("Yes or No?"));
+}
+
+TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
+  openOn("*");
+  term->keys({KeyTab, KeyEsc});
+  ui::setKeyCode(KeyDel);
+  qwkFeForm();
+  EXPECT_EQ(inOrder(QWK_BYDATE).size(), 1u);
+}
+
+// Another station holding the write lock of the message file for as long as
+// the object lives.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[1]);
+      close(fromChild[0]);
+      const char* script =
+          "import sqlite3, sys\n"
+          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+          "c.execute('BEGIN EXCLUSIVE')\n"
+          "print('locked', flush=True)\n"
+          "sys.stdin.read()\n";
+      execlp("python3", "python3", "-c", script, path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    release_ = toChild[1];
+    char buf[7] = {};
+    size_t got = 0;
+    while (got < 6) {
+      ssize_t n = ::read(fromChild[0], buf + got, 6 - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    close(fromChild[0]);
+    locked_ = std::string(buf) == "locked";
+  }
+  ~WriteLock() {
+    close(release_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
+  struct Case {
+    int request;
+    const char* line1;
+  } cases[] = {
+      {KeyEnter, "Error attempting to CHANGE Record"},
+      {KeyDel, "Error attempting to DELETE Record"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    std::remove(RecordFile::pathFor(QWKFileName).c_str());
+    SetUp();
+    openOn("*");
+    {
+      WriteLock lock(RecordFile::pathFor(QWKFileName));
+      ASSERT_TRUE(lock.locked());
+      // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
+      // Enter on Cancel, which has the focus, leaves.
+      term->keys({alt('O'), KeyEnter, alt('O'), KeyTab, 'X', KeyEnter});
+      ui::setKeyCode(c.request);
+      qwkFeForm();
+    }
+    EXPECT_TRUE(term->script.empty()) << c.line1;
+    EXPECT_TRUE(shown(c.line1)) << c.line1;
+    EXPECT_TRUE(shown("The file: qwk could not be updated")) << c.line1;
+    EXPECT_TRUE(shown("Code 5: Access Denied")) << c.line1;
+    const Grid& last = term->waits.back();
+    EXPECT_EQ(last.at(23, 6).attr, 0x18) << c.line1;   // Ok disabled
+    EXPECT_EQ(last.at(23, 64).attr, 0x47) << c.line1;  // Cancel has the focus
+    QwkRecord after = stored();
+    EXPECT_EQ(text::view(after.NEWFLAG), "*") << c.line1;
+    EXPECT_EQ(after.MSGNUM, 0) << c.line1;
+  }
+}
+
+}  // namespace
+}  // namespace readingtest
