@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t FrameAttr = 0x4F, TextAttr = 0x4F;
 constexpr std::string_view Prompt = "Press any key to end the program";
+constexpr size_t MaxText = ScreenColumns - 6;
 
 // The report's lines; LF, CR and the pair LF CR each end one.
 std::vector<std::string> lines(const std::string& report) {
@@ -33,12 +34,13 @@ void stopWindow(const std::string& report) {
   std::vector<std::string> text = lines(report);
   text.push_back("");
   text.emplace_back(Prompt);
-  constexpr int MaxText = ScreenColumns - 6;
+  // A line too long for the box goes on in the next row.
+  std::vector<std::string> rowsOfText;
+  for (const std::string& l : text)
+    for (size_t at = 0; at == 0 || at < l.size(); at += MaxText) rowsOfText.push_back(l.substr(at, MaxText));
+  text = std::move(rowsOfText);
   int width = 0;
-  for (std::string& l : text) {
-    if (static_cast<int>(l.size()) > MaxText) l.resize(MaxText);
-    width = std::max(width, static_cast<int>(l.size()));
-  }
+  for (const std::string& l : text) width = std::max(width, static_cast<int>(l.size()));
   int rows = std::min(static_cast<int>(text.size()) + 4, ScreenRows);
   int cols = width + 6;
   int top = (ScreenRows - rows) / 2 + 1, left = (ScreenColumns - cols) / 2 + 1;

@@ -230,6 +230,17 @@ TEST_F(WindowTest, StopWindowShowsTheReportLinesAndWaitsForOneKey) {
   EXPECT_LT(shown.find("Cause:"), shown.find("File :"));
   EXPECT_LT(shown.find("File :"), shown.find("Error:"));
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 25);
+  // A line wider than the box is wrapped, not cut.
+  const std::string path = "/home/user/mail/" + std::string(70, 'd') + "/qwk4cfg";
+  term->keys({KeyEnter});
+  ui::stopWindow("Cause: " + path + " File could not be opened\n\r");
+  std::string all;
+  for (int r = 1; r <= ScreenRows; ++r) {
+    std::string row = term->shown.rowText(r);
+    size_t from = row.find('\xBA'), to = row.rfind('\xBA');
+    if (from != std::string::npos && to > from) all += text::trim(row.substr(from + 1, to - from - 1));
+  }
+  EXPECT_NE(all.find(path), std::string::npos) << all;
 }
 
 }  // namespace
