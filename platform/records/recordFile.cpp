@@ -58,6 +58,20 @@ int64_t numberAt(const unsigned char* p, FieldType type) {
   return 0;
 }
 
+// Length of `text` without its trailing spaces; the memo is mostly blank
+// tail, so it is scanned a word at a time.
+size_t withoutTrailingSpaces(const char* text, size_t len) {
+  constexpr uint64_t Spaces = 0x2020202020202020ull;
+  while (len >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text + len - 8, 8);
+    if (word != Spaces) break;
+    len -= 8;
+  }
+  while (len > 0 && text[len - 1] == ' ') --len;
+  return len;
+}
+
 void storeNumber(unsigned char* p, size_t size, int64_t value) {
   for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -435,8 +449,7 @@ struct RecordFile::Impl {
     }
     if (hasMemo()) {
       // Kept without its trailing spaces, padded again when read.
-      size_t len = memo ? decl.memoSize : 0;
-      while (len > 0 && memo[len - 1] == ' ') --len;
+      const size_t len = memo ? withoutTrailingSpaces(memo, decl.memoSize) : 0;
       sqlite3_bind_text(s, i++, memo ? memo : "", int(len), SQLITE_STATIC);
     }
     return i;

@@ -1,0 +1,116 @@
+// Record layer figures: adds in stream mode of message records with a 2 KB
+// memo, and the count and a positioned read in a 30,000-record file.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/data.h"
+#include "platform/records/fileError.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double microsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+template <size_t N>
+void text(char (&field)[N], const std::string& value) {
+  for (size_t i = 0; i < N; ++i) field[i] = i < value.size() ? value[i] : ' ';
+}
+
+// A message as the import makes one: random-ish names and subjects so that
+// the four keys are written at scattered places.
+void fillMessage(std::mt19937& random, int n) {
+  char date[7];
+  std::snprintf(date, sizeof date, "%02u%02u%02u", unsigned(random() % 100),
+                unsigned(random() % 12 + 1), unsigned(random() % 28 + 1));
+  text(QWK.DATE, date);
+  QWK.TIME = int32_t(random() % 8640000 + 1);
+  text(QWK.SUBJECT, "Subject " + std::to_string(random() % 5000));
+  text(QWK.MSGFROM, "Sender " + std::to_string(random() % 800));
+  text(QWK.MSGTO, "Receiver " + std::to_string(random() % 800));
+  text(QWK.NEWFLAG, "*");
+  QWK.BBS = 1;
+  QWK.CONFERENCE = 1;
+  QWK.MSGNUM = int16_t(n);
+  std::memset(QWK_MSG, ' ', sizeof QWK_MSG);
+  for (int i = 0; i < 2048; ++i) QWK_MSG[i] = char('a' + (i + n) % 26);
+}
+
+bool check(const char* what) {
+  if (ms::errorCode() == 0) return true;
+  std::printf("%s failed: %d %s\n", what, ms::errorCode(), ms::errorText().c_str());
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  char dirTemplate[] = "/tmp/mailsift-bench-XXXXXX";
+  if (!mkdtemp(dirTemplate)) return 1;
+  const std::string dir = dirTemplate;
+  InitGlobals();
+  setFileName(QWKFileName, dir + "/qwk4001");
+  std::mt19937 random(1994);
+
+  QWKFile.create();
+  QWKFile.open();
+  QWKFile.stream();
+  if (!check("open")) return 1;
+
+  constexpr int Adds = 20000, Total = 30000;
+  auto start = Clock::now();
+  for (int n = 1; n <= Adds; ++n) {
+    fillMessage(random, n);
+    QWKFile.add();
+    if (!check("add")) return 1;
+  }
+  const double addMicros = microsSince(start) / Adds;
+  std::printf("add, stream mode, 90-byte record, 4 keys, 2 KB memo: %.1f us average over %d\n",
+              addMicros, Adds);
+  for (int n = Adds + 1; n <= Total; ++n) {
+    fillMessage(random, n);
+    QWKFile.add();
+  }
+  QWKFile.flush();
+
+  constexpr int Rounds = 2000;
+  start = Clock::now();
+  long count = 0;
+  for (int i = 0; i < Rounds; ++i) count += QWKFile.records();
+  std::printf("records() in a %ld-record file: %.1f us\n", count / Rounds,
+              microsSince(start) / Rounds);
+
+  const int keys[] = {QWK_KEY, QWK_BYDATE, QWK_BYMSGFROM, QWK_BYMSGTO};
+  const char* keyNames[] = {"subject", "date", "sender", "receiver"};
+  for (int k = 0; k < 4; ++k) {
+    start = Clock::now();
+    for (int i = 0; i < Rounds; ++i) {
+      fillMessage(random, 0);
+      QWKFile.setAtValue(keys[k]);
+      QWKFile.next();
+    }
+    std::printf("setAtValue + next by %s in a %d-record file: %.1f us\n", keyNames[k], Total,
+                microsSince(start) / Rounds);
+  }
+
+  start = Clock::now();
+  QWKFile.set(QWK_BYDATE);
+  int read = 0;
+  for (QWKFile.next(); ms::errorCode() == 0; QWKFile.next()) ++read;
+  std::printf("reading all %d records by date: %.1f us each\n", read, microsSince(start) / read);
+
+  QWKFile.close();
+  start = Clock::now();
+  QWKFile.open();
+  std::printf("open of a %d-record file: %.1f us\n", Total, microsSince(start));
+  QWKFile.close();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
