@@ -186,8 +186,34 @@ Window::Impl::Outcome Window::Impl::fieldKey(FieldKind kind, int key) {
   return o;
 }
 
-// The focused field first, then the window's keys, then the menu bar's.
+void Window::Impl::chooseItem(int item, int key) {
+  // The entry's text counts as typed, as when the focus leaves it.
+  if (valid(focus) && f(focus).kind == FieldKind::Entry) storeEntry(focus);
+  complete(item, key);
+}
+
+// While the bar is active it takes the keys first; Esc hands them back to
+// the window's fields, or ends a window that has none.
+Window::Impl::Outcome Window::Impl::barKey(int key) {
+  int item = 0;
+  menu::Result r = menu::handle(key, true, true, item);
+  if (r == menu::Result::Chosen) return chooseItem(item, key), Outcome::Complete;
+  if (r == menu::Result::Used) return Outcome::Used;
+  if (key != KeyEsc) return Outcome::Unused;
+  if (focus) return menuActive = false, Outcome::Used;
+  complete(0, key);
+  return Outcome::Complete;
+}
+
+// The bar first when active, then the focused field, the window's keys and
+// the bar's hot letters.
 bool Window::Impl::onKey(int key) {
+  bool bar = menu::open();
+  if (bar && key == KeyF10) return menuActive = !menuActive || !focus, false;
+  if (bar && menuActive) {
+    Outcome o = barKey(key);
+    if (o != Outcome::Unused) return o == Outcome::Complete;
+  }
   FieldKind kind = valid(focus) ? f(focus).kind : FieldKind::Display;
   Outcome o = fieldKey(kind, key);
   if (o != Outcome::Unused) return o == Outcome::Complete;
@@ -203,7 +229,7 @@ bool Window::Impl::onKey(int key) {
     moveFocus(step);
     return completes;
   }
-  if (key == KeyEsc && !menuActive) {
+  if (key == KeyEsc) {
     if (int n = boundButton(KeyEsc)) press(n);
     else complete(focus, KeyEsc);
     return true;
@@ -213,28 +239,12 @@ bool Window::Impl::onKey(int key) {
   bool plain = kind != FieldKind::Entry && kind != FieldKind::Text && kind != FieldKind::List;
   if (isAltLetter(key) || (plain && isPlainLetter(key))) {
     char letter = isAltLetter(key) ? altLetter(key) : static_cast<char>(std::toupper(key));
-    Outcome o = hotLetter(letter, key);
-    if (o != Outcome::Unused) return o == Outcome::Complete;
+    Outcome hot = hotLetter(letter, key);
+    if (hot != Outcome::Unused) return hot == Outcome::Complete;
   }
-  if (!menu::open()) {
-    if (key != KeyEsc) return false;
-    complete(0, key);
-    return true;
-  }
-  if (key == KeyF10 && !menuActive) return menuActive = true, false;
   int item = 0;
-  menu::Result r = menu::handle(key, plain, menuActive, item);
-  if (r == menu::Result::Chosen) {
-    // The entry's text counts as typed, as when the focus leaves it.
-    if (kind == FieldKind::Entry) storeEntry(focus);
-    complete(item, key);
-    return true;
-  }
-  if (r == menu::Result::Used || key != KeyEsc) return false;
-  // Esc leaves the bar for the window's fields, or ends a window without any.
-  if (focus) return menuActive = false, false;
-  complete(0, key);
-  return true;
+  if (bar && menu::handle(key, plain, false, item) == menu::Result::Chosen) return chooseItem(item, key), true;
+  return false;
 }
 
 }  // namespace ms

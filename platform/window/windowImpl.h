@@ -97,6 +97,8 @@ struct Window::Impl {
   bool onKey(int key);
   Outcome fieldKey(FieldKind kind, int key);
   Outcome hotLetter(char letter, int key);
+  Outcome barKey(int key);
+  void chooseItem(int item, int key);
   void complete(int n, int key);
   void completeEntry(int n, int key);
   void press(int n);

@@ -108,6 +108,13 @@ TEST_F(WindowTest, WithAFormOpenTheEntryGetsPlainLettersAndAltChoosesTheMenu) {
   term->keys({KeyAltA + ('R' - 'A')});
   form.accept();
   EXPECT_EQ(form.field(), 2);
+  // F10 hands the arrows and Enter to the bar; Esc gives them back.
+  const int F10 = KeyF1 + 9;
+  form.select(1);
+  term->keys({F10, KeyEsc, KeyEnd}).type("ab").keys({F10, KeyLeft, KeyEnter});  // from Exit, chosen last
+  form.accept();
+  EXPECT_EQ(form.field(), -2);
+  EXPECT_EQ(text::view(name), "xiab  ");
   form.close();
   EXPECT_EQ(text(1, 1), "  Read  Import  Exit\n");
 }
