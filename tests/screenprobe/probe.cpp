@@ -5,7 +5,8 @@
 // half-second time-out; Ctrl+G ignores hang-up signals from then on, as a
 // program whose terminal goes without telling it; Ctrl+R changes every
 // cell of rows 1-20, for timing a full repaint; Ctrl+B throws an exception
-// that nothing catches.
+// that nothing catches; Ctrl+V shows the cursor at row 23, column 40, in
+// insert shape the second time, and hides it the third.
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -39,7 +40,7 @@ int main() {
   ms::setTerminal(ms::makeCursesTerminal());
   ms::Terminal& term = ms::terminal();
   ms::Grid grid;
-  int repaints = 0;
+  int repaints = 0, cursorSteps = 0;
   paint(grid, repaints);
   term.present(grid);
   for (int count = 1;; ++count) {
@@ -49,6 +50,12 @@ int main() {
     if (key == 7) std::signal(SIGHUP, SIG_IGN);
     if (key == 18) paint(grid, ++repaints);
     if (key == 2) throw std::runtime_error("uncaught");
+    if (key == 22) {
+      const int step = ++cursorSteps % 3;  // 1: shown, 2: insert shape, 0: hidden
+      grid.cursorRow = step ? 23 : 0;
+      grid.cursorCol = step ? 40 : 0;
+      grid.insertCursor = step == 2;
+    }
     if (key == 20) key = term.readKey(50);
     char line[80];
     std::snprintf(line, sizeof line, "key %d at %d,%d #%d", key, term.mouseRow, term.mouseColumn,

@@ -322,6 +322,20 @@ int PtyProgram::attr(int r, int c) const {
 
 bool PtyProgram::bold(int r, int c) const { return impl_->cell(r, c).attrs.bold; }
 
+bool PtyProgram::cursorShown() const { return impl_->cursorVisible; }
+
+int PtyProgram::cursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return pos.row + 1;
+}
+
+int PtyProgram::cursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return pos.col + 1;
+}
+
 std::string PtyProgram::attributes(int first, int last, const std::string& legend) const {
   std::map<int, char> letters;
   size_t pos = 0;

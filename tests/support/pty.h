@@ -44,6 +44,10 @@ class PtyProgram {
   // Default colours count as 7 on 0.
   int attr(int r, int c) const;
   bool bold(int r, int c) const;  // how 8-colour terminals show bright text
+  // Whether the cursor is shown, and where (rows and columns from 1).
+  bool cursorShown() const;
+  int cursorRow() const;
+  int cursorColumn() const;
   // Rows first..last as one letter per cell through a legend such as
   // "a=70 b=74" ('?' for attributes not in it).
   std::string attributes(int first, int last, const std::string& legend) const;

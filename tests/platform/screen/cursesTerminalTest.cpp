@@ -108,6 +108,21 @@ TEST(CursesTerminal, KeysArriveAsTheWindowSystemsCodes) {
   ASSERT_TRUE(p.echoes('q'));
 }
 
+TEST(CursesTerminal, TheCursorShowsWhereTheGridPutsItAndHidesWithIt) {
+  Probe p;
+  ASSERT_TRUE(p.ready());
+  EXPECT_FALSE(p.pty.cursorShown());
+  for (int step = 1; step <= 3; ++step) {
+    p.pty.sendKey(22);
+    ASSERT_TRUE(p.echoes(22));
+    EXPECT_EQ(p.pty.cursorShown(), step != 3) << "step " << step;
+    if (step != 3) {
+      EXPECT_EQ(p.pty.cursorRow(), 23) << "step " << step;
+      EXPECT_EQ(p.pty.cursorColumn(), 40) << "step " << step;
+    }
+  }
+}
+
 // tmux's terminal type numbers Ctrl+PgUp and Ctrl+PgDn differently, has
 // other Home and End sequences and lacks the keypad's + and -.
 TEST(CursesTerminal, UnderTmuxTheSameKeysAndColoursArrive) {
