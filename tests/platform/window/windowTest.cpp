@@ -211,6 +211,26 @@ TEST_F(WindowTest, ColourTranslationAppliesWhenOnAndCanBeSwitchedOffAndRestored)
   EXPECT_EQ(ui::screen().at(2, 5).attr, 0x1E);
 }
 
+// During long work the screen is shown at most every 4 hundredths of a
+// second of the terminal's clock; a forced refresh always shows it.
+TEST_F(WindowTest, RefreshIsPacedByTheTerminalClockUnlessForced) {
+  term->now = 1000;
+  ui::refresh(true);
+  EXPECT_EQ(term->presents, 1);
+  ui::screen().put(1, 1, 'a', 0x07);
+  ui::refresh();
+  term->now += 3;
+  ui::refresh();
+  EXPECT_EQ(term->presents, 1);
+  EXPECT_EQ(term->shown.at(1, 1).ch, ' ');
+  term->now += 1;
+  ui::refresh();
+  EXPECT_EQ(term->presents, 2);
+  EXPECT_EQ(term->shown.at(1, 1).ch, 'a');
+  ui::refresh(true);
+  EXPECT_EQ(term->presents, 3);
+}
+
 TEST_F(WindowTest, ToneRingsTheTerminalBell) {
   ui::tone(800, 16);
   ASSERT_EQ(term->bells.size(), 1u);
