@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <system_error>
+
 #include "app/data.h"
 #include "import/import.h"
 #include "import/importForm.h"
@@ -8,11 +11,25 @@ void ImportForm::LeaveImport() {
   CleanUpWorkDir();
 }
 
+namespace {
+
+// A decompressor may leave what the file search does not see (hidden
+// files, sub-directories); the work directory goes all the same. Only a
+// real directory is removed: a file or link of that name is not ours.
+void removeLeftovers(const std::string& workDir) {
+  namespace fs = std::filesystem;
+  const fs::path dir = ms::host::findCaseInsensitive(workDir);
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(dir, ec))) fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
 void ImportForm::CleanUpWorkDir() {
   ControlFile.close();
   MessagesFile.close();
   IndexFile.close();
   ms::host::changeDirectory(StartDir);
   DeleteFiles(WorkDir, "*.*");
-  ms::host::removeDirectory(WorkDir);
+  if (!ms::host::removeDirectory(WorkDir)) removeLeftovers(WorkDir);
 }

@@ -160,6 +160,7 @@ TEST_F(ImportTest, PacketsCannotWriteOutsideTheWorkDirectoryOrRunCommands) {
   files.push_back({"../escaped", "x"});
   files.push_back({dir / "absolute", "x"});
   files.push_back({"sub/../../escaped2", "x"});
+  files.push_back({".hidden", "left by the decompressor"});
   const std::string hostile = packets + "/a;touch pwned.qwk";
   mstest::writeZip(hostile, files);
   runImport({hostile});

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "import/importForm.h"
+#include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -87,7 +88,10 @@ std::vector<Stored> ImportTest::messages(int num) {
   setFileName(QWKFileName, StartDirSlash + "QWK4" + ms::text::format(num, "n03"));
   QWKFile.open(ms::ReadWriteDenyNone);
   std::vector<Stored> out;
-  if (ms::errorCode() != ms::ErrNone) return out;
+  if (ms::errorCode() != ms::ErrNone) {
+    ADD_FAILURE() << "message file " << num << ": error " << ms::errorCode();
+    return out;
+  }
   QWKFile.set(QWK_BYDATE);
   for (QWKFile.next(); ms::errorCode() == ms::ErrNone; QWKFile.next()) {
     Stored s{QWK, {}};
@@ -100,6 +104,8 @@ std::vector<Stored> ImportTest::messages(int num) {
   return out;
 }
 
-bool ImportTest::workDirExists() const { return std::filesystem::exists(WorkDir); }
+bool ImportTest::workDirExists() const {
+  return std::filesystem::exists(ms::host::findCaseInsensitive(WorkDir));
+}
 
 }  // namespace importtest

@@ -1,0 +1,113 @@
+// The import form: its screen, Cancel and Esc, the whole procedure from the
+// packet selection to the summary, and the counters as the run goes.
+#include <filesystem>
+
+#include "import/import.h"
+#include "import/importForm.h"
+#include "platform/host/host.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+#include "tests/import/importHarness.h"
+
+namespace importtest {
+namespace {
+
+constexpr int AltO = ms::KeyAltA + ('O' - 'A');
+
+TEST_F(ImportTest, TheFormAsDrawn) {
+  TagQueue.append("/somewhere/PACKET.QWK");
+  ImportForm form;
+  form.selectedCount = 1;
+  term->keys({ms::KeyEsc});
+  EXPECT_FALSE(form.acceptOptions());
+  const ms::Grid& g = term->waits.at(0);
+  EXPECT_EQ(ms::dumpText(g, 1, 25),
+            "█████████████████████████Import QWK Files into Clarion██████████████████████████\n"
+            "█                                                                              █\n"
+            "█                                                                              █\n"
+            "█        A sub-directory WORK$DIR will be created in the current directory.    █\n"
+            "█        The QWK files will be decompressed into WORK$DIR.  The messages       █\n"
+            "█        will be imported into QWK4nnn, where nnn is a three-digit number.     █\n"
+            "█        At the end of program, WOEK$DIR will be deleted.                      █\n"
+            "█                                                                              █\n"
+            "█        [X] Import All conferences                                            █\n"
+            "█                The only conference to import: CLARION                        █\n"
+            "█                                                                              █\n"
+            "█        [ ] Do not import messages that already exist                         █\n"
+            "█                                                                              █\n"
+            "█        Decompress program: PKUNZIP                                           █\n"
+            "█     Decompress parameters: -o                                                █\n"
+            "█                                                                              █\n"
+            "█                                                                              █\n"
+            "█ Number of QWK files selected:   1    Number of QWK files processed:   0      █\n"
+            "█ Processing:                                                                  █\n"
+            "█ Conference:                          Number of Messages imported:            █\n"
+            "█ Total number of messages imported:      0                                    █\n"
+            "█                                                                              █\n"
+            "█                           Ok                Cancel                           █\n"
+            "█                                                                              █\n"
+            "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█\n");
+  // b border, t title, x text, h hot letter, e entry, w the window.
+  EXPECT_EQ(ms::dumpAttributes(g, 1, 1, "b=13 t=1E"),
+            std::string(25, 'b') + std::string(29, 't') + std::string(26, 'b') + "\n");
+  EXPECT_EQ(ms::dumpAttributes(g, 10, 10, "b=13 x=17 h=1E e=70 w=1F").substr(17, 45),
+            "xxxxxxxxxxxxxxxxxxxxxxxhxxxxxxweeeeeeeeeeeeew");
+}
+
+TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
+  TagQueue.append("/somewhere/PACKET.QWK");
+  ImportForm form;
+  form.selectedCount = 1;
+  term->keys({ms::KeyAltA + ('P' - 'A'), 'x', ms::KeyEsc});
+  EXPECT_FALSE(form.acceptOptions());
+  EXPECT_EQ(ms::text::clip(ms::text::view(OptUnzipParam)), "x-o");  // edits stay
+}
+
+class WholeProcedure : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    in.reset();
+    in.emplace(packets);
+  }
+};
+
+TEST_F(WholeProcedure, CancelInTheSelectionShowsNoForm) {
+  term->keys({ms::KeyEsc});
+  qwkFmImportMemForm();
+  EXPECT_EQ(TagQueue.count(), 0u);
+  EXPECT_EQ(term->waits.size(), 1u);  // the selection only
+  EXPECT_FALSE(workDirExists());
+}
+
+TEST_F(WholeProcedure, TagAllThenOkImportsWithCountersShown) {
+  mstest::TestPacket p;
+  p.messages.resize(2);
+  for (auto& m : p.messages) m.text = "text";
+  for (const char* name : {"A.QWK", "B.QWK", "C.QWK"}) packet(p, name);
+  // Tag all, Ok; on the form Ok; then the summary.
+  term->keys({ms::KeyAltA, AltO, AltO, ms::KeyEnter});
+  qwkFmImportMemForm();
+  ASSERT_EQ(notices(), (std::vector<Notice>{{"3 QWK files", "6 messages were imported", ""}}));
+  const ms::Grid& form = term->waits.at(2);
+  EXPECT_EQ(ms::text::trim(form.rowText(18).substr(2, 77)),
+            "Number of QWK files selected:   3    Number of QWK files processed:   0");
+  const ms::Grid& done = term->waits.back();
+  EXPECT_EQ(ms::text::trim(done.rowText(18).substr(39, 40)), "Number of QWK files processed:   3");
+  EXPECT_NE(done.rowText(19).find(packets + "/C.QWK"), std::string::npos);
+  EXPECT_NE(done.rowText(20).find("MAIN"), std::string::npos);
+  EXPECT_EQ(messages(1).size(), 6u);
+  EXPECT_EQ(ms::host::currentDirectory(), StartDir);
+}
+
+TEST_F(WholeProcedure, CancelOnTheFormImportsNothing) {
+  packet(mstest::TestPacket{}, "A.QWK");
+  term->keys({ms::KeyGreyPlus, AltO, ms::KeyEsc});
+  qwkFmImportMemForm();
+  EXPECT_TRUE(notices().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "qwk4001.db"));
+  EXPECT_FALSE(workDirExists());
+}
+
+}  // namespace
+}  // namespace importtest
