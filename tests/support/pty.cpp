@@ -165,7 +165,8 @@ PtyProgram::PtyProgram(const std::string& binary, const std::string& dir,
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + dir,
                                           std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
   for (const std::string& e : env) {
-    const std::string name = e.substr(0, e.find('=') + 1);
+    const size_t eq = e.find('=');
+    const std::string name = e.substr(0, eq == std::string::npos ? e.size() : eq + 1);
     bool replaced = false;
     for (std::string& d : environment)
       if (d.compare(0, name.size(), name) == 0) d = e, replaced = true;
@@ -190,6 +191,12 @@ PtyProgram::PtyProgram(const std::string& binary, const std::string& dir,
     throw std::runtime_error("forkpty failed");
   }
   if (impl_->pid == 0) {
+    // The program starts as from a fresh shell, whatever the test runner
+    // blocked or ignored.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGQUIT}) ::signal(sig, SIG_DFL);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
