@@ -149,9 +149,7 @@ TEST(FileState, AnotherLayoutIsInvalidRecordDeclaration) {
 TEST(FileState, ForeignDatabaseIsInvalidRecordDeclaration) {
   SKIP_WITHOUT_SHELL();
   PersonFile p;
-  bool ok;
-  shell(p.dbPath(), "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x');", &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(shellRuns(p.dbPath(), "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x')"));
   const std::string before = mstest::readFile(p.dbPath());
   p.file.open();
   EXPECT_EQ(errorCode(), ms::ErrInvalidRecordDeclaration);
@@ -187,10 +185,8 @@ TEST(FileState, DroppedIndexIsRebuiltFromTheRecords) {
   p.addPerson("b", 2);
   p.addPerson("a", 1);
   p.file.close();
-  bool ok;
-  shell(p.dbPath(), "DROP INDEX people_byname; INSERT INTO people(name, level, score, id, memo) "
-                    "VALUES('0       ', 0, 0, 3, '');", &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(shellRuns(p.dbPath(), "DROP INDEX people_byname; INSERT INTO people"
+                                    "(name, level, score, id, memo) VALUES('0       ', 0, 0, 3, '')"));
 
   p.file.open();
   EXPECT_EQ(errorCode(), ms::ErrKeyFileMustBeRebuilt);
@@ -213,14 +209,9 @@ TEST(FileState, DroppedIndexIsRebuiltFromTheRecords) {
 TEST(FileState, RebuildRefusesKeysTheRecordsBreak) {
   SKIP_WITHOUT_SHELL();
   PersonFile p;
-  createAndOpen(p);
-  p.addPerson("a", 1);
-  p.file.close();
-  bool ok;
-  shell(p.dbPath(), "DROP INDEX people_byid; UPDATE people SET id = 1;"
-                    "INSERT INTO people(name, level, score, id, memo) VALUES('b', 0, 0, 1, '');",
-        &ok);
-  ASSERT_TRUE(ok);
+  closedWithOneRecord(p);
+  ASSERT_TRUE(shellRuns(p.dbPath(), "DROP INDEX people_byid; INSERT INTO people"
+                                    "(name, level, score, id, memo) VALUES('b', 0, 0, 1, '')"));
   p.file.open(ms::ReadWriteDenyAll);
   EXPECT_EQ(errorCode(), ms::ErrKeyFileMustBeRebuilt);
   p.file.build();
@@ -239,15 +230,14 @@ TEST(FileState, TheShellReadsRecordsAndTheirKeysReadably) {
   p.file.put();
   ASSERT_EQ(errorCode(), 0);
   p.file.close();
-  bool ok;
-  EXPECT_EQ(shell(p.dbPath(), "SELECT * FROM people", &ok),
+  EXPECT_EQ(shell(p.dbPath(), "SELECT * FROM people"),
             "1|Alice   |3|-2|7|line one   line two\n");
   // The memo is kept without its trailing spaces.
   EXPECT_EQ(shell(p.dbPath(), "SELECT length(memo) FROM people"), "19\n");
   // The shell uses the same indexes: a record it adds is in the program's order.
-  shell(p.dbPath(), "INSERT INTO people(name, level, score, id, memo) "
-                    "VALUES('aaron   ', 1, 1, 8, 'x'); PRAGMA integrity_check;", &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(shellRuns(p.dbPath(), "INSERT INTO people(name, level, score, id, memo) "
+                                    "VALUES('aaron   ', 1, 1, 8, 'x')"));
+  EXPECT_EQ(shell(p.dbPath(), "PRAGMA integrity_check"), "ok\n");
   p.file.open();
   ASSERT_EQ(errorCode(), 0);
   EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{8, 7}));

@@ -97,4 +97,16 @@ std::string shell(const std::string& db, const std::string& sql, bool* ok) {
   return text;
 }
 
+bool shellRuns(const std::string& db, const std::string& sql) {
+  bool ok;
+  shell(db, sql, &ok);
+  return ok;
+}
+
+void closedWithOneRecord(PersonFile& p) {
+  createAndOpen(p);
+  p.addPerson("a", 1);
+  p.file.close();
+}
+
 }  // namespace rectest

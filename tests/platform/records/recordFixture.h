@@ -60,6 +60,10 @@ void createAndOpen(PersonFile& p, int mode = ms::ReadWriteDenyWrite);
 // `ok` false when the shell is missing or fails.
 std::string shell(const std::string& db, const std::string& sql, bool* ok = nullptr);
 bool haveShell();
+// Runs the shell for its effect; false when it fails.
+bool shellRuns(const std::string& db, const std::string& sql);
+// A closed person file holding one record, "a" with id 1.
+void closedWithOneRecord(PersonFile& p);
 
 }  // namespace rectest
 

@@ -55,9 +55,7 @@ class Holder {
 
 TEST(Sharing, ShareModesOfAnotherProcessRefuseConflictingOpens) {
   PersonFile p;
-  createAndOpen(p);
-  p.addPerson("a", 1);
-  p.file.close();
+  closedWithOneRecord(p);
   struct Case {
     int held, wanted, code;
   };
@@ -94,12 +92,8 @@ TEST(Sharing, ShareModesOfAnotherProcessRefuseConflictingOpens) {
 TEST(Sharing, KeysCannotBeRebuiltWhileAnotherProcessHasTheFile) {
   SKIP_WITHOUT_SHELL();
   PersonFile p;
-  createAndOpen(p);
-  p.addPerson("a", 1);
-  p.file.close();
-  bool ok;
-  shell(p.dbPath(), "DROP INDEX people_bylevel", &ok);
-  ASSERT_TRUE(ok);
+  closedWithOneRecord(p);
+  ASSERT_TRUE(shellRuns(p.dbPath(), "DROP INDEX people_bylevel"));
   {
     Holder holder(p.nameVar, ms::ReadOnlyDenyNone);
     ASSERT_EQ(holder.openCode(), ms::ErrKeyFileMustBeRebuilt);
