@@ -160,6 +160,12 @@ TEST_F(WindowTest, DisplayShowsVariablesThroughPictures) {
   EXPECT_EQ(text(1, 1), "  12          1234 MAIN\n");
   w.display();
   EXPECT_EQ(text(1, 1), "  12          1234 OTHER\n");
+  // Disabled, a display field shows its disabled colour, the text unchanged.
+  w.disable(1, 2);
+  EXPECT_EQ(attrs(1, 1, "n=70 d=78").substr(0, 13), "ddddnddddddnn");
+  w.enable(2);
+  EXPECT_EQ(attrs(1, 1, "n=70 d=78").substr(0, 13), "ddddnnnnnnnnn");
+  EXPECT_EQ(text(1, 1), "  12          1234 OTHER\n");
 }
 
 TEST_F(WindowTest, TypeAheadIsReadFirstInTheOrderPressed) {
