@@ -131,31 +131,6 @@ bool ScrollingList::seekPast(RecordPointer p) {
   }
 }
 
-// Reads the record before `p` in key order into the buffer.
-bool ScrollingList::readBefore(RecordPointer p) {
-  file_->get(p);
-  if (!ok()) return false;
-  // A record of equal key before `p` is met reading forward from its value;
-  // one of smaller key lies before that value.
-  file_->setAtValue(key_);
-  RecordPointer before = 0;
-  bool found = false;
-  for (;;) {
-    file_->next();
-    if (!ok() || file_->pointer() == p) break;
-    before = file_->pointer();
-    found = true;
-  }
-  if (found) {
-    file_->get(before);
-    return ok();
-  }
-  file_->get(p);
-  file_->setAtValue(key_);
-  file_->previous();
-  return ok();
-}
-
 bool ScrollingList::readHighlighted() {
   if (rows_.empty()) return false;
   file_->get(rows_[highlight_].pointer);
@@ -179,16 +154,33 @@ ScrollingList::Task ScrollingList::read(size_t n, bool backward) {
   }
 }
 
-// fetched_ gets the rows before `p`, nearest first.
+// fetched_ gets up to `n` rows before `p`, nearest first: those of equal
+// key before it, met reading forward from its key value, then those of
+// smaller key, reading backward from that value.
 ScrollingList::Task ScrollingList::readBackFrom(RecordPointer p, size_t n) {
-  std::vector<Row> found;
-  while (found.size() < n && readBefore(p)) {
-    p = file_->pointer();
-    found.push_back({p, {}});
-    co_yield BuildLine;
-    found.back().line = line_;
+  fetched_.clear();
+  file_->get(p);
+  if (!ok()) co_return;
+  file_->setAtValue(key_);
+  std::vector<RecordPointer> equal;
+  for (;;) {
+    file_->next();
+    if (!ok() || file_->pointer() == p) break;
+    equal.push_back(file_->pointer());
   }
-  fetched_ = std::move(found);
+  for (auto it = equal.rbegin(); it != equal.rend() && fetched_.size() < n; ++it) {
+    file_->get(*it);
+    fetched_.push_back({*it, {}});
+    co_yield BuildLine;
+    fetched_.back().line = line_;
+  }
+  if (fetched_.size() == n) co_return;
+  file_->get(p);
+  file_->setAtValue(key_);
+  std::vector<Row> before = std::move(fetched_);
+  MS_AWAIT_REQUESTS(read(n - before.size(), true));
+  before.insert(before.end(), fetched_.begin(), fetched_.end());
+  fetched_ = std::move(before);
 }
 
 ScrollingList::Task ScrollingList::firstPage() {
@@ -384,8 +376,8 @@ ScrollingList::Task ScrollingList::run() {
   MS_AWAIT_REQUESTS(firstPage());
   MS_AWAIT_REQUESTS(moved());
   for (;;) {
-    if (rows_.empty()) co_yield NothingToShow;
     show();
+    if (rows_.empty()) co_yield NothingToShow;
     window_->accept();
     int field = window_->field();
     int key = ui::keyCode();

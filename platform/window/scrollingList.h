@@ -78,7 +78,6 @@ class ScrollingList {
   Task refresh();
 
   bool seekPast(RecordPointer p);
-  bool readBefore(RecordPointer p);
   bool readHighlighted();
   bool inPlace(size_t row);
   const FieldDecl& decl() const;
