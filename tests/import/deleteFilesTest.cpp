@@ -1,0 +1,36 @@
+// DeleteFiles: plain files matching a mask, counted; the current directory
+// kept; -999 for a directory that can't be entered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "import/import.h"
+#include "platform/host/host.h"
+#include "tests/support/tempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DeleteFiles, DeletesMatchingPlainFilesAndCountsThem) {
+  mstest::TempDir dir;
+  mstest::InDirectory in(dir.path());
+  const std::string work = dir / "work";
+  fs::create_directories(work + "/keep.dir");
+  for (const char* f : {"a.txt", "B.TXT", "c.dat", "README"}) mstest::writeFile(work + "/" + f, "x");
+
+  EXPECT_EQ(DeleteFiles(work + "/", "*.txt"), 2);  // a trailing slash, case ignored
+  EXPECT_TRUE(fs::exists(work + "/c.dat"));
+  EXPECT_EQ(DeleteFiles(work, "   "), 2);  // blank mask: *.*, names without a dot too
+  EXPECT_TRUE(fs::is_directory(work + "/keep.dir"));
+  EXPECT_EQ(DeleteFiles(work, "*.*"), 0);
+  EXPECT_EQ(ms::host::currentDirectory(), dir.path());
+
+  EXPECT_EQ(DeleteFiles(dir / "missing", "*.*"), -999);
+  EXPECT_EQ(ms::host::currentDirectory(), dir.path());
+
+  mstest::writeFile(dir / "here.tmp", "x");
+  EXPECT_EQ(DeleteFiles("", "*.tmp"), 1);  // blank: the current directory
+}
+
+}  // namespace

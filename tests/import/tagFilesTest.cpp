@@ -1,0 +1,127 @@
+// The packet selection dialog: walking directories, tagging and untagging,
+// the no-match line, Ok and Cancel.
+#include <filesystem>
+
+#include "import/import.h"
+#include "platform/host/host.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+#include "tests/import/importHarness.h"
+
+namespace importtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int AltN = ms::KeyAltA + ('N' - 'A');
+constexpr int AltO = ms::KeyAltA + ('O' - 'A');
+constexpr int AltM = ms::KeyAltA + ('M' - 'A');
+
+// mail/ holds packets and other files, mail/sub/ one more packet.
+class TagFilesTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    mail = dir / "mail";
+    fs::create_directories(mail + "/sub");
+    fs::create_directories(mail + "/Zeta");
+    for (const char* f : {"a.qwk", "B.QW1", "c.txt", "d.q"}) mstest::writeFile(mail + "/" + f, "x");
+    mstest::writeFile(mail + "/sub/x.qwk", "x");
+    in.reset();
+    in.emplace(mail);
+  }
+  // A list's rows as shown at wait `n`: rows 9-21 from `col`, `width` wide.
+  std::vector<std::string> list(size_t n, int col, int width) {
+    std::vector<std::string> rows;
+    for (int r = 9; r <= 21; ++r) {
+      std::string s = ms::text::clip(term->waits.at(n).rowText(r).substr(col - 1, width));
+      if (!s.empty()) rows.push_back(s);
+    }
+    return rows;
+  }
+  std::vector<std::string> result(const std::vector<int>& keys) {
+    for (int k : keys) term->keys({k});
+    ms::Queue<std::string> q;
+    q.append("left from before");
+    TagFilesScreen(q);
+    std::vector<std::string> out;
+    for (size_t i = 1; i <= q.count(); ++i) out.push_back(q[i]);
+    return out;
+  }
+  std::string mail;
+};
+
+TEST_F(TagFilesTest, ListsSubDirectoriesAndMatchingFiles) {
+  EXPECT_TRUE(result({ms::KeyEsc}).empty());  // Cancel empties the result
+  EXPECT_EQ(list(0, 4, 14), (std::vector<std::string>{"../", "Zeta", "sub"}));
+  EXPECT_EQ(list(0, 20, 14), (std::vector<std::string>{"B.QW1", "a.qwk", "d.q"}));
+  const std::string top = term->waits.at(0).rowText(1);
+  EXPECT_EQ(ms::text::trim(top.substr(8, 64)), "Tag Files for Processing");
+  EXPECT_EQ(term->waits.at(0).rowText(6).substr(14, 30), (mail + "/").substr(0, 30));
+  EXPECT_EQ(ms::host::currentDirectory(), mail);
+}
+
+TEST_F(TagFilesTest, TagsAcrossDirectoriesSortedWithoutDuplicates) {
+  // Tag B.QW1; into sub/ (Shift+Tab to the Directories list, down, Enter);
+  // tag x.qwk; back up, where B.QW1 is listed again; tag it again; Ok.
+  const auto tagged = result({ms::KeyGreyPlus, ms::KeyShiftTab, ms::KeyDown, ms::KeyDown, ms::KeyEnter,
+                              ms::KeyGreyPlus, ms::KeyShiftTab, ms::KeyEnter, ms::KeyGreyPlus, AltO});
+  EXPECT_EQ(tagged, (std::vector<std::string>{mail + "/B.QW1", mail + "/sub/x.qwk"}));
+  // In sub/ the list had only x.qwk; back in mail/ B.QW1 is listed again.
+  EXPECT_EQ(list(5, 20, 14), std::vector<std::string>{"x.qwk"});
+  EXPECT_EQ(list(8, 20, 14), (std::vector<std::string>{"B.QW1", "a.qwk", "d.q"}));
+  EXPECT_EQ(ms::host::currentDirectory(), mail);
+}
+
+TEST_F(TagFilesTest, UntagPutsBackOnlyFilesOfTheDirectoryShown) {
+  // Tag x.qwk in sub/, back to mail/, Tag All, Untag All, Ok (nothing
+  // tagged: the dialog stays), Cancel.
+  const auto tagged = result({ms::KeyShiftTab, ms::KeyDown, ms::KeyDown, ms::KeyEnter, ms::KeyGreyPlus,
+                              ms::KeyShiftTab, ms::KeyEnter, ms::KeyAltA, AltN, AltO, ms::KeyEsc});
+  EXPECT_TRUE(tagged.empty());
+  EXPECT_EQ(list(8, 51, 27).size(), 4u);  // after Tag All
+  EXPECT_TRUE(list(8, 20, 14).empty());
+  EXPECT_EQ(list(9, 20, 14), (std::vector<std::string>{"B.QW1", "a.qwk", "d.q"}));  // x.qwk not
+  EXPECT_TRUE(list(9, 51, 27).empty());
+  EXPECT_EQ(term->waits.size(), 11u);  // Ok with nothing tagged waited for the Esc
+}
+
+// Keys that replace the mask and complete it.
+std::vector<int> typeMask(const std::string& mask, std::vector<int> then) {
+  std::vector<int> keys = {AltM};
+  for (int i = 0; i < 12; ++i) keys.push_back(ms::KeyDel);
+  for (char c : mask) keys.push_back(c);
+  keys.push_back(ms::KeyEnter);
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+TEST_F(TagFilesTest, NoMatchLineAndABeepOnAnEmptyTaggedList) {
+  // Tag on the no-match line moves to the Directories list; Untag beeps.
+  const auto keys = typeMask("*.zzz", {ms::KeyGreyPlus, ms::KeyGreyMinus, ms::KeyEsc});
+  EXPECT_TRUE(result(keys).empty());
+  const size_t refreshed = keys.size() - 3;
+  EXPECT_EQ(term->waits.at(refreshed).rowText(9).substr(19, 12), "  NO MATCH  ");
+  ASSERT_EQ(term->bells.size(), 1u);
+  EXPECT_EQ(term->bells[0].frequency, 150);
+  EXPECT_EQ(term->bells[0].hundredths, 16);
+}
+
+TEST_F(TagFilesTest, StarDotStarListsEveryPlainFileAndTagOnAnEmptyListBeeps) {
+  const auto keys = typeMask("*.*", {ms::KeyAltA, ms::KeyGreyPlus, AltO});
+  EXPECT_EQ(result(keys), (std::vector<std::string>{mail + "/B.QW1", mail + "/a.qwk", mail + "/c.txt",
+                                                    mail + "/d.q"}));
+  EXPECT_EQ(term->bells.size(), 1u);
+}
+
+TEST_F(TagFilesTest, TheRootHasNoParentEntry) {
+  in.reset();
+  in.emplace("/");
+  EXPECT_TRUE(result({ms::KeyEsc}).empty());
+  ASSERT_FALSE(list(0, 4, 14).empty());
+  EXPECT_NE(list(0, 4, 14)[0], "../");
+  EXPECT_EQ(ms::host::currentDirectory(), "/");
+}
+
+}  // namespace
+}  // namespace importtest
