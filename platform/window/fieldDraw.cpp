@@ -53,6 +53,14 @@ std::string printable(std::string s) {
   return s;
 }
 
+// A list line too long for the list shows its end, where a path has its
+// file name, after a mark that something is cut.
+std::string listLine(const std::string& line, size_t width) {
+  std::string t = text::clip(printable(line));
+  if (t.size() <= width || width < 2) return t;
+  return "\xAE" + t.substr(t.size() - (width - 1));
+}
+
 }  // namespace
 
 char Label::hotLetter() const {
@@ -142,7 +150,7 @@ void Window::Impl::drawField(int n) {
       size_t count = listCount(n);
       for (int r = 0; r < d.height; ++r) {
         size_t line = st.top + static_cast<size_t>(r);
-        std::string t = line <= count ? printable(d.list.line(line)) : std::string();
+        std::string t = line <= count ? listLine(d.list.line(line), static_cast<size_t>(w)) : std::string();
         // The bar shows the highlighted row, dimmer when the list lacks the focus.
         uint8_t a = !st.enabled ? c.disabled
                     : line == st.row && line <= count ? (focused ? c.selected : c.hot)

@@ -124,6 +124,19 @@ TEST_F(ListTest, RowFollowsTheQueueAsItShrinksAndEmpties) {
   EXPECT_EQ(w.listRow(1), 2u);
 }
 
+// Tagged paths are longer than their list: the end, with the file name,
+// is what shows.
+TEST_F(ListTest, LongLinesShowTheirEnd) {
+  fill(1);
+  std::vector<std::string> paths = {"/home/user/mail/packets/incoming/FILE1.QWK", "/tmp/A.QWK"};
+  WindowDecl d = decl();
+  d.fields[0].list = {[&] { return paths.size(); }, [&](size_t n) { return paths[n - 1]; }};
+  Window w(d);
+  w.open();
+  EXPECT_EQ(text(9, 9), std::string(19, ' ') + "«ing/FILE1.QWK\n");
+  EXPECT_EQ(ui::screen().rowText(10).substr(19, 14), "/tmp/A.QWK    ");
+}
+
 // A list that its owner drives and draws (the message browses).
 TEST_F(ListTest, PassKeysListIsCompletedByEveryKeyAndDrawsItself) {
   WindowDecl d = decl();
