@@ -21,6 +21,7 @@ enum FileErrorCode : int {
   ErrKeyFileMustBeRebuilt = 46,
   ErrInvalidRecordDeclaration = 47,
   ErrFileAlreadyOpen = 52,
+  ErrNoCreateAttribute = 54,
   ErrExclusiveAccessRequired = 63,
   ErrUnknown = 81,
   ErrRecordChangedByAnotherStation = 89,

@@ -594,6 +594,7 @@ void RecordFile::open(int mode) {
 void RecordFile::create() {
   Impl& f = *impl_;
   if (f.db) return f.fail(ErrFileAlreadyOpen);
+  if (!f.decl.create) return f.fail(ErrNoCreateAttribute);
   const std::string name = f.nameVar;
   if (name.empty()) return f.fail(ErrInvalidFilename);
   const std::string target = pathFor(name);

@@ -57,6 +57,15 @@ TEST(FileState, CreateNeverReplacesAnExistingFile) {
     EXPECT_EQ(e.path().filename().string().rfind("people.db", 0), 0u) << e.path();
 }
 
+TEST(FileState, OnlyADeclarationWithTheCreateAttributeCreates) {
+  ms::FileDecl decl = personDecl();
+  decl.create = false;
+  PersonFile p(decl);
+  p.file.create();
+  EXPECT_EQ(errorCode(), ms::ErrNoCreateAttribute);
+  EXPECT_FALSE(fs::exists(p.dbPath()));
+}
+
 TEST(FileState, CreateInAMissingDirectoryIsPathNotFound) {
   PersonFile p;
   std::strcpy(p.nameVar, (p.dir / "nowhere/people").c_str());
@@ -116,6 +125,12 @@ TEST(FileState, OpeningTwiceInOneProcessIsFileAlreadyOpen) {
   p.file.close();
   second.open(ms::ReadOnlyDenyNone);
   EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(second.records(), 1);
+  second.set(ByName);
+  second.next();
+  EXPECT_EQ(std::string(other.name, 1), "a");
+  second.add();
+  EXPECT_EQ(errorCode(), ms::ErrAccessDenied) << "opened for reading only";
 }
 
 TEST(FileState, AnotherLayoutIsInvalidRecordDeclaration) {

@@ -78,29 +78,29 @@ TEST(Cursor, NextAndPreviousAtBothEnds) {
   addFive(p);
   p.file.set(ByName);
   p.file.previous();  // from the start of the order: the last record
-  EXPECT_EQ(p.rec.id, 5);
+  EXPECT_EQ(p.id(), 5);
   p.file.next();
   EXPECT_EQ(errorCode(), ms::ErrRecordNotAvailable);
-  EXPECT_EQ(p.rec.id, 5) << "buffer unchanged at the end";
+  EXPECT_EQ(p.id(), 5) << "buffer unchanged at the end";
   p.file.next();
   EXPECT_EQ(errorCode(), ms::ErrRecordNotAvailable);
   p.file.previous();  // back from past the end: the last record again
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(p.rec.id, 5);
+  EXPECT_EQ(p.id(), 5);
   for (int id : {4, 3, 2, 1}) {
     p.file.previous();
-    EXPECT_EQ(p.rec.id, id);
+    EXPECT_EQ(p.id(), id);
   }
   p.file.previous();
   EXPECT_EQ(errorCode(), ms::ErrRecordNotAvailable);
-  EXPECT_EQ(p.rec.id, 1);
+  EXPECT_EQ(p.id(), 1);
   p.file.next();  // from before the start: the first record
-  EXPECT_EQ(p.rec.id, 1);
+  EXPECT_EQ(p.id(), 1);
   p.file.next();
   p.file.next();
-  EXPECT_EQ(p.rec.id, 3);
+  EXPECT_EQ(p.id(), 3);
   p.file.previous();  // a cursor among equal keys
-  EXPECT_EQ(p.rec.id, 2);
+  EXPECT_EQ(p.id(), 2);
 }
 
 TEST(Cursor, EmptyFileHasNoFirstOrLast) {
@@ -113,7 +113,7 @@ TEST(Cursor, EmptyFileHasNoFirstOrLast) {
   p.file.set(ByName);
   p.file.previous();
   EXPECT_EQ(errorCode(), ms::ErrRecordNotAvailable);
-  EXPECT_EQ(p.rec.id, 9);
+  EXPECT_EQ(p.id(), 9);
   EXPECT_EQ(p.file.records(), 0);
 }
 
@@ -140,19 +140,19 @@ TEST(Cursor, SetAtValue) {
     p.file.setAtValue(ByName);
     p.file.next();
     EXPECT_EQ(errorCode(), c.next ? 0 : ms::ErrRecordNotAvailable);
-    EXPECT_EQ(p.rec.id, c.next ? c.next : 99);
+    EXPECT_EQ(p.id(), c.next ? c.next : 99);
     p.fill(c.value, 99);
     p.file.setAtValue(ByName);
     p.file.previous();
     EXPECT_EQ(errorCode(), c.previous ? 0 : ms::ErrRecordNotAvailable);
-    EXPECT_EQ(p.rec.id, c.previous ? c.previous : 99);
+    EXPECT_EQ(p.id(), c.previous ? c.previous : 99);
   }
   // Past the last key, previous after a failed next reads the last record.
   p.fill("zz", 99);
   p.file.setAtValue(ByName);
   p.file.next();
   p.file.previous();
-  EXPECT_EQ(p.rec.id, 5);
+  EXPECT_EQ(p.id(), 5);
 }
 
 TEST(Cursor, GetByValueAndByPointer) {
@@ -162,14 +162,14 @@ TEST(Cursor, GetByValueAndByPointer) {
   p.fill("B", 0);
   p.file.get(ByName);  // the first of the equal keys, matched ignoring case
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(p.rec.id, 2);
+  EXPECT_EQ(p.id(), 2);
   EXPECT_EQ(std::string(p.memo, 9), "memo of 2");
   const ms::RecordPointer two = p.file.pointer();
 
   p.fill("q", 42);
   p.file.get(ByName);
   EXPECT_EQ(errorCode(), ms::ErrRecordNotFound);
-  EXPECT_EQ(p.rec.id, 42) << "buffer unchanged";
+  EXPECT_EQ(p.id(), 42) << "buffer unchanged";
   p.file.get(ms::RecordPointer{123456});
   EXPECT_EQ(errorCode(), ms::ErrRecordNotFound);
 
@@ -178,11 +178,11 @@ TEST(Cursor, GetByValueAndByPointer) {
   p.fill("", 4);
   p.file.get(ById);
   p.file.next();
-  EXPECT_EQ(p.rec.id, 5);
+  EXPECT_EQ(p.id(), 5);
   p.file.get(two);
   ASSERT_EQ(errorCode(), 0);
   p.file.next();
-  EXPECT_EQ(p.rec.id, 3);
+  EXPECT_EQ(p.id(), 3);
 }
 
 TEST(Cursor, PutAndDeleteKeepTheCursorOnTheRecordsNewPlace) {
@@ -192,21 +192,21 @@ TEST(Cursor, PutAndDeleteKeepTheCursorOnTheRecordsNewPlace) {
   p.file.set(ByName);
   p.file.next();  // a
   p.file.next();  // b (2)
-  ASSERT_EQ(p.rec.id, 2);
+  ASSERT_EQ(p.id(), 2);
   std::memcpy(p.rec.name, "bz", 2);  // moves between the b's and c
   p.file.put();
   ASSERT_EQ(errorCode(), 0);
   p.file.next();
-  EXPECT_EQ(p.rec.id, 5);
+  EXPECT_EQ(p.id(), 5);
   p.file.previous();
-  EXPECT_EQ(p.rec.id, 2);
+  EXPECT_EQ(p.id(), 2);
   EXPECT_EQ(p.trimmedName(), "bz");
   p.file.previous();
-  EXPECT_EQ(p.rec.id, 4);
+  EXPECT_EQ(p.id(), 4);
   p.file.del();
   ASSERT_EQ(errorCode(), 0);
   p.file.next();  // past the deleted record's place
-  EXPECT_EQ(p.rec.id, 2);
+  EXPECT_EQ(p.id(), 2);
   EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{1, 3, 2, 5}));
   EXPECT_EQ(p.file.records(), 4);
 }

@@ -47,7 +47,7 @@ class QwkFile : public testing::Test {
   std::vector<int> order(int key) {
     std::vector<int> ns;
     QWKFile.set(key);
-    for (QWKFile.next(); errorCode() == 0; QWKFile.next()) ns.push_back(QWK.TIME);
+    for (QWKFile.next(); errorCode() == 0; QWKFile.next()) ns.push_back(int{QWK.TIME});
     return ns;
   }
 
@@ -115,7 +115,7 @@ TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
   std::memset(QWK_MSG, 0, sizeof QWK_MSG);
   QWKFile.get(QWK_KEY);
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(QWK.TIME, reported);
+  EXPECT_EQ(int{QWK.TIME}, reported);
   const std::string body = "Message " + std::to_string(reported) + std::string(2000, '.');
   EXPECT_EQ(std::string(QWK_MSG, body.size() + 1), body + ' ');
 }

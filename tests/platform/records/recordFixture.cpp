@@ -57,7 +57,7 @@ std::vector<int> PersonFile::idsInOrder(int key, bool backward) {
   for (;;) {
     backward ? file.previous() : file.next();
     if (ms::errorCode() != 0) break;
-    ids.push_back(rec.id);
+    ids.push_back(id());
   }
   EXPECT_EQ(ms::errorCode(), ms::ErrRecordNotAvailable);
   return ids;

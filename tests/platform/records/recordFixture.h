@@ -48,6 +48,7 @@ struct PersonFile {
   // Adds one record; the test fails on any error.
   void addPerson(const std::string& name, int id, int level = 0, int score = 0);
   std::string name() const { return std::string(rec.name, sizeof rec.name); }
+  int id() const { return rec.id; }  // by value: the packed field is unaligned
   std::string trimmedName() const;
   // Ids read by next() from the key's start, or by previous() from its end.
   std::vector<int> idsInOrder(int key, bool backward = false);
