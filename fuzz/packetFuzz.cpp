@@ -1,0 +1,156 @@
+// The import reading an unpacked packet from untrusted bytes: the control
+// file, the message blocks and their text, the index, into scratch data
+// files, with every notice answered by Enter.
+//
+// Framing: the input is CONTROL.DAT, MESSAGES.DAT and 000.NDX separated by
+// the marker below. An input without the marker is one file, placed by its
+// shape (a whole number of 128-byte blocks: MESSAGES.DAT; of 5-byte
+// entries below 128 bytes: 000.NDX; else CONTROL.DAT), so that each seed
+// file exercises its own part. Missing parts get small well-formed ones;
+// a missing index follows the headers' block counts, as a real one does.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "app/data.h"
+#include "import/importForm.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/terminal.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Marker = "\n--MAILSIFT-PART--\n";
+
+std::string defaultControl() {
+  return "Fuzz Board\r\nTown\r\n555\r\nSysop\r\n1,FUZZ\r\n01-01-94,00:00\r\nUser\r\n\r\n0\r\n1\r\n"
+         "0\r\n0\r\nMAIN\r\nHELLO\r\n";
+}
+
+std::string defaultMessages() {
+  std::string header(128, ' ');
+  std::memcpy(&header[8], "03-25-9412:34", 13);
+  std::memcpy(&header[116], "     3", 6);
+  header[123] = header[124] = '\0';
+  std::string text = "line one\xE3line two\xE3";
+  text.resize(256, ' ');
+  return std::string(128, ' ') + header + text;
+}
+
+void putMbf(long block, std::string& out) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  if (block > 0) {
+    int exponent = 0;
+    while ((1L << (exponent + 1)) <= block) ++exponent;
+    const uint32_t mantissa = static_cast<uint32_t>((double(block) / double(1L << exponent) - 1.0) * 8388608.0);
+    b[0] = mantissa & 0xFF;
+    b[1] = (mantissa >> 8) & 0xFF;
+    b[2] = (mantissa >> 16) & 0x7F;
+    b[3] = static_cast<unsigned char>(exponent + 129);
+  }
+  out.append(reinterpret_cast<char*>(b), 4);
+  out += '\0';
+}
+
+// An index that follows the block counts from block 2.
+std::string indexFor(const std::string& messages) {
+  std::string out;
+  const long blocks = static_cast<long>(messages.size() / 128);
+  for (long b = 2; b <= blocks && out.size() < 5 * 1000;) {
+    putMbf(b, out);
+    const long count = ms::text::toNumber(std::string_view(messages).substr(size_t(b - 1) * 128 + 116, 6));
+    b += count > 0 ? count : 1;
+  }
+  return out;
+}
+
+struct Packet {
+  std::string control, messages, index;
+  bool hasControl = false, hasMessages = false, hasIndex = false;
+};
+
+Packet split(std::string_view input) {
+  Packet p;
+  std::vector<std::string> parts;
+  for (size_t at; (at = input.find(Marker)) != input.npos; input.remove_prefix(at + Marker.size()))
+    parts.emplace_back(input.substr(0, at));
+  parts.emplace_back(input);
+  if (parts.size() == 1) {
+    const std::string& only = parts[0];
+    if (!only.empty() && only.size() % 128 == 0 && only.size() >= 256) {
+      p.messages = only, p.hasMessages = true;
+    } else if (!only.empty() && only.size() % 5 == 0 && only.size() < 128) {
+      p.index = only, p.hasIndex = true;
+    } else {
+      p.control = only, p.hasControl = true;
+    }
+  } else {
+    p.control = parts[0], p.hasControl = true;
+    p.messages = parts[1], p.hasMessages = true;
+    if (parts.size() > 2) p.index = parts[2], p.hasIndex = true;
+  }
+  if (!p.hasControl) p.control = defaultControl();
+  if (!p.hasMessages) p.messages = defaultMessages();
+  if (!p.hasIndex) p.index = indexFor(p.messages);
+  return p;
+}
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string scratch() {
+  static std::string dir = [] {
+    char name[] = "/tmp/mailsift-fuzz-XXXXXX";
+    if (!mkdtemp(name)) abort();
+    return std::string(name);
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Packet p = split({reinterpret_cast<const char*>(data), size});
+  InitGlobals();
+  const fs::path caller = fs::current_path();  // the fuzzer reads its corpus from there
+  const std::string dir = scratch();
+  if (chdir(dir.c_str()) != 0) abort();
+  SetStartDirectories(dir);
+  OptAllConf = 1;
+  auto terminal = std::make_unique<ms::MemoryTerminal>();
+  terminal->keys({ms::KeyAltA + ('O' - 'A')});
+  for (int i = 0; i < 400; ++i) terminal->keys({ms::KeyEnter});
+  ms::setTerminal(std::move(terminal));
+  ms::ui::clearTypeAhead();
+
+  fs::create_directory(WorkDir);
+  write(WorkDir + "/CONTROL.DAT", p.control);
+  write(WorkDir + "/MESSAGES.DAT", p.messages);
+  write(WorkDir + "/000.NDX", p.index);
+  {
+    ImportForm form;
+    try {
+      if (form.acceptOptions()) form.importPacketFiles();
+    } catch (const ms::ScriptExhausted&) {
+      // more notices than answers: the packet is abandoned like any other
+    }
+    form.LeaveImport();
+  }
+  for (ms::RecordFile* f : {&BBSFile, &CONFile, &CFGFile, &QWKFile}) f->close();
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+  fs::current_path(caller);
+  return 0;
+}
