@@ -54,9 +54,11 @@ TEST_F(AppTest, ReportIsCutAt180Characters) {
   term->keys({ms::KeyEnter});
   ReportFileError(std::string(150, 'c'));
   auto shown = reportLines(term->waits.at(0));
-  ASSERT_GE(shown.size(), 3u);
-  EXPECT_EQ(shown[1], "File : qwk4cfg");
-  EXPECT_EQ(shown[2], "Error");
+  // The stop window wraps the long cause over three rows.
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[0] + shown[1] + shown[2], "Cause: " + std::string(150, 'c'));
+  EXPECT_EQ(shown[3], "File : qwk4cfg");
+  EXPECT_EQ(shown[4], "Error");
 }
 
 }  // namespace
