@@ -62,15 +62,21 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the file under the name its variable holds now. Errors: 2 missing,
-  // 5 refused by another opener's share mode, 46 keys missing or damaged,
-  // 47 layout not this program's or not made by it, 36 not a database,
-  // 52 already open.
+  // 3 no such directory, 5 refused by another opener's share mode, 46 keys
+  // missing or damaged, 47 layout not this program's or not made by it,
+  // 36 not a database (the file is left untouched), 52 already open (by
+  // this object or another one in this process). After 46 the file stays
+  // open for the rebuild only: opening it again, in any mode, switches to
+  // that mode and reports 0 (or 5), and build() then repairs it.
   void open(int mode = ReadWriteDenyWrite);
-  // Creates an empty file (replacing none: an existing file is an error).
+  // Creates an empty file and leaves it closed. Errors: 5 the file exists
+  // (it is never replaced), 3 no such directory, 52 this file is open,
+  // 54 the declaration lacks the create attribute.
   void create();
-  void close();
+  void close();  // harmless when not open
   bool isOpen() const;
-  // Rebuilds every key from the records; needs the file open deny-all.
+  // Rebuilds every key from the records; needs the file open deny-all
+  // (else 63). A unique key that the records break fails it with 40.
   void build();
 
   // Positions at the start of a key order (1-based key number): next() then
@@ -80,24 +86,33 @@ class RecordFile {
   // first record whose key is at or after it, previous() the last before it.
   void setAtValue(int key);
   // Reads the next / previous record in the order last set. At the end:
-  // error 33 and the buffer unchanged.
+  // error 33 and the buffer unchanged; previous() after next() ran off the
+  // end reads the last record, and the other way round. Without an order
+  // set: 33.
   void next();
   void previous();
-  // Reads the first record whose key equals the key value in the buffer.
+  // Reads the first record whose key equals the key value in the buffer
+  // (none: 35, buffer unchanged). The position in the order last set moves
+  // to the record read, as it does for every read and for put().
   void get(int key);
-  // Reads the record with that pointer.
+  // Reads the record with that pointer (none: 35).
   void get(RecordPointer pointer);
   // Pointer of the record last read, added or written.
   RecordPointer pointer() const;
 
+  // A refused unique key (40) changes nothing.
   void add();  // a new record from the buffer (and memo)
   void put();  // writes the buffer over the record last read
   void del();  // deletes the record last read
   // Forgets the current record: put() and del() then fail with error 33.
+  // Reports 35, as forgetting a record always does.
   void release();
 
   long records();     // number of records
-  void stream();      // writes need not be forced to disk one by one
+  // Writes need not be forced to disk one by one; ignored unless the file
+  // is open deny-write or deny-all. Every write that has returned still
+  // survives the process being killed.
+  void stream();
   void flush();       // ends stream mode
   std::string name() const;  // the name the file was opened under
 
