@@ -111,6 +111,25 @@ int main() {
   QWKFile.open();
   std::printf("open of a %d-record file: %.1f us\n", Total, microsSince(start));
   QWKFile.close();
+
+  // One packet's messages often share a date: walking equal keys.
+  constexpr int Equal = 10000;
+  setFileName(QWKFileName, dir + "/qwk4002");
+  QWKFile.create();
+  QWKFile.open();
+  QWKFile.stream();
+  for (int n = 1; n <= Equal; ++n) {
+    fillMessage(random, n);
+    text(QWK.DATE, "940325");
+    QWKFile.add();
+  }
+  start = Clock::now();
+  QWKFile.set(QWK_BYDATE);
+  read = 0;
+  for (QWKFile.next(); ms::errorCode() == 0; QWKFile.next()) ++read;
+  std::printf("reading %d records of one date by date: %.1f us each\n", read,
+              microsSince(start) / read);
+  QWKFile.close();
   std::filesystem::remove_all(dir);
   return 0;
 }

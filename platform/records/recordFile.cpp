@@ -119,12 +119,15 @@ class Statement {
   Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() { finalize(); }
 
   int prepare(sqlite3* db, const std::string& sql) {
+    finalize();
+    return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  }
+  void finalize() {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   }
   sqlite3_stmt* get() const { return stmt_; }
 
@@ -254,8 +257,11 @@ struct RecordFile::Impl {
                                    : quoted(PointerColumn);
       where += (where.empty() ? "" : " AND ") + last + cmp;
     }
+    // Components held equal are left out of the order: with them in it the
+    // engine sorts every equal record instead of walking the index.
     std::string orderBy;
-    for (int c : k.components) orderBy += keyExpression(c) + ord + ", ";
+    for (size_t j = level > 0 ? level - 1 : 0; j < k.components.size(); ++j)
+      orderBy += keyExpression(k.components[j]) + ord + ", ";
     orderBy += quoted(PointerColumn) + ord;
     return selectSql() + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy +
            " LIMIT 1";
@@ -400,11 +406,7 @@ struct RecordFile::Impl {
   }
 
   void closeDatabase() {
-    insert.prepare(nullptr, "");
-    update.prepare(nullptr, "");
-    remove.prepare(nullptr, "");
-    byPointer.prepare(nullptr, "");
-    count.prepare(nullptr, "");
+    for (Statement* s : {&insert, &update, &remove, &byPointer, &count}) s->finalize();
     seek.clear();
     sqlite3_close_v2(db);
     db = nullptr;
