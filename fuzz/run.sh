@@ -13,8 +13,13 @@ cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 
-fuzzers=("$build"/bin/fuzz/*)
-if [ ! -x "${fuzzers[0]}" ]; then
+# The targets of the sources there now (a stale binary of a removed one is
+# not run).
+fuzzers=()
+for src in "$here"/fuzz/*.cpp; do
+  [ -e "$src" ] && fuzzers+=("$build/bin/fuzz/$(basename "$src" .cpp)")
+done
+if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "no fuzz targets in $here/fuzz"
   exit 0
 fi

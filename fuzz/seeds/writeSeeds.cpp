@@ -1,10 +1,11 @@
-// fuzz_seeds OUTDIR [SAMPLEDIR]: writes a small seed corpus into OUTDIR, one
-// seed per packet file (CONTROL.DAT, MESSAGES.DAT, the index files) of a few
-// generated packets and of every packet archive found in SAMPLEDIR, plus the
-// archives themselves.
+// fuzz_seeds OUTDIR [SAMPLEDIR]: writes a small seed corpus into OUTDIR from
+// a few generated packets and every packet archive found in SAMPLEDIR: one
+// seed per packet file (CONTROL.DAT, MESSAGES.DAT, the index files), one
+// whole packet per seed in the packet fuzzer's framing, and the archives.
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,27 @@ using mstest::TestMessage;
 using mstest::TestPacket;
 
 namespace {
+
+// How the packet fuzzer separates CONTROL.DAT, MESSAGES.DAT and the index.
+constexpr const char* kPartMarker = "\n--MAILSIFT-PART--\n";
+
+bool sameName(std::string a, std::string b) {
+  for (std::string* s : {&a, &b})
+    for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return a == b;
+}
+
+// CONTROL.DAT, MESSAGES.DAT and the first index file as one framed seed.
+std::string framed(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string control, messages, index;
+  for (const auto& [name, contents] : files) {
+    if (sameName(name, "CONTROL.DAT")) control = contents;
+    else if (sameName(name, "MESSAGES.DAT")) messages = contents;
+    else if (index.empty() && name.size() > 4 && sameName(name.substr(name.size() - 4), ".NDX"))
+      index = contents;
+  }
+  return control + kPartMarker + messages + kPartMarker + index;
+}
 
 void writeSeed(const fs::path& dir, const std::string& name, const std::string& bytes) {
   std::ofstream out(dir / name, std::ios::binary);
@@ -54,9 +76,10 @@ std::vector<TestPacket> generatedPackets() {
 void writeGenerated(const fs::path& dir) {
   int n = 0;
   for (const TestPacket& p : generatedPackets()) {
-    ++n;
-    for (const auto& [name, contents] : mstest::packetFiles(p))
-      writeSeed(dir, "gen" + std::to_string(n) + "-" + name, contents);
+    std::string stem = "gen" + std::to_string(++n);
+    auto files = mstest::packetFiles(p);
+    for (const auto& [name, contents] : files) writeSeed(dir, stem + "-" + name, contents);
+    writeSeed(dir, stem + "-framed", framed(files));
   }
 }
 
@@ -64,6 +87,7 @@ void writeSample(const fs::path& dir, const fs::path& packet) {
   std::string stem = packet.filename().string();
   archive* a = archive_read_new();
   archive_read_support_format_zip(a);
+  std::vector<std::pair<std::string, std::string>> files;
   if (archive_read_open_filename(a, packet.c_str(), 65536) == ARCHIVE_OK) {
     archive_entry* e;
     while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
@@ -71,10 +95,12 @@ void writeSample(const fs::path& dir, const fs::path& packet) {
       char buffer[65536];
       for (la_ssize_t got; (got = archive_read_data(a, buffer, sizeof buffer)) > 0;)
         data.append(buffer, static_cast<std::size_t>(got));
-      writeSeed(dir, stem + "-" + fs::path(archive_entry_pathname(e)).filename().string(), data);
+      files.emplace_back(fs::path(archive_entry_pathname(e)).filename().string(), data);
     }
   }
   archive_read_free(a);
+  for (const auto& [name, contents] : files) writeSeed(dir, stem + "-" + name, contents);
+  if (!files.empty()) writeSeed(dir, stem + "-framed", framed(files));
   std::ifstream in(packet, std::ios::binary);
   writeSeed(dir, stem, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
