@@ -1,6 +1,7 @@
 // Reading figures on the memory terminal, for a message file of 3,000 and
 // one of 30,000 messages: from Read to the drawn date browse, and each
-// PgUp and PgDn that shows another page. Read includes counting the
+// PgUp and PgDn that shows another page; and 30,000 messages of one date,
+// where the date order is all equal keys. Read includes counting the
 // messages, which the record layer does in time that grows with the file.
 #include <stdlib.h>
 
@@ -39,14 +40,14 @@ double ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void fill(long messages) {
+void fill(long messages, bool oneDay) {
   OpenDataFile(QWKFile);
   QWKFile.stream();
   std::memset(QWK_MSG, ' ', MemoSize);
   for (long i = 0; i < messages; ++i) {
     char date[7];
     std::snprintf(date, sizeof date, "%02ld%02ld%02ld", 80 + i / 2000 % 20, i / 28 % 12 + 1, i % 28 + 1);
-    text::assign(QWK.DATE, date);
+    text::assign(QWK.DATE, oneDay ? "940325" : date);
     QWK.TIME = 4524001;
     text::assign(QWK.SUBJECT, "Subject " + std::to_string(i % 997));
     text::assign(QWK.MSGFROM, "SENDER " + std::to_string(i % 313));
@@ -97,13 +98,13 @@ Figures browse() {
   return f;
 }
 
-Figures run(long messages) {
+Figures run(long messages, bool oneDay = false) {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   InitGlobals();
   ToneDuration = 0;
   std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.c_str());
-  fill(messages);
+  fill(messages, oneDay);
   if (errorCode() != ErrNone) std::printf("fill failed: %s\n", errorText().c_str());
 
   Figures f;
@@ -130,11 +131,11 @@ Figures run(long messages) {
 
 int main() {
   std::printf("reading: date browse over a message file, memory terminal (ms)\n");
-  std::printf("%10s %10s %10s %12s %10s %12s %10s\n", "messages", "Read", "counting", "PgUp median", "PgUp max",
+  std::printf("%-16s %10s %10s %12s %10s %12s %10s\n", "messages", "Read", "counting", "PgUp median", "PgUp max",
               "PgDn median", "PgDn max");
-  Figures small = run(3000), large = run(30000);
-  for (auto [n, f] : {std::pair{3000L, small}, std::pair{30000L, large}})
-    std::printf("%10ld %10.2f %10.2f %12.3f %10.3f %12.3f %10.3f\n", n, f.open, f.count, f.pgUpMedian, f.pgUpMax,
+  Figures small = run(3000), large = run(30000), sameDay = run(30000, true);
+  for (auto [n, f] : {std::pair{"3000", small}, std::pair{"30000", large}, std::pair{"30000, one date", sameDay}})
+    std::printf("%-16s %10.2f %10.2f %12.3f %10.3f %12.3f %10.3f\n", n, f.open, f.count, f.pgUpMedian, f.pgUpMax,
                 f.pgDnMedian, f.pgDnMax);
   std::printf("best of %d runs each\n", Repeats);
   std::printf("large / small: Read %.2f, PgUp %.2f, PgDn %.2f\n", large.open / small.open,

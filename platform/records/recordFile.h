@@ -95,7 +95,8 @@ class RecordFile {
   // (none: 35, buffer unchanged). The position in the order last set moves
   // to the record read, as it does for every read and for put().
   void get(int key);
-  // Reads the record with that pointer (none: 35).
+  // Reads the record with that pointer (none: 35). The order last set then
+  // goes on from it: next() and previous() read its neighbours.
   void get(RecordPointer pointer);
   // Pointer of the record last read, added or written.
   RecordPointer pointer() const;

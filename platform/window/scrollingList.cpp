@@ -118,17 +118,11 @@ size_t ScrollingList::pageSize() const {
   return textRows > static_cast<int>(headings_) ? textRows - headings_ : 1;
 }
 
-// Positions the file just after record `p` in key order, reading through
-// the records of equal key before it. False when `p` is gone.
-bool ScrollingList::seekPast(RecordPointer p) {
+// Positions the file at record `p` in key order, so that next() and
+// previous() read its neighbours. False when `p` is gone.
+bool ScrollingList::seekTo(RecordPointer p) {
   file_->get(p);
-  if (!ok()) return false;
-  file_->setAtValue(key_);
-  for (;;) {
-    file_->next();
-    if (!ok()) return false;
-    if (file_->pointer() == p) return true;
-  }
+  return ok();
 }
 
 bool ScrollingList::readHighlighted() {
@@ -154,33 +148,11 @@ ScrollingList::Task ScrollingList::read(size_t n, bool backward) {
   }
 }
 
-// fetched_ gets up to `n` rows before `p`, nearest first: those of equal
-// key before it, met reading forward from its key value, then those of
-// smaller key, reading backward from that value.
+// fetched_ gets up to `n` rows before `p`, nearest first.
 ScrollingList::Task ScrollingList::readBackFrom(RecordPointer p, size_t n) {
   fetched_.clear();
-  file_->get(p);
-  if (!ok()) co_return;
-  file_->setAtValue(key_);
-  std::vector<RecordPointer> equal;
-  for (;;) {
-    file_->next();
-    if (!ok() || file_->pointer() == p) break;
-    equal.push_back(file_->pointer());
-  }
-  for (auto it = equal.rbegin(); it != equal.rend() && fetched_.size() < n; ++it) {
-    file_->get(*it);
-    fetched_.push_back({*it, {}});
-    co_yield BuildLine;
-    fetched_.back().line = line_;
-  }
-  if (fetched_.size() == n) co_return;
-  file_->get(p);
-  file_->setAtValue(key_);
-  std::vector<Row> before = std::move(fetched_);
-  MS_AWAIT_REQUESTS(read(n - before.size(), true));
-  before.insert(before.end(), fetched_.begin(), fetched_.end());
-  fetched_ = std::move(before);
+  if (!seekTo(p)) co_return;
+  MS_AWAIT_REQUESTS(read(n, true));
 }
 
 ScrollingList::Task ScrollingList::firstPage() {
@@ -198,7 +170,7 @@ ScrollingList::Task ScrollingList::lastPage() {
 }
 
 ScrollingList::Task ScrollingList::forward(size_t n) {
-  if (rows_.empty() || !seekPast(rows_.back().pointer)) co_return;
+  if (rows_.empty() || !seekTo(rows_.back().pointer)) co_return;
   MS_AWAIT_REQUESTS(read(n));
   rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());
   if (rows_.size() > pageSize()) rows_.erase(rows_.begin(), rows_.end() - pageSize());
@@ -324,13 +296,13 @@ bool ScrollingList::inPlace(size_t i) {
   RecordPointer p = rows_[i].pointer;
   bool same;
   if (i > 0) {
-    same = seekPast(rows_[i - 1].pointer);
+    same = seekTo(rows_[i - 1].pointer);
     if (same) {
       file_->next();
       same = ok() && file_->pointer() == p;
     }
   } else {
-    same = seekPast(p);
+    same = seekTo(p);
   }
   if (same && i + 1 < rows_.size()) {
     file_->next();
@@ -350,15 +322,14 @@ ScrollingList::Task ScrollingList::refresh() {
   }
   size_t keep = highlight_;
   auto survivor = std::find_if(rows_.begin(), rows_.end(),
-                               [&](const Row& r) { return seekPast(r.pointer); });
+                               [&](const Row& r) { return seekTo(r.pointer); });
   if (survivor == rows_.end()) {
     MS_AWAIT_REQUESTS(firstPage());
   } else {
+    // The survivor is in the buffer and the file at it.
     Row top{survivor->pointer, {}};
-    file_->get(top.pointer);
     co_yield BuildLine;
     top.line = line_;
-    seekPast(top.pointer);
     MS_AWAIT_REQUESTS(read(pageSize() - 1));
     rows_.assign(1, top);
     rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());

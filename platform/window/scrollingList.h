@@ -77,7 +77,7 @@ class ScrollingList {
   Task moved();
   Task refresh();
 
-  bool seekPast(RecordPointer p);
+  bool seekTo(RecordPointer p);
   bool readHighlighted();
   bool inPlace(size_t row);
   const FieldDecl& decl() const;
