@@ -357,22 +357,23 @@ namespace {
 constexpr off_t ShareBase = off_t{1} << 40;
 enum ShareByte : off_t { Guard, Reading, Writing, DenyingRead, DenyingWrite };
 
-bool lockByte(int fd, ShareByte byte, short type, int command) {
+struct flock shareLock(ShareByte byte, short type) {
   struct flock lk {};
   lk.l_type = type;
   lk.l_whence = SEEK_SET;
   lk.l_start = ShareBase + byte;
   lk.l_len = 1;
+  return lk;
+}
+
+bool lockByte(int fd, ShareByte byte, short type, int command) {
+  struct flock lk = shareLock(byte, type);
   return ::fcntl(fd, command, &lk) == 0;
 }
 
 // True when an opener other than this descriptor holds the byte.
 bool heldByOthers(int fd, ShareByte byte) {
-  struct flock lk {};
-  lk.l_type = F_WRLCK;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = ShareBase + byte;
-  lk.l_len = 1;
+  struct flock lk = shareLock(byte, F_WRLCK);
   return ::fcntl(fd, F_OFD_GETLK, &lk) != 0 || lk.l_type != F_UNLCK;
 }
 
