@@ -1,0 +1,85 @@
+// Importing as the user meets it in the real program: Import, the packet
+// tagged in another folder, all conferences ticked, the summary; then the
+// messages found in the message files, and a second import adding to them.
+#include <filesystem>
+
+#include "app/data.h"
+#include "platform/records/fileError.h"
+#include "platform/screen/keys.h"
+#include "tests/e2e/shellHarness.h"
+#include "tests/support/packetBuilder.h"
+
+namespace {
+
+using namespace shelltest;
+
+int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
+
+long recordsIn(const std::string& name) {
+  setFileName(QWKFileName, name);
+  QWKFile.open(ms::ReadOnlyDenyNone);
+  if (ms::errorCode() != 0) return -1;
+  long n = QWKFile.records();
+  QWKFile.close();
+  return n;
+}
+
+// One import through the screens.
+void importOnce(const std::string& dir) {
+  auto p = start(dir);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendText("i");
+  ASSERT_TRUE(p->waitForText(1, 29, "Tag Files for Processing")) << p->screenText();
+  // Nothing matches here, so the mask has the focus: Tab to the
+  // directories, down to "mail/", Enter.
+  ASSERT_TRUE(p->waitForText(9, 20, "  NO MATCH  ")) << p->screenText();
+  p->sendKey(ms::KeyTab);
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(9, 20, "NEWS.QWK")) << p->screenText();
+  p->sendKey(ms::KeyGreyPlus);
+  ASSERT_TRUE(p->waitFor([&] { return p->row(9).find("mail/NEWS.QWK") != std::string::npos; }))
+      << p->screenText();
+  p->sendKey(alt('O'));
+
+  ASSERT_TRUE(p->waitForText(1, 26, "Import QWK Files into Clarion")) << p->screenText();
+  EXPECT_EQ(p->text(18, 32, 4), "   1");
+  EXPECT_EQ(p->attributes(1, 1, "b=13 t=1E").substr(0, 80),
+            std::string(25, 'b') + std::string(29, 't') + std::string(26, 'b'));
+  p->sendKey(alt('A'));
+  ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForAnywhere("1 QWK files")) << p->screenText();
+  EXPECT_NE(p->screenText().find("3 messages were imported"), std::string::npos) << p->screenText();
+  EXPECT_EQ(p->text(18, 70, 4), "   1");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+}
+
+TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
+  mstest::TempDir dir;
+  std::filesystem::create_directory(dir / "mail");
+  mstest::TestPacket packet;
+  packet.conferences = {{0, "Main", true}, {12, "Chatter", true}};
+  mstest::TestMessage hello, bye, chat;
+  hello.text = "Hello there";
+  bye.text = "Goodbye";
+  chat.conference = 12;
+  chat.text = "Chat line";
+  packet.messages = {hello, bye, chat};
+  mstest::writePacketZip(packet, dir / "mail/NEWS.QWK");
+
+  importOnce(dir.path());
+  EXPECT_EQ(recordsIn(dir / "qwk4001"), 2);
+  EXPECT_EQ(recordsIn(dir / "qwk4002"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "work$dir"));
+
+  importOnce(dir.path());
+  EXPECT_EQ(recordsIn(dir / "qwk4001"), 4);
+  EXPECT_EQ(recordsIn(dir / "qwk4002"), 2);
+  EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
+}
+
+}  // namespace
