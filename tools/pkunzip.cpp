@@ -1,12 +1,13 @@
 // The bundled decompressor: pkunzip [-o] [other options ignored] ARCHIVE
 //
-// Unpacks every plain file of ARCHIVE (any format and compression libarchive
-// reads) into the current directory and nothing else: a member's directory
-// part is dropped, links, devices, FIFOs and directories are skipped with a
-// warning. An existing file of the same name is overwritten whether or not -o
-// is given, because the tool runs with no one to ask. Exit code 0 on success;
-// 1 when the archive cannot be read or a file cannot be written; 2 for a
-// missing archive argument. Messages go to standard error.
+// Unpacks every plain file of ARCHIVE (zip, 7z, rar, lha, tar and the other
+// archive formats libarchive reads, under any compression it reads) into the
+// current directory and nothing else: a member's directory part is dropped,
+// links, devices, FIFOs and directories are skipped with a warning. An
+// existing file of the same name is overwritten whether or not -o is given,
+// because the tool runs with no one to ask. Exit code 0 on success; 1 when
+// the archive cannot be read or a file cannot be written (the unpack stops
+// there); 2 for a missing archive argument. Messages go to standard error.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
