@@ -1,4 +1,5 @@
-// Reading as the user meets it in the real program: the date browse on its
+// Reading as the user meets it in the real program, after importing a
+// packet through the Import menu: the date browse on its
 // last page, a message opened and marked read, the sender order searched by
 // typing, a message deleted, and the way back out.
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "tests/e2e/shellHarness.h"
+#include "tests/support/packetBuilder.h"
 
 namespace {
 
@@ -15,34 +17,46 @@ using namespace shelltest;
 
 int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
 
-// Twenty new messages, 01-01-94 to 01-20-94; one from BOB JONES, the
-// others from ADAM and ZED in turn.
-void writeMessages(const std::string& dir) {
-  setFileName(QWKFileName, dir + "/qwk4001");
-  QWKFile.create();
-  QWKFile.open(ms::ReadWriteDenyWrite);
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+// A packet of twenty messages in the conference CLARION, 01-01-94 to
+// 01-20-94; one from BOB JONES, the others from ADAM and ZED in turn.
+void writePacket(const std::string& path) {
+  mstest::TestPacket packet;
+  packet.conferences = {{0, "CLARION"}};
   for (int i = 0; i < 20; ++i) {
-    char date[7];
-    std::snprintf(date, sizeof date, "9401%02d", i + 1);
-    ms::text::assign(QWK.DATE, date);
-    QWK.TIME = 4524001;
-    ms::text::assign(QWK.SUBJECT, "Subject " + std::to_string(i + 1));
-    ms::text::assign(QWK.MSGFROM, i == 4 ? "BOB JONES" : i % 2 ? "ZED" : "ADAM");
-    ms::text::assign(QWK.MSGTO, "ALL");
-    ms::text::assign(QWK.NEWFLAG, "*");
-    ms::text::assign(QWK_MSG, "Message text " + std::to_string(i + 1));
-    QWKFile.add();
-    ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
+    mstest::TestMessage m;
+    char date[9];
+    std::snprintf(date, sizeof date, "01-%02d-94", i + 1);
+    m.date = date;
+    m.subject = "Subject " + std::to_string(i + 1);
+    m.from = i == 4 ? "BOB JONES" : i % 2 ? "ZED" : "ADAM";
+    m.text = "Message text " + std::to_string(i + 1);
+    packet.messages.push_back(m);
   }
-  QWKFile.close();
+  mstest::writePacketZip(packet, path);
+}
+
+// Imports the packets of the start directory through the Import menu.
+void importAll(mstest::PtyProgram& p) {
+  p.sendText("i");
+  ASSERT_TRUE(p.waitForAnywhere("Tag Files for Processing")) << p.screenText();
+  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
+  p.sendKey(alt('A'));
+  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
+      << p.screenText();
+  p.sendKey(alt('O'));
+  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
+  p.sendKey(alt('O'));
+  ASSERT_TRUE(p.waitForAnywhere("20 messages were imported", 15000)) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
 }
 
 TEST(ReadingE2E, ReadOpenMarkSwitchSearchDeleteAndLeave) {
   mstest::TempDir dir;
-  writeMessages(dir.path());
+  writePacket(dir / "mail.qwk");
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(importAll(*p));
 
   // Read: the date browse on its last page, the newest message highlighted.
   p->sendText("r");
@@ -90,8 +104,9 @@ TEST(ReadingE2E, ReadOpenMarkSwitchSearchDeleteAndLeave) {
   EXPECT_EQ(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());
 
-  setFileName(QWKFileName, dir.path() + "/qwk4001");
+  setFileName(QWKFileName, dir / "qwk4001");
   QWKFile.open(ms::ReadOnlyDenyNone);
+  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
   EXPECT_EQ(QWKFile.records(), 19);
   QWKFile.close();
 }
