@@ -56,8 +56,7 @@ bool ImportForm::unpack() {
 
 namespace {
 
-template <typename File>
-bool openPacketFile(File& file, char (&nameVar)[NameSize], const char* member) {
+bool openPacketFile(ms::PacketFile& file, char (&nameVar)[NameSize], const char* member) {
   const std::string path = WorkDir + "/" + member;
   file.close();
   setFileName(nameVar, path);

@@ -4,7 +4,7 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
-bool TagFiles::RefreshLists() {
+void TagFiles::RefreshLists() {
   DirList.free();
   FileList.free();
   window_.setListRow(DirectoriesList, 1);
@@ -16,7 +16,7 @@ bool TagFiles::RefreshLists() {
     DirList.free();
     window_.display();
     LeaveSelection();
-    return false;
+    return;
   }
   do {
     const ms::host::FoundEntry& e = finder.entry();
@@ -42,5 +42,4 @@ bool TagFiles::RefreshLists() {
     FileList.sort(std::less<std::string>());
   }
   window_.display();
-  return true;
 }

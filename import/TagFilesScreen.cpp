@@ -27,20 +27,18 @@ TagFiles::TagFiles(ms::Queue<std::string>& result)
 
 void TagFiles::run() {
   window_.open();
-  if (!RefreshLists()) return;
+  RefreshLists();
   while (!done_) {
     window_.accept();
     const int key = ms::ui::keyCode();
     switch (window_.field()) {
       case MaskField:
-        if (window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) {
-          if (!RefreshLists()) return;
-        }
+        if (window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) RefreshLists();
         break;
       case DirectoriesList:
         if (window_.focus() == DirectoriesList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
           enterDirectory();
-          if (!RefreshLists()) return;
+          RefreshLists();
         }
         break;
       case FilesList:

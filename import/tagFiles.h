@@ -22,8 +22,8 @@ class TagFiles {
   ms::Queue<std::string> DirList, FileList, TaggedList;
 
  private:
-  // Returns false when the directory can't be listed: the dialog ends.
-  bool RefreshLists();
+  // Lists the directory shown; one that can't be listed ends the dialog.
+  void RefreshLists();
   void enterDirectory();
   void tag();
   void untag();
