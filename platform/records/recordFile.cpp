@@ -30,9 +30,10 @@ enum Direction { Forward, Backward };
 
 // Database paths open in this process. A second open of one file here would
 // share the engine's per-process locks and lose them when either closed.
+// Never destroyed: files that are globals close after static teardown.
 std::set<std::string>& openPaths() {
-  static std::set<std::string> paths;
-  return paths;
+  static auto* paths = new std::set<std::string>;
+  return *paths;
 }
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "app/data.h"
@@ -71,6 +73,25 @@ TEST_F(QwkFile, ReadingOrders) {
   EXPECT_EQ(order(QWK_KEY), (std::vector<int>{3, 2, 4, 1}));     // subject, then date
   EXPECT_EQ(order(QWK_BYMSGFROM), (std::vector<int>{3, 2, 4, 1}));
   EXPECT_EQ(QWKFile.records(), 4);
+}
+
+TEST_F(QwkFile, AFileStillOpenWhenTheProgramEndsIsClosedProperly) {
+  QWKFile.create();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    QWKFile.open();
+    message(1, "940325", "Last words", "Sender");
+    QWKFile.add();
+    std::exit(errorCode());  // static teardown closes the file
+  }
+  int status;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "qwk4001.db-wal")) << "the log was folded in";
+  QWKFile.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(QWKFile.records(), 1);
 }
 
 TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
