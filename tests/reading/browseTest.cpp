@@ -1,4 +1,6 @@
 // The four message browses and the list entry that switches between them.
+#include <functional>
+
 #include "app/app.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -205,6 +207,34 @@ TEST_F(BrowseTest, DeletedMessageLeavesTheListButNotTheCount) {
   EXPECT_EQ(highlightRow(g), 7);
   EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3");
   EXPECT_EQ(inOrder(QWK_BYDATE).size(), 2u);
+}
+
+TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
+  addThree();
+  struct Case {
+    const char* name;
+    std::function<void(mstest::RecordingTerminal&)> open;
+    const char* status;
+  } cases[] = {
+      {"Enter", [](auto& t) { t.keys({KeyEnter}); }, "Press TAB or ESCAPE to exit"},
+      {"View button", [](auto& t) { t.keys({alt('V')}); }, "Press TAB or ESCAPE to exit"},
+      {"double click", [](auto& t) { t.click(KeyMouseSelect, 8, 10); }, "Press TAB or ESCAPE to exit"},
+      {"Del", [](auto& t) { t.keys({KeyDel}); }, "Select OK to delete"},
+      {"Delete button", [](auto& t) { t.keys({alt('D')}); }, "Select OK to delete"},
+  };
+  for (const Case& c : cases) {
+    term->waits.clear();
+    c.open(*term);
+    term->keys({KeyEsc, KeyEsc});  // leave the form, then the browse
+    qwkTuDateBrowse();
+    // The form on the highlighted message, with the request's status line.
+    auto form = std::find_if(term->waits.begin(), term->waits.end(), [&](const Grid& g) {
+      return dumpText(g).find(c.status) != std::string::npos;
+    });
+    ASSERT_NE(form, term->waits.end()) << c.name;
+    EXPECT_EQ(cells(*form, 4, 15, 9), "Apple pie") << c.name;
+    EXPECT_EQ(inOrder(QWK_BYDATE).size(), 3u) << c.name;
+  }
 }
 
 TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
