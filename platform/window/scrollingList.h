@@ -5,7 +5,9 @@
 // accept cycles of the whole window included) until the list needs the
 // caller, and returns a request. The list reads records itself once the
 // caller has positioned the file; the caller turns each record read into a
-// line (request BuildLine) and positions the file on request.
+// line (request BuildLine) and positions the file on request. It remembers
+// the record pointers of the page's rows and steps on from them, so a step
+// costs what the page costs, whatever the size of the file.
 #pragma once
 #include <memory>
 #include <string>
@@ -24,7 +26,6 @@ class ScrollingList {
     BuildLine = 1,         // a record is in the buffer: put its line into the line buffer
     FieldCompleted = 2,    // a field was completed or a key pressed on the list
     NothingToShow = 3,     // not a single record can be read
-    Unused = 4,
     PositionForward = 5,   // position the file for reading forward
     PositionBackward = 6,  // position at the start, for reading backward from the end
     Reread = 7,            // the highlighted record was read into the buffer again
