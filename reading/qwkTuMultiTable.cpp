@@ -65,6 +65,7 @@ void qwkTuMultiTable() {
   MessageCount = static_cast<int16_t>(static_cast<uint16_t>(QWKFile.records()));
   window.open();
   window.display();
+  ms::ui::refresh(true);
   int order = BrowseOrder ? BrowseOrder : 1;
   for (;;) {
     BrowseOrder = 0;

@@ -246,5 +246,30 @@ TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
   EXPECT_EQ(text::view(inOrder(QWK_BYDATE)[1].NEWFLAG), " ");
 }
 
+TEST_F(BrowseTest, ListEntryShowsItsBackdropAndAnUnknownOrderOpensNoBrowse) {
+  addThree();
+  BrowseOrder = 9;
+  qwkTuMultiTable();
+  EXPECT_EQ(BrowseOrder, 0);
+  EXPECT_EQ(MessageCount, 3);
+  EXPECT_TRUE(term->waits.empty());
+  // The backdrop as it was shown: an empty browse with drawn buttons.
+  const Grid& g = term->shown;
+  EXPECT_EQ(cells(g, 1, 1, 44), std::string(19, '\xDB') + "      CLARION\xDBMessages by");
+  EXPECT_EQ(cells(g, 1, 45, 36), std::string(36, '\xDB'));
+  EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3");
+  EXPECT_EQ(cells(g, 4, 4, 74), std::string(73, ' ') + "\x1E");
+  EXPECT_EQ(cells(g, 20, 4, 74), "\x11" + std::string(71, '\xB1') + "\x10\x1F");
+  EXPECT_EQ(cells(g, 21, 4, 21), "* denotes new message");
+  EXPECT_EQ(text::clip(utf8(g, 23, 2, 78)),
+            "    View  ▄    Delete ▄            ▄              ▄             ▄    Exit  ▄");
+  EXPECT_EQ(text::clip(utf8(g, 24, 2, 78)),
+            "   ▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀");
+  EXPECT_EQ(g.at(23, 27).attr, 0x1F);  // a blank face
+  EXPECT_EQ(g.at(23, 6).attr, 0x17);  // first letter
+  EXPECT_EQ(g.at(23, 7).attr, 0x1F);
+  EXPECT_EQ(g.at(10, 10).attr, 0x70);  // the empty list
+}
+
 }  // namespace
 }  // namespace readingtest
