@@ -97,6 +97,28 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   EXPECT_EQ(recordCount(CONFile), 3);
 }
 
+TEST_F(ImportTest, ALongMessageTakesSeveralRecordsWithTheSameHeader) {
+  std::string text;
+  for (int i = 1; i <= 201; ++i) text += "line " + std::to_string(i) + "\n";
+  text.pop_back();
+  TestPacket p;
+  p.messages = {message(0, "Long one", text, "05-06-94")};
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 1)});  // one message, two records
+  std::vector<Stored> stored = messages(1);
+  ASSERT_EQ(stored.size(), 2u);
+  for (const Stored& s : stored) {
+    EXPECT_EQ(s.subject(), "Long one");
+    EXPECT_EQ(std::string(s.record.DATE, 6), "940506");
+    EXPECT_EQ(s.record.NEWFLAG[0], '*');
+  }
+  const Stored& first = stored[0].lines.size() == 200 ? stored[0] : stored[1];
+  const Stored& second = &first == &stored[0] ? stored[1] : stored[0];
+  EXPECT_EQ(first.lines.front(), "line 1");
+  EXPECT_EQ(first.lines.back(), "line 200");
+  EXPECT_EQ(second.lines, std::vector<std::string>{"line 201"});
+}
+
 TEST_F(ImportTest, OnlyTheNamedConferenceWhenNotAll) {
   OptAllConf = 0;
   ms::text::assign(ConfName, "CHAT");
