@@ -9,7 +9,6 @@
 // file exercises its own part. Missing parts get small well-formed ones;
 // a missing index follows the headers' block counts, as a real one does.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -127,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitGlobals();
   const fs::path caller = fs::current_path();  // the fuzzer reads its corpus from there
   const std::string dir = scratch();
-  if (chdir(dir.c_str()) != 0) abort();
+  fs::current_path(dir);
   SetStartDirectories(dir);
   OptAllConf = 1;
   auto terminal = std::make_unique<ms::MemoryTerminal>();
