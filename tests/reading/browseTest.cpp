@@ -186,6 +186,19 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   EXPECT_TRUE(term->script.empty());
 }
 
+TEST_F(BrowseTest, SearchForAWholeNameFindsItsEarliestMessage) {
+  add({"931201", "Early", "ADAM", "TO"});
+  add({"940201", "Late", "ADAM", "TO"});
+  for (const char* name : {"BOB", "CAROL", "DAVE"}) add({"940101", "Subject", name, "TO"});
+  // The buffer holds a later date than ADAM's first message: the search
+  // blanks it before positioning.
+  text::blank(QWK.FROMKEY);
+  term->keys({KeyCtrlPgDn}).type("adam").pause(50).keys({KeyEsc});
+  qwkTuFromBrowse();
+  EXPECT_EQ(cells(term->waits.back(), 6, 4, 20), "* ADAM              ");
+  EXPECT_EQ(cells(term->waits.back(), 6, 44, 5), "Early");
+}
+
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
   addThree();
   text::blank(QWK.TOKEY);
