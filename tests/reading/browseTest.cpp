@@ -187,13 +187,14 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
 }
 
 TEST_F(BrowseTest, SearchForAWholeNameFindsItsEarliestMessage) {
+  // A first page of AARON's later messages, so that the buffer holds a later
+  // date than ADAM's first message when the search starts: it is blanked.
+  for (int i = 0; i < 14; ++i) add({"940301", "Subject", "AARON", "TO"});
   add({"931201", "Early", "ADAM", "TO"});
   add({"940201", "Late", "ADAM", "TO"});
-  for (const char* name : {"BOB", "CAROL", "DAVE"}) add({"940101", "Subject", name, "TO"});
-  // The buffer holds a later date than ADAM's first message: the search
-  // blanks it before positioning.
+  add({"940101", "Subject", "BOB", "TO"});
   text::blank(QWK.FROMKEY);
-  term->keys({KeyCtrlPgDn}).type("adam").pause(50).keys({KeyEsc});
+  term->type("adam").pause(50).keys({KeyEsc});
   qwkTuFromBrowse();
   EXPECT_EQ(cells(term->waits.back(), 6, 4, 20), "* ADAM              ");
   EXPECT_EQ(cells(term->waits.back(), 6, 44, 5), "Early");
