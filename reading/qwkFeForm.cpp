@@ -35,7 +35,7 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return reading::button(label, 23, col, ButtonColors, key);
 }
 
-ms::WindowDecl formWindow(char (&status)[30]) {
+ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -65,7 +65,7 @@ ms::WindowDecl formWindow(char (&status)[30]) {
   w.fields = {
       displayField(1, 29, "s13", ms::var(HeadingText), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
       displayField(3, 15, "s6", ms::var(QWK.DATE), HeaderColors),
-      displayField(3, 23, "t1", ms::var(QWK.TIME), HeaderColors),
+      displayField(3, 23, "t1", ms::var(time), HeaderColors),
       displayField(3, 53, "s25", ms::var(QWK.MSGFROM), HeaderColors),
       displayField(4, 15, "s25", ms::var(QWK.SUBJECT), HeaderColors),
       displayField(4, 53, "s25", ms::var(QWK.MSGTO), HeaderColors),
@@ -107,7 +107,9 @@ void qwkFeForm() {
   ms::text::assign(status, ms::text::centre(request == FormRequest::View ? "Press TAB or ESCAPE to exit"
                                                                          : "Select OK to delete",
                                             sizeof status));
-  ms::Window window(formWindow(status));
+  // The record's time is packed out of alignment; the form only shows it.
+  int32_t time = QWK.TIME;
+  ms::Window window(formWindow(status, time));
   window.open();
   if (request == FormRequest::Delete) {
     window.disable(1, LastField);
