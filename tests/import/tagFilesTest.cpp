@@ -73,6 +73,26 @@ TEST_F(TagFilesTest, TagsAcrossDirectoriesSortedWithoutDuplicates) {
   EXPECT_EQ(ms::host::currentDirectory(), mail);
 }
 
+TEST_F(TagFilesTest, SpaceOrADoubleClickTagsAndEnterMovesToTag) {
+  struct Case {
+    std::vector<int> keys;
+    std::vector<std::string> tagged;
+  };
+  const Case cases[] = {
+      {{' ', AltO}, {"B.QW1"}},
+      {{ms::KeyDown, ms::KeyEnter, ms::KeyEnter, AltO}, {"a.qwk"}},  // Enter on Tag tags
+      {{ms::KeyEnter, ms::KeyEsc}, {}},                             // Enter alone does not
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    for (const auto& name : c.tagged) expected.push_back(mail + "/" + name);
+    EXPECT_EQ(result(c.keys), expected);
+  }
+  // A double click on the second line of the Files list.
+  term->click(ms::KeyMouseSelect, 10, 21);
+  EXPECT_EQ(result({AltO}), std::vector<std::string>{mail + "/a.qwk"});
+}
+
 TEST_F(TagFilesTest, UntagPutsBackOnlyFilesOfTheDirectoryShown) {
   // Tag x.qwk in sub/, back to mail/, Tag All, Untag All, Ok (nothing
   // tagged: the dialog stays), Cancel.
