@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "reading/reading.h"
@@ -186,18 +187,41 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   EXPECT_TRUE(term->script.empty());
 }
 
-TEST_F(BrowseTest, SearchForAWholeNameFindsItsEarliestMessage) {
-  // A first page of AARON's later messages, so that the buffer holds a later
-  // date than ADAM's first message when the search starts: it is blanked.
-  for (int i = 0; i < 14; ++i) add({"940301", "Subject", "AARON", "TO"});
-  add({"931201", "Early", "ADAM", "TO"});
-  add({"940201", "Late", "ADAM", "TO"});
-  add({"940101", "Subject", "BOB", "TO"});
-  text::blank(QWK.FROMKEY);
-  term->type("adam").pause(50).keys({KeyEsc});
-  qwkTuFromBrowse();
-  EXPECT_EQ(cells(term->waits.back(), 6, 4, 20), "* ADAM              ");
-  EXPECT_EQ(cells(term->waits.back(), 6, 44, 5), "Early");
+TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
+  struct Case {
+    void (*browse)();
+    std::string Message::*column;
+  } cases[] = {
+      {qwkTuSubjectBrowse, &Message::subject},
+      {qwkTuFromBrowse, &Message::from},
+      {qwkTuToBrowse, &Message::to},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    std::remove(RecordFile::pathFor(QWKFileName).c_str());
+    SetUp();
+    auto message = [&](const char* date, const char* value) {
+      Message m{date, "S", "F", "T"};
+      m.*c.column = value;
+      add(m);
+    };
+    // A first page of AARON's later messages, so that the buffer holds a
+    // later date than ADAM's first message when the search starts: the
+    // search blanks it.
+    for (int i = 0; i < 14; ++i) message("940301", "AARON");
+    message("931201", "ADAM");
+    message("940201", "ADAM");
+    message("940101", "BOB");
+    text::blank(QWK.SUBJECT);
+    text::blank(QWK.FROMKEY);
+    text::blank(QWK.TOKEY);
+    term->waits.clear();
+    term->type("adam").pause(50).keys({KeyEsc});
+    c.browse();
+    const Grid& g = term->waits.back();
+    EXPECT_EQ(cells(g, 6, 6, 4), "ADAM") << text::clip(cells(g, 1, 34, 20));
+    EXPECT_EQ(cells(g, 6, 70, 6), "931201") << text::clip(cells(g, 1, 34, 20));
+  }
 }
 
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
