@@ -73,7 +73,7 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
     qwkFeForm();
     EXPECT_TRUE(term->script.empty()) << c.name;
     QwkRecord after = stored();
-    EXPECT_EQ(after.MSGNUM, c.written ? 7 : 0) << c.name;
+    EXPECT_EQ(int{after.MSGNUM}, c.written ? 7 : 0) << c.name;
     EXPECT_EQ(text::view(after.NEWFLAG), c.written ? " " : c.flag) << c.name;
     EXPECT_EQ(storedText(), c.text) << c.name;
     EXPECT_EQ(shown("You have changed this message"), c.asked) << c.name;
@@ -221,7 +221,7 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
     EXPECT_EQ(last.at(23, 64).attr, 0x47) << c.line1;  // Cancel has the focus
     QwkRecord after = stored();
     EXPECT_EQ(text::view(after.NEWFLAG), "*") << c.line1;
-    EXPECT_EQ(after.MSGNUM, 0) << c.line1;
+    EXPECT_EQ(int{after.MSGNUM}, 0) << c.line1;
   }
 }
 

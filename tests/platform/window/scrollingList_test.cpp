@@ -312,7 +312,7 @@ TEST_F(ScrollingListTest, RereadOptionReportsEveryMove) {
   text::blank(rec.name);
   ASSERT_EQ(until({ScrollingList::Reread}), ScrollingList::Reread);
   EXPECT_EQ(locator(), "N00");
-  EXPECT_EQ(rec.seq, 1);
+  EXPECT_EQ(int{rec.seq}, 1);
 }
 
 TEST_F(ScrollingListTest, MouseSelectsRowsAndScrollBarsStandForKeys) {
@@ -326,7 +326,7 @@ TEST_F(ScrollingListTest, MouseSelectsRowsAndScrollBarsStandForKeys) {
   EXPECT_EQ(ui::keyCode(), KeyMouseSelect);
   EXPECT_EQ(first(), "N00.1");
   EXPECT_EQ(lit(), "N00.2");
-  EXPECT_EQ(rec.seq, 2);
+  EXPECT_EQ(int{rec.seq}, 2);
   term->click(KeyMouseLeft, 3, 22).click(KeyMouseLeft, 3, 22).keys({KeyEnter});
   until({ScrollingList::FieldCompleted});
   EXPECT_EQ(first(), "N00.0");
