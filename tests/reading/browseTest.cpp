@@ -130,6 +130,15 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
   EXPECT_EQ(cells(g, 19, 4, 8), "* 940120");
   EXPECT_EQ(highlightRow(g), 19);
   EXPECT_EQ(text::view(QWK.DATE), "940120");  // the highlighted message is in the buffer
+  // Title bar, frame and legend in their attributes.
+  std::string bar;
+  for (int c = 1; c <= 80; ++c) bar += g.at(1, c).attr == 0x1F ? 'b' : g.at(1, c).attr == 0x71 ? 't' : '?';
+  EXPECT_EQ(bar, std::string(32, 'b') + "?" + std::string(16, 't') + std::string(31, 'b'));
+  EXPECT_EQ(g.at(1, 33).attr, 0x70);
+  EXPECT_EQ(g.at(12, 1).attr, 0x71);
+  EXPECT_EQ(g.at(12, 80).attr, 0x71);
+  EXPECT_EQ(g.at(25, 40).attr, 0x71);
+  EXPECT_EQ(g.at(21, 4).attr, 0x71);
 }
 
 TEST_F(BrowseTest, EmptyFileIsReportedAndTheBrowseLeaves) {
