@@ -45,7 +45,8 @@ ImportForm::PacketOutcome ImportForm::importPacket() {
 // argument and no shell sees the line, so a name can't run anything.
 bool ImportForm::unpack() {
   const int exitCode =
-      ms::host::runCommand(clip(OptUnzipPgm) + " " + clip(OptUnzipParam), currentPacket);
+      ms::host::runCommand(clip(ms::text::view(OptUnzipPgm)) + " " + clip(ms::text::view(OptUnzipParam)),
+                           currentPacket);
   if (exitCode == 0) return true;
   ms::text::assign(MessageLine1, "Failed to decompress the QWK file");
   ms::text::assign(MessageLine2, "The program can continue at your own risk");

@@ -57,14 +57,14 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
   const QwkRecord& r = main[0].record;
   EXPECT_EQ(main[0].subject(), "First");
   EXPECT_EQ(std::string(r.DATE, 6), "940102");
-  EXPECT_EQ(r.TIME, 30001);
+  EXPECT_EQ(int{r.TIME}, 30001);
   EXPECT_EQ(std::string(r.FROMKEY, 12), "A SENDER WIT");
   EXPECT_EQ(std::string(r.FROMREST, 13), "H A LONG NAME");
   EXPECT_EQ(clip(view(r.MSGTO)), "SOMEONE");
   EXPECT_EQ(r.NEWFLAG[0], '*');
   EXPECT_EQ(r.BBS, 1);
   EXPECT_EQ(r.CONFERENCE, 0);
-  EXPECT_EQ(r.MSGNUM, 0);
+  EXPECT_EQ(int{r.MSGNUM}, 0);
   EXPECT_EQ(main[0].lines, (std::vector<std::string>{"Hello", "world"}));
   EXPECT_EQ(main[1].subject(), "Second");
 

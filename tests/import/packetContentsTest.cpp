@@ -100,7 +100,7 @@ TEST(HeaderFields, DateTimeNamesAndConference) {
     std::memset(&r, ' ', sizeof r);
     headerToRecord(header(c.date, c.time, "     2", 4017), r);
     EXPECT_EQ(std::string(r.DATE, 6), c.yymmdd);
-    EXPECT_EQ(r.TIME, c.standardTime);
+    EXPECT_EQ(int{r.TIME}, c.standardTime);
     EXPECT_EQ(std::string(r.TOKEY, 12), "A RECEIVER W");
     EXPECT_EQ(std::string(r.TOREST, 13), "ITH LONG NAME");
     EXPECT_EQ(std::string(r.FROMKEY, 12), "THE SENDER  ");
@@ -112,11 +112,11 @@ TEST(HeaderFields, DateTimeNamesAndConference) {
 TEST(HeaderFields, BlockCountAndConferenceCheck) {
   EXPECT_EQ(textBlockCount(header("03-25-94", "12:34", "     1", 0)), 0);
   EXPECT_EQ(textBlockCount(header("03-25-94", "12:34", "3     ", 0)), 2);
-  EXPECT_TRUE(conferenceMatches(header("03-25-94", "12:34", "1", 4017), 4017));
-  EXPECT_TRUE(conferenceMatches(header("03-25-94", "12:34", "1", int16_t(40000)), 40000));
+  EXPECT_TRUE(conferenceMatches(header("03-25-94", "12:34", "     1", 4017), 4017));
+  EXPECT_TRUE(conferenceMatches(header("03-25-94", "12:34", "     1", int16_t(40000)), 40000));
   // Two spaces in the binary field are 8224: a plain mismatch.
-  EXPECT_FALSE(conferenceMatches(header("03-25-94", "12:34", "1", 0x2020), 0));
-  EXPECT_FALSE(conferenceMatches(header("03-25-94", "12:34", "1", 4017), 4017 & 0xFF));
+  EXPECT_FALSE(conferenceMatches(header("03-25-94", "12:34", "     1", 0x2020), 0));
+  EXPECT_FALSE(conferenceMatches(header("03-25-94", "12:34", "     1", 4017), 4017 & 0xFF));
 }
 
 }  // namespace
