@@ -49,15 +49,7 @@ ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl>
 }
 
 ms::FieldDecl button(const char* label, int col, int width, int reports) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::Button;
-  f.row = 7;
-  f.col = col;
-  f.label = label;
-  f.width = width;
-  f.colors = ButtonColors;
-  f.key = reports;
-  return f;
+  return ms::buttonField(7, col, label, ButtonColors, reports, width);
 }
 
 void centreLines() {

@@ -30,10 +30,7 @@ ms::FieldDecl check(int row, int col, const char* label, uint8_t& variable) {
 }
 
 ms::FieldDecl button(int row, int col, std::string label, int key) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::Button;
-  f.row = row, f.col = col, f.label = std::move(label), f.key = key, f.colors = ButtonColors;
-  return f;
+  return ms::buttonField(row, col, std::move(label), ButtonColors, key);
 }
 
 }  // namespace formParts

@@ -39,7 +39,7 @@ std::string underline(const BrowseDesign& d) {
 }
 
 ms::FieldDecl button(const char* label, int col, int key = 0) {
-  return reading::button(label, 23, col, ButtonColors, key);
+  return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
 ms::WindowDecl browseWindow(const BrowseDesign& d, ms::ScrollingList& list) {

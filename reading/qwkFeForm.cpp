@@ -32,7 +32,7 @@ const ms::Colors HeaderColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 
 ms::FieldDecl button(const char* label, int col, int key = 0) {
-  return reading::button(label, 23, col, ButtonColors, key);
+  return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
 ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {

@@ -14,17 +14,6 @@ ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound,
   return f;
 }
 
-ms::FieldDecl button(const char* label, int row, int col, ms::Colors colors, int key) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::Button;
-  f.row = row;
-  f.col = col;
-  f.label = label;
-  f.colors = colors;
-  f.key = key;
-  return f;
-}
-
 void addFrame(ms::WindowDecl& w, uint8_t attr) {
   const std::string block = repeat(1, 0xDB);
   for (int row = 2; row <= 24; ++row) {

@@ -174,4 +174,16 @@ void Window::Impl::setFocus(int n) {
   if (open && valid(n)) drawField(n);
 }
 
+FieldDecl buttonField(int row, int col, std::string label, Colors colors, int key, int width) {
+  FieldDecl f;
+  f.kind = FieldKind::Button;
+  f.row = row;
+  f.col = col;
+  f.label = std::move(label);
+  f.colors = colors;
+  f.key = key;
+  f.width = width;
+  return f;
+}
+
 }  // namespace ms

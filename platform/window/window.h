@@ -87,6 +87,9 @@ struct WindowDecl {
   std::vector<FieldDecl> fields;
 };
 
+// A button at a place, with its '&' label, colours and bound key (0: none).
+FieldDecl buttonField(int row, int col, std::string label, Colors colors, int key = 0, int width = 0);
+
 class Window {
  public:
   explicit Window(WindowDecl decl);
