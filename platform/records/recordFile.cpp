@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -610,6 +611,11 @@ void RecordFile::create() {
   // existing file is never replaced and a crash leaves no half-made file.
   std::random_device random;
   const std::string temp = target + ".new-" + std::to_string(random()) + std::to_string(random());
+  // Made by us first: the engine words a directory we may not write to as
+  // a missing file.
+  std::FILE* made = std::fopen(temp.c_str(), "wbx");
+  if (!made) return setFileError(errno == ENOENT ? ErrPathNotFound : ErrAccessDenied, name);
+  std::fclose(made);
   int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     std::string sql = "PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +

@@ -43,12 +43,12 @@ TEST(OpenDataFile, RefusedCreationIsNoticedThenTheProgramEndsWithTheReopenError)
     p = start(dir.path());
   ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4cfg")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("failed.  The error received was:"));
-  // The line below: the creation's error code and the file layer's text for it.
+  // The line below: the creation was refused, in the file layer's words.
   std::smatch m;
   const std::string screen = p->screenText();
   ASSERT_TRUE(std::regex_search(screen, m, std::regex("was:[^\n]*\n[^0-9\n]*([0-9]+) - ([A-Za-z ]*[a-z])")))
       << screen;
-  EXPECT_NE(std::stoi(m[1]), 0);
+  EXPECT_EQ(std::stoi(m[1]), ms::ErrAccessDenied);
   EXPECT_EQ(m[2].str(), ms::errorTextFor(std::stoi(m[1])));
   p->sendKey(ms::KeyEnter);
   EXPECT_EQ(p->wait(), 2);
