@@ -110,13 +110,19 @@ void write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// One scratch directory for the whole fuzzing run, removed when it ends.
 std::string scratch() {
-  static std::string dir = [] {
-    char name[] = "/tmp/mailsift-fuzz-XXXXXX";
+  static char name[] = "/tmp/mailsift-fuzz-XXXXXX";
+  static const bool made = [] {
     if (!mkdtemp(name)) abort();
-    return std::string(name);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(name, ec);
+    });
+    return true;
   }();
-  return dir;
+  (void)made;
+  return name;
 }
 
 }  // namespace
