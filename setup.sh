@@ -6,7 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${MAILSIFT_BUILD:-$here/build}
 
 packages=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev libarchive-dev
-          libvterm-dev libgtest-dev sqlite3 zip python3 clang libclang-rt-14-dev)
+          libvterm-dev libgtest-dev sqlite3 zip unzip python3 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,6 @@
 // The import run: packets unpacked by the bundled decompressor, read into
 // the data files, every problem reported as the notices say.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -78,6 +79,29 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
   EXPECT_EQ(CurConfNum, 2);
   EXPECT_EQ(std::string(ConfName, 13), "CHAT         ");
   EXPECT_EQ(std::string(HeadingText, 13), "         CHAT");
+  EXPECT_FALSE(workDirExists());
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    if (std::filesystem::exists(dirs.substr(at, end - at) + "/" + program)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+TEST_F(ImportTest, AnotherDecompressorSetByTheUserWorksTheSame) {
+  if (!onPath("unzip")) GTEST_SKIP() << "unzip is not installed";
+  ms::text::assign(OptUnzipPgm, "unzip");
+  ms::text::assign(OptUnzipParam, "-o");
+  runImport({packet(twoConferences())});
+  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 3)});
+  EXPECT_EQ(messages(1).size(), 2u);
+  EXPECT_EQ(messages(2).size(), 1u);
   EXPECT_FALSE(workDirExists());
 }
 
