@@ -23,12 +23,7 @@ std::string Stored::subject() const { return ms::text::clip(ms::text::view(recor
 
 void ImportTest::SetUp() {
   InitGlobals();
-  auto t = std::make_unique<RecordingTerminal>();
-  term = t.get();
-  ms::setTerminal(std::move(t));
-  ms::ui::clearTypeAhead();
-  ms::ui::setKeyCode(ms::KeyNone);
-  ms::ui::clearScreen(0x07);
+  term = &mstest::installRecordingTerminal();
   in.emplace(dir.path());
   SetStartDirectories(dir.path());
   setenv("MAILSIFT_TOOLS", MAILSIFT_TOOLS_DIR, 1);

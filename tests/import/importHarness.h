@@ -12,18 +12,12 @@
 #include "app/data.h"
 #include "platform/screen/terminal.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/recordingTerminal.h"
 #include "tests/support/tempDir.h"
 
 namespace importtest {
 
-class RecordingTerminal : public ms::MemoryTerminal {
- public:
-  int readKey(int timeoutHundredths) override {
-    waits.push_back(shown);
-    return MemoryTerminal::readKey(timeoutHundredths);
-  }
-  std::vector<ms::Grid> waits;
-};
+using mstest::RecordingTerminal;
 
 // The three lines of a notice or question box, trimmed.
 struct Notice {
