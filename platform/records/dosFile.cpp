@@ -1,8 +1,7 @@
 #include "platform/records/dosFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
@@ -38,13 +37,11 @@ void PacketFile::open(int) {
   const std::string name = nameVar_ ? nameVar_ : "";
   if (file_) return setFileError(ErrFileAlreadyOpen, name);
   if (name.empty()) return setFileError(ErrInvalidFilename, name);
+  std::error_code ec;
+  if (std::filesystem::is_directory(host::findCaseInsensitive(name), ec))
+    return setFileError(ErrAccessDenied, name);
   std::FILE* f = host::openFile(name, "rb");
   if (!f) return setFileError(codeForErrno(errno), name);
-  struct stat st;
-  if (::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    return setFileError(ErrAccessDenied, name);
-  }
   file_ = f;
   openName_ = name;
   clearFileError();
