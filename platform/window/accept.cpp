@@ -165,7 +165,10 @@ Window::Impl::Outcome Window::Impl::fieldKey(FieldKind kind, int key) {
   Outcome o = Outcome::Unused;
   switch (kind) {
     case FieldKind::Entry: o = entryKey(focus, key); break;
+    // Enter on a check box presses a button bound to Enter, as on a button.
     case FieldKind::Check:
+      o = key == ' ' || (key == KeyEnter && !boundButton(KeyEnter)) ? Outcome::Complete : Outcome::Unused;
+      break;
     case FieldKind::Button: o = key == ' ' || key == KeyEnter ? Outcome::Complete : Outcome::Unused; break;
     case FieldKind::List: o = boundButton(key) ? Outcome::Unused : listKey(focus, key); break;
     case FieldKind::Text: o = textKey(focus, key); break;

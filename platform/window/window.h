@@ -124,7 +124,8 @@ class Window {
   // button reports its bound key, or Enter when it has none. Esc presses the
   // button bound to Esc, else it ends the cycle on the focused field. Enter
   // and Tab on an entry write its variable and move the focus on; Tab leaves
-  // a list, check box or button without completing it. Hot letters work as
+  // a list, check box or button without completing it. Enter on a check box
+  // presses a button bound to Enter when there is one. Hot letters work as
   // Alt+letter, and as plain letters unless an entry, text or list field has
   // the focus.
   void accept();

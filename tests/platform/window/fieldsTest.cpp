@@ -106,6 +106,21 @@ TEST_F(WindowTest, CheckBoxTogglesWithSpaceAndItsHotLetter) {
   EXPECT_EQ(text(9, 12), "         [X] Import All conferences\n\n\n         [ ] Do not import messages\n");
 }
 
+TEST_F(WindowTest, EnterOnACheckBoxPressesTheButtonBoundToEnter) {
+  uint8_t all = 0;
+  WindowDecl d;
+  d.fields = {check(2, 2, "Import &All conferences", var(all)), button(4, 2, "&Ok", KeyEnter),
+              button(4, 10, "&Cancel", KeyEsc)};
+  Window w(d);
+  w.open();
+  term->keys({' ', KeyEnter});
+  w.accept();
+  w.accept();
+  EXPECT_EQ(w.field(), 2);
+  EXPECT_EQ(ui::keyCode(), KeyEnter);
+  EXPECT_EQ(all, 1);
+}
+
 TEST_F(WindowTest, PlainLettersGoToTheEntryAltLettersAreHotKeys) {
   char name[4];
   text::blank(name);
