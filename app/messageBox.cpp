@@ -10,13 +10,9 @@ namespace messageBox {
 namespace {
 
 ms::FieldDecl line(int row, char (&var)[45]) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::Display;
-  f.row = row;
-  f.col = 5;
-  f.picture = "s45";
-  f.bound = ms::var(var);
-  f.colors.normal = BaseAttr;
+  ms::Colors colors;
+  colors.normal = BaseAttr;
+  ms::FieldDecl f = ms::dataField(ms::FieldKind::Display, row, 5, "s45", ms::var(var), colors);
   f.width = 45;
   return f;
 }

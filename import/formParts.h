@@ -1,5 +1,5 @@
-// What the import's two full-screen forms share: their colours, the frame
-// of full blocks round the screen, and the way fields are declared.
+// What the import's two full-screen forms share: their colours and the way
+// fields are declared.
 #pragma once
 #include <string>
 
@@ -8,7 +8,6 @@
 namespace formParts {
 
 constexpr char FullBlock = '\xDB';
-constexpr char LowerHalfBlock = '\xDC';
 
 constexpr uint8_t Base = 0x1F;    // bright white on blue
 constexpr uint8_t Border = 0x13;  // cyan on blue
@@ -21,8 +20,6 @@ const ms::Colors CheckColors{0x1F, 0x2F, 0x18, 0x1E, 0x2E};
 const ms::Colors ListColors{0x30, 0x2F, 0x38, 0x3E, 0x2E};
 const ms::Colors ButtonColors{0x70, 0x2F, 0x78, 0x74, 0x2E};
 
-// Full blocks down columns 1 and 80 of rows 2-24 and the bottom border.
-void addFrame(ms::WindowDecl& d);
 ms::PaintDecl prompt(int row, int col, const char* text, int hotField = 0);
 // Display and entry fields (colours by kind), check boxes.
 ms::FieldDecl field(ms::FieldKind kind, int row, int col, const char* picture, ms::Var bound);

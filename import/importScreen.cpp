@@ -29,7 +29,7 @@ ms::WindowDecl importScreen(ImportForm& form) {
       prompt(20, 40, "Number of Messages imported:"),
       prompt(21, 3, "Total number of messages imported:"),
   };
-  addFrame(d);
+  ms::addScreenFrame(d, Border);
   d.fields = {
       check(9, 10, "Import &All conferences", OptAllConf),
       field(K::Entry, 10, 49, "s13", ms::var(ConfName)),

@@ -35,7 +35,7 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       prompt(8, 51, "Ta&gged files", TagFiles::TaggedList_),
       prompt(24, 4, "Alt+A: Tag All   Alt+N: Untag All"),
   };
-  addFrame(d);
+  ms::addScreenFrame(d, Border);
   ms::FieldDecl title = field(K::Display, 1, 9, "s64", ms::var(dialog.title));
   title.colors = {Title, Title, Title, Title, Title};
   d.fields = {

@@ -8,7 +8,6 @@
 #include "reading/readingScreen.h"
 
 using ms::text::view;
-using reading::addFrame;
 using reading::displayField;
 using reading::repeat;
 
@@ -58,7 +57,7 @@ ms::WindowDecl browseWindow(const BrowseDesign& d, ms::ScrollingList& list) {
       {3, 51, "Number of messages:", 0x70},
       {21, 4, "* denotes new message", FrameAttr},
   };
-  addFrame(w, FrameAttr);
+  ms::addScreenFrame(w, FrameAttr);
 
   ms::FieldDecl locator;
   locator.kind = ms::FieldKind::Entry;

@@ -50,7 +50,7 @@ ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
       {4, 6, "Subject:", PromptColors.normal},
       {4, 49, "To:", PromptColors.normal},
   };
-  reading::addFrame(w, FrameAttr);
+  ms::addScreenFrame(w, FrameAttr);
 
   ms::FieldDecl text;
   text.kind = ms::FieldKind::Text;

@@ -30,7 +30,7 @@ ms::WindowDecl backdrop() {
       {20, 4, repeat(1, 0x11) + repeat(71, 0xB1) + repeat(1, 0x10) + repeat(1, 0x1F), 0x70},
       {21, 4, "* denotes new message", FrameAttr},
   };
-  reading::addFrame(w, FrameAttr);
+  ms::addScreenFrame(w, FrameAttr);
   for (int row = 5; row <= 19; ++row) w.paint.push_back({row, 77, repeat(1, 0xB1), 0x70});
 
   // Drawn buttons: a face, its word with the first letter apart, a shadow.

@@ -186,4 +186,24 @@ FieldDecl buttonField(int row, int col, std::string label, Colors colors, int ke
   return f;
 }
 
+FieldDecl dataField(FieldKind kind, int row, int col, std::string picture, Var bound, Colors colors) {
+  FieldDecl f;
+  f.kind = kind;
+  f.row = row;
+  f.col = col;
+  f.picture = std::move(picture);
+  f.bound = bound;
+  f.colors = colors;
+  return f;
+}
+
+void addScreenFrame(WindowDecl& d, uint8_t attr) {
+  const std::string block(1, '\xDB');
+  for (int row = 2; row <= ScreenRows - 1; ++row) {
+    d.paint.push_back({row, 1, block, attr});
+    d.paint.push_back({row, ScreenColumns, block, attr});
+  }
+  d.paint.push_back({ScreenRows, 1, block + std::string(ScreenColumns - 2, '\xDC') + block, attr});
+}
+
 }  // namespace ms

@@ -89,6 +89,11 @@ struct WindowDecl {
 
 // A button at a place, with its '&' label, colours and bound key (0: none).
 FieldDecl buttonField(int row, int col, std::string label, Colors colors, int key = 0, int width = 0);
+// A display or entry field at a place, showing a variable through a picture.
+FieldDecl dataField(FieldKind kind, int row, int col, std::string picture, Var bound, Colors colors);
+// The frame of a full-screen window: full blocks down columns 1 and 80 of
+// rows 2 to 24, and a bottom row of lower half blocks between two full ones.
+void addScreenFrame(WindowDecl& d, uint8_t attr);
 
 class Window {
  public:
