@@ -347,6 +347,8 @@ class CursesTerminal : public Terminal {
     int key = KeyNone;
     if (ev.bstate & (BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED)) key = KeyMouseSelect;
     else if (ev.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED)) key = KeyMouseLeft;
+    else if (ev.bstate & BUTTON4_PRESSED) key = KeyWheelUp;
+    else if (ev.bstate & BUTTON5_PRESSED) key = KeyWheelDown;
     if (key != KeyNone) {
       mouseRow = ev.y + 1;
       mouseColumn = ev.x + 1;

@@ -38,10 +38,14 @@ enum KeyCode : int {
   KeyAltZ = 426,
   KeyMouseLeft = 4001,    // a click; position in mouseRow()/mouseColumn()
   KeyMouseSelect = 4002,  // a double click on a list line
+  KeyWheelUp = 4003,      // the mouse wheel, at the pointer's cell
+  KeyWheelDown = 4004,
   KeyResize = 4100,       // the terminal changed size (handled inside)
 };
 
 inline bool isAltLetter(int k) { return k >= KeyAltA && k <= KeyAltZ; }
 inline char altLetter(int k) { return static_cast<char>('A' + (k - KeyAltA)); }
+inline bool isMouseKey(int k) { return k >= KeyMouseLeft && k <= KeyWheelDown; }
+inline bool isWheelKey(int k) { return k == KeyWheelUp || k == KeyWheelDown; }
 
 }  // namespace ms

@@ -34,7 +34,7 @@ int MemoryTerminal::readKey(int timeoutHundredths) {
     Step taken = step;
     script.pop_front();
     if (taken.key != KeyNone) {
-      if (taken.key == KeyMouseLeft || taken.key == KeyMouseSelect) {
+      if (isMouseKey(taken.key)) {
         mouseRow = taken.row;
         mouseColumn = taken.col;
       }

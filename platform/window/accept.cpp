@@ -28,6 +28,10 @@ void Window::accept() {
     ui::refresh(true);
     int key = ui::detail::nextKey();
     if (key == KeyResize) continue;
+    if (isWheelKey(key)) {
+      w.onWheel(key);
+      continue;
+    }
     bool done = key == KeyMouseLeft || key == KeyMouseSelect ? w.onMouse(key) : w.onKey(key);
     if (done) break;
   }
@@ -172,6 +176,7 @@ Window::Impl::Outcome Window::Impl::fieldKey(FieldKind kind, int key) {
     case FieldKind::Button: o = key == ' ' || key == KeyEnter ? Outcome::Complete : Outcome::Unused; break;
     case FieldKind::List: o = boundButton(key) ? Outcome::Unused : listKey(focus, key); break;
     case FieldKind::Text: o = textKey(focus, key); break;
+    case FieldKind::Viewer: o = boundButton(key) ? Outcome::Unused : viewerKey(focus, key); break;
     case FieldKind::Display: break;
   }
   if (o != Outcome::Complete) return o;
@@ -208,9 +213,10 @@ Window::Impl::Outcome Window::Impl::barKey(int key) {
   return Outcome::Complete;
 }
 
-// The bar first when active, then the focused field, the window's keys and
-// the bar's hot letters.
+// Help first, then the bar when active, the focused field, the window's
+// keys and the bar's hot letters.
 bool Window::Impl::onKey(int key) {
+  if (key == KeyF1 && !decl.help.empty()) return ui::showHelp(decl.helpTitle, decl.help), false;
   bool bar = menu::open();
   if (bar && key == KeyF10) return menuActive = !menuActive || !focus, false;
   if (bar && menuActive) {

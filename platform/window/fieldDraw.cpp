@@ -89,6 +89,8 @@ void Window::Impl::loadField(int n) {
   const FieldDecl& d = f(n);
   if (d.kind == FieldKind::Display || d.kind == FieldKind::Entry) s(n).text = shown(d, width(n));
   if (d.kind == FieldKind::List) listClamp(n);
+  // The viewer's rows may have changed since it was last drawn.
+  if (d.kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
 }
 
 void Window::Impl::storeEntry(int n) {
@@ -168,6 +170,9 @@ void Window::Impl::drawField(int n) {
           t.assign(d.memo + at, std::min(d.memoSize - at, static_cast<size_t>(w)));
         ui::detail::write(row + r, col, text::pad(printable(t), static_cast<size_t>(w)), attr);
       }
+      break;
+    case FieldKind::Viewer:
+      drawViewer(n, row, col);
       break;
   }
 }

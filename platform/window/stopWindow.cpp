@@ -60,7 +60,10 @@ void stopWindow(const std::string& report) {
     detail::write(top + 2 + i, left + 3, text[i], TextAttr);
   g.cursorRow = g.cursorCol = 0;
   refresh(true);
-  setKeyCode(detail::nextKey());
+  // Turning the mouse wheel is no answer.
+  int key = detail::nextKey();
+  while (isWheelKey(key)) key = detail::nextKey();
+  setKeyCode(key);
   g = saved;
 }
 

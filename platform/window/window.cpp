@@ -154,7 +154,7 @@ int Window::Impl::fieldAt(int row, int col) const {
   for (int n = 1; n <= count(); ++n) {
     const FieldDecl& d = f(n);
     int r = screenRow(d.row), c = screenCol(d.col);
-    int h = d.kind == FieldKind::List || d.kind == FieldKind::Text ? d.height : 1;
+    int h = d.kind == FieldKind::List || d.kind == FieldKind::Text || d.kind == FieldKind::Viewer ? d.height : 1;
     if (row >= r && row < r + h && col >= c && col < c + width(n)) return n;
   }
   return 0;

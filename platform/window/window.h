@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen/ansiText.h"
 #include "platform/screen/grid.h"
 #include "platform/screen/keys.h"
 
@@ -44,7 +45,9 @@ struct ListSource {
   std::function<std::string(size_t)> line;
 };
 
-enum class FieldKind : uint8_t { Display, Entry, Check, Button, List, Text };
+// A viewer shows rows of cells it never edits (a message rendered by
+// renderAnsi), each cell in its own attribute and the rest in `normal`.
+enum class FieldKind : uint8_t { Display, Entry, Check, Button, List, Text, Viewer };
 
 struct FieldDecl {
   FieldKind kind = FieldKind::Display;
@@ -54,11 +57,12 @@ struct FieldDecl {
   Var bound;            // display, entry, check box (Byte: 0 or 1)
   Colors colors;
   int width = 0;        // 0: from the picture or label
-  int height = 1;       // list and text rows
+  int height = 1;       // list, text and viewer rows
   int key = 0;          // a button's bound key (pressing it completes the button)
   ListSource list;      // list boxes
   char* memo = nullptr; // text field: memo bytes, rows of `width` characters
   size_t memoSize = 0;
+  const CellRows* cells = nullptr;  // viewer: owned by the caller, read at each drawing
   // A list driven from outside (the scrolling list): accept completes it
   // with every key pressed while it has the focus, mouse clicks and double
   // clicks on it included, except Tab, Shift+Tab, Alt letters and keys bound
@@ -85,6 +89,10 @@ struct WindowDecl {
   uint8_t attr = 0x70;   // base attribute, the window is cleared to it
   std::vector<PaintDecl> paint;
   std::vector<FieldDecl> fields;
+  // Keys of the screen, shown in the help box when F1 is pressed on any of
+  // its fields; no lines: F1 is an ordinary key.
+  std::string helpTitle = "Keys";
+  std::vector<std::string> help;
 };
 
 // A button at a place, with its '&' label, colours and bound key (0: none).
@@ -129,10 +137,13 @@ class Window {
   // button reports its bound key, or Enter when it has none. Esc presses the
   // button bound to Esc, else it ends the cycle on the focused field. Enter
   // and Tab on an entry write its variable and move the focus on; Tab leaves
-  // a list, check box or button without completing it. Enter on a check box
-  // presses a button bound to Enter when there is one. Hot letters work as
-  // Alt+letter, and as plain letters unless an entry, text or list field has
-  // the focus.
+  // a list, viewer, check box or button without completing it. Enter on a
+  // check box, list or viewer presses a button bound to Enter when there is
+  // one. A viewer scrolls by its keys and by the mouse wheel over it (or
+  // over any field while it has the focus). Hot letters work as Alt+letter,
+  // and as plain letters unless an entry, text or list field has the focus.
+  // F1 shows the window's help lines, when it has some, and the cycle goes
+  // on.
   void accept();
   int field() const;      // completed field; negative: menu item; 0: none
   int focus() const;      // the field that has the focus now
@@ -142,6 +153,11 @@ class Window {
   // List boxes: the highlighted row (1-based, 0 when the list is empty).
   size_t listRow(int field) const;
   void setListRow(int field, size_t row);
+
+  // Viewers: the row shown first (1-based). Setting it keeps the last page
+  // full; after the rows change, display() the field to redraw it.
+  size_t viewerTop(int field) const;
+  void setViewerTop(int field, size_t top);
 
   const WindowDecl& decl() const;
 
@@ -177,6 +193,11 @@ struct ColorTranslation { uint8_t map[256]; bool on; };
 ColorTranslation colorTranslation();
 void setColorTranslation(const ColorTranslation& t);
 void colorTranslationOff();
+
+// The help box: a framed box centred on the screen with the title in its
+// top edge and the lines (ANSI colours allowed) in a viewer that scrolls
+// when they don't fit; Esc or Enter closes it and what lay beneath returns.
+void showHelp(const std::string& title, const std::vector<std::string>& lines);
 
 // The stop window: shows a report and waits for a key; the caller then ends
 // the program.

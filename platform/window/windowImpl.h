@@ -48,8 +48,9 @@ struct FieldState {
   // the cursor column.
   std::string text, original;
   int cursor = 0;
-  // List and text field: first row shown and the highlighted row or the
-  // cursor's line (1-based); the text field's cursor column (0-based).
+  // List, text field and viewer: first row shown; list and text field: the
+  // highlighted row or the cursor's line (1-based); the text field's cursor
+  // column (0-based).
   size_t top = 1, row = 1;
   int column = 0;
 };
@@ -94,6 +95,7 @@ struct Window::Impl {
   void passStep();
   void startCycle();
   bool onMouse(int key);  // true: the cycle ends
+  void onWheel(int key);
   bool onKey(int key);
   Outcome fieldKey(FieldKind kind, int key);
   Outcome hotLetter(char letter, int key);
@@ -109,6 +111,7 @@ struct Window::Impl {
   Outcome entryKey(int n, int key);
   Outcome listKey(int n, int key);
   Outcome textKey(int n, int key);
+  Outcome viewerKey(int n, int key);
 
   // List helpers (listBox.cpp).
   size_t listCount(int n) const;
@@ -118,6 +121,10 @@ struct Window::Impl {
   // Text field helpers (textField.cpp).
   size_t textLines(int n) const;
   void textClick(int n, int screenRow, int screenCol);
+  // Viewer helpers (viewerField.cpp).
+  size_t viewerRows(int n) const;
+  void viewerScroll(int n, long top);  // clamped so that the last page is full
+  void drawViewer(int n, int row, int col);
 };
 
 }  // namespace ms

@@ -140,7 +140,7 @@ TEST(CursesTerminal, UnderTmuxTheSameKeysAndColoursArrive) {
   ASSERT_TRUE(p.echoes(ms::KeyEnd));
 }
 
-TEST(CursesTerminal, ClicksAndDoubleClicksCarryTheirCell) {
+TEST(CursesTerminal, ClicksDoubleClicksAndTheWheelCarryTheirCell) {
   Probe p;
   ASSERT_TRUE(p.ready());
   p.pty.sendClick(5, 10);
@@ -149,6 +149,11 @@ TEST(CursesTerminal, ClicksAndDoubleClicksCarryTheirCell) {
   ASSERT_TRUE(p.echoes(ms::KeyMouseSelect, 7, 20)) << p.pty.row(22);
   p.pty.sendClick(25, 80);
   ASSERT_TRUE(p.echoes(ms::KeyMouseLeft, 25, 80)) << p.pty.row(22);
+  // The wheel as SGR reports of buttons 64 and 65, column first.
+  p.pty.send("\x1b[<64;10;5M");
+  ASSERT_TRUE(p.echoes(ms::KeyWheelUp, 5, 10)) << p.pty.row(22);
+  p.pty.send("\x1b[<65;3;4M");
+  ASSERT_TRUE(p.echoes(ms::KeyWheelDown, 4, 3)) << p.pty.row(22);
 }
 
 TEST(CursesTerminal, TooSmallATerminalShowsANoticeUntilItGrows) {

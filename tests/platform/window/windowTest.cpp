@@ -245,9 +245,10 @@ TEST_F(WindowTest, ToneRingsTheTerminalBell) {
 }
 
 TEST_F(WindowTest, StopWindowShowsTheReportLinesAndWaitsForOneKey) {
-  term->keys({'z', KeyEnter});
+  term->click(KeyWheelDown, 12, 40).keys({'z', KeyEnter});
   ui::stopWindow("Cause: qwk4cfg File could not be opened\n\rFile : qwk4cfg\n\rError: 5 - Access Denied\n\r");
-  EXPECT_EQ(term->script.size(), 1u);  // one key taken
+  EXPECT_EQ(term->script.size(), 1u);  // the wheel passed over, one key taken
+  EXPECT_EQ(ui::keyCode(), 'z');
   std::string shown = shownText(1, 25);
   for (const char* line : {"Cause: qwk4cfg File could not be opened", "File : qwk4cfg",
                            "Error: 5 - Access Denied", "Press any key to end the program"})
