@@ -46,7 +46,8 @@ struct ListSource {
 };
 
 // A viewer shows rows of cells it never edits (a message rendered by
-// renderAnsi), each cell in its own attribute and the rest in `normal`.
+// renderAnsi), each cell in its own attribute and the rest of its `width`
+// in `normal`; all of it in `disabled` while disabled. It shows no cursor.
 enum class FieldKind : uint8_t { Display, Entry, Check, Button, List, Text, Viewer };
 
 struct FieldDecl {

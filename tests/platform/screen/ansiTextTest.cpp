@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "platform/screen/ansiText.h"
 
@@ -93,6 +94,29 @@ TEST(AnsiText, StripDropsOnlyTheSequences) {
       {std::string("\xDB\0z", 3), std::string("\xDB\0z", 3)},
   };
   for (const auto& [line, plain] : cases) EXPECT_EQ(ms::stripAnsi(line), plain) << line;
+}
+
+// Lines of bytes that sequences are made of: whatever they make, no row is
+// wider than asked, no ESC reaches the screen, and the rendering shows the
+// same characters as the stripped text.
+TEST(AnsiText, ArbitrarySequencesNeverShowRawAndAgreeWithStripping) {
+  const std::string alphabet = "\x1b\x1b\x1b[[[;;0123456789mmCC(?= \tAz\xDB\x7F\x01";
+  std::minstd_rand random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    for (size_t n = random() % 40; n > 0; --n) line += alphabet[random() % alphabet.size()];
+    const int width = 1 + static_cast<int>(random() % 12);
+    std::string shown;
+    for (const ms::CellRow& row : ms::renderAnsi({line}, width, 0x07)) {
+      ASSERT_LE(row.size(), static_cast<size_t>(width)) << line;
+      for (const ms::Cell& c : row)
+        if (c.ch != ' ') shown += static_cast<char>(c.ch);
+    }
+    std::string plain = ms::stripAnsi(line);
+    ASSERT_EQ(plain.find('\x1b'), std::string::npos) << line;
+    std::erase_if(plain, [](char c) { return c == ' ' || c == '\t'; });
+    ASSERT_EQ(shown, plain) << line;
+  }
 }
 
 }  // namespace
