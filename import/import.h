@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/text/queue.h"
+#include "store/mailStore.h"
 
-void qwkFmImportMemForm();
+// Tags packets, asks for the options and imports the packets into `store`;
+// WORK$DIR is `workDir`.
+void importPackets(store::MailStore& store, const std::string& workDir);
 void TagFilesScreen(ms::Queue<std::string>& result);
 long DeleteFiles(const std::string& directory, const std::string& mask);

@@ -1,15 +1,15 @@
-// The import procedure's screen and local state, shared by its routines:
-// the accept loop, the run over the tagged packets, the reading of each
-// packet and the clean-up on the way out.
+// The import form: the options, the run over the tagged packets with its
+// live counters, and the clean-up of WORK$DIR on the way out.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "import/messageText.h"
-#include "import/packetContents.h"
+#include "import/packetImport.h"
 #include "platform/window/window.h"
+#include "store/mailStore.h"
 
-class ImportForm {
+class ImportForm : public import::ImportProgress {
  public:
   // Screen fields, in the order the accept loop counts them.
   enum Field {
@@ -18,51 +18,55 @@ class ImportForm {
     ConferenceMessagesField, TotalMessagesField, OkButton, CancelButton,
   };
 
-  ImportForm();
+  ImportForm(store::MailStore& store, std::string workDir);
 
   // Opens the form and runs its accept loop: true on Ok, false on Cancel.
   bool acceptOptions();
-  // The import run over TagQueue, ending with the summary and LeaveImport.
-  void run();
-  enum class PacketOutcome { Next, Processed, EndRun };
-  // Reads the unpacked packet in WorkDir (MESSAGES.DAT, CONTROL.DAT and
-  // the index files) into the data files.
-  PacketOutcome importPacketFiles();
+  // Imports the packets, ending with the summary and LeaveImport.
+  void run(const std::vector<std::string>& packets);
   void LeaveImport();
 
+  // What the run did, for the summary and for tests.
+  struct Totals {
+    long processed = 0, notProcessed = 0, stored = 0, duplicates = 0;
+    bool conferenceFound = false;
+    std::vector<std::string> conferencesHeld;
+  };
+  const Totals& totals() const { return totals_; }
+
+  // The screen's bindings.
+  uint8_t allConferences = 0, skipDuplicates = 0;
+  std::string conferenceName, unzipProgram, unzipParameters;
   int32_t selectedCount = 0;
   int32_t processedCount = 0;
   std::string currentPacket;
-  char conferenceName[13];
+  std::string conferenceShown;
   int32_t messagesInConference = 0;
   int32_t totalMessages = 0;
-  uint8_t FormatErrorNumber = 0;
+
+  // import::ImportProgress
+  void conferenceStarted(const std::string& name) override;
+  void messageStored(long inConference, long inPacket) override;
+  void notice(const std::string& line1, const std::string& line2, const std::string& line3) override;
+  bool stopRequested() override;
 
  private:
-  PacketOutcome importPacket();
-  bool unpack();
-  void processControlFile();
-  bool readControlLines(int count);
-  void findBoard();
-  void ImportConference();
-  void findConference();
-  void importMessage();
-  void readMessageText();
-  void WriteMessageRecord();
-  void ReportFormatError(qwk::FormatError k);
+  enum class Unpacked { Yes, Skip };
+  import::PacketOutcome importPacket(const std::string& packet);
+  Unpacked unpack(const std::string& packet);
+  void summary();
   void CleanUpWorkDir();
   void show(int first, int last);
 
-  std::string boardName;
-  std::string boardIdentifier;
-  uint8_t boardNumber = 0;
-  uint16_t conferenceNumber = 0;
-  long indexPosition = 0;
-  long blockPosition = 0;
-  long blocksLeft = 0;
-  qwk::MessageText text;
+  store::MailStore& store_;
+  std::string workDir_;
+  Totals totals_;
+  long packetBase_ = 0;  // messages of the packets before this one
+  long storedBeforeShown_ = 0;
+  bool stop_ = false;
+  long polls_ = 0;
   ms::Window window;
 };
 
-// The import form's screen, its fields bound to `form` and the options.
+// The import form's screen, its fields bound to `form`.
 ms::WindowDecl importScreen(ImportForm& form);

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "app/data.h"
 #include "import/formParts.h"
 #include "import/importForm.h"
 #include "platform/screen/keys.h"
@@ -13,12 +12,12 @@ ms::WindowDecl importScreen(ImportForm& form) {
   d.attr = Base;
   d.paint = {
       {1, 1, std::string(25, FullBlock), Border},
-      {1, 26, "Import QWK Files into Clarion", Title},
-      {1, 55, std::string(26, FullBlock), Border},
+      {1, 26, "Import QWK Files into Mailsift", Title},
+      {1, 56, std::string(25, FullBlock), Border},
       {4, 10, "A sub-directory WORK$DIR will be created in the current directory.", Text},
       {5, 10, "The QWK files will be decompressed into WORK$DIR.  The messages", Text},
       {6, 10, "will be imported into QWK4nnn, where nnn is a three-digit number.", Text},
-      {7, 10, "At the end of program, WOEK$DIR will be deleted.", Text},
+      {7, 10, "At the end of program, WORK$DIR will be deleted.", Text},
       prompt(10, 18, "The only conference to &import:", ImportForm::ConfNameField),
       prompt(14, 10, "Decompress program:"),
       prompt(15, 7, "Decompress &parameters:", ImportForm::UnzipParamField),
@@ -28,20 +27,21 @@ ms::WindowDecl importScreen(ImportForm& form) {
       prompt(20, 3, "Conference:"),
       prompt(20, 40, "Number of Messages imported:"),
       prompt(21, 3, "Total number of messages imported:"),
+      prompt(22, 3, "While importing, Esc or Alt+S stops after the current message."),
   };
   ms::addScreenFrame(d, Border);
   d.fields = {
-      check(9, 10, "Import &All conferences", OptAllConf),
-      field(K::Entry, 10, 49, "s13", ms::var(ConfName)),
-      check(12, 10, "Do not import &messages that already exist", OptSkipDup),
-      field(K::Entry, 14, 30, "s48", ms::var(OptUnzipPgm)),
-      field(K::Entry, 15, 30, "s20", ms::var(OptUnzipParam)),
-      field(K::Display, 18, 32, "n4", ms::var(form.selectedCount)),
+      check(9, 10, "Import &All conferences", form.allConferences),
+      field(K::Entry, 10, 49, "s30", ms::var(form.conferenceName)),
+      check(12, 10, "Do not import &messages that already exist", form.skipDuplicates),
+      field(K::Entry, 14, 30, "s48", ms::var(form.unzipProgram)),
+      field(K::Entry, 15, 30, "s20", ms::var(form.unzipParameters)),
+      field(K::Display, 18, 32, "n6", ms::var(form.selectedCount)),
       field(K::Display, 18, 70, "n4", ms::var(form.processedCount)),
       field(K::Display, 19, 15, "s64", ms::var(form.currentPacket)),
-      field(K::Display, 20, 15, "s13", ms::var(form.conferenceName)),
-      field(K::Display, 20, 68, "n6b", ms::var(form.messagesInConference)),
-      field(K::Display, 21, 38, "n6", ms::var(form.totalMessages)),
+      field(K::Display, 20, 15, "s24", ms::var(form.conferenceShown)),
+      field(K::Display, 20, 68, "n10b", ms::var(form.messagesInConference)),
+      field(K::Display, 21, 38, "n10", ms::var(form.totalMessages)),
       button(23, 25, "    &Ok    |", ms::KeyEnter),
       button(23, 45, "  &Cancel  ", ms::KeyEsc),
   };

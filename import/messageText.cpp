@@ -1,8 +1,6 @@
 #include "import/messageText.h"
 
-#include <cstring>
-
-#include "app/data.h"
+#include "packet/kludgeLines.h"
 
 namespace qwk {
 
@@ -16,16 +14,20 @@ size_t clippedLength(std::string_view s) {
   return n;
 }
 
+// The QWKE lines are three at most, and a blank line may follow them.
+constexpr size_t HeadLines = 4;
+
 }  // namespace
 
-MessageText::MessageText(char* text, std::function<void()> writeRecord)
-    : text_(text), writeRecord_(std::move(writeRecord)) {}
-
 void MessageText::start() {
-  std::memset(text_, ' ', MemoSize);
-  lineCount_ = 0;
+  text_.clear();
   pending_.clear();
+  head_.clear();
+  headDone_ = false;
   started_ = false;
+  to_.clear();
+  from_.clear();
+  subject_.clear();
 }
 
 void MessageText::addBlock(std::string_view block) {
@@ -34,55 +36,58 @@ void MessageText::addBlock(std::string_view block) {
   for (size_t end; (end = block.find(static_cast<char>(LineEnd), from)) != block.npos;
        from = end + 1) {
     pending_.append(block.substr(from, end - from));
-    addTextLine(pending_);
+    addLine(std::move(pending_));
     pending_.clear();
   }
   pending_.append(block.substr(from));
 }
 
 void MessageText::finish() {
-  if (started_) addTextLine(pending_);
+  if (started_) addLine(std::move(pending_));
   pending_.clear();
+  releaseHead();
   started_ = false;
 }
 
+void MessageText::addLine(std::string line) {
+  if (headDone_) return addTextLine(line);
+  head_.push_back(std::move(line));
+  if (head_.size() >= HeadLines) releaseHead();
+}
+
+void MessageText::releaseHead() {
+  if (headDone_) return;
+  headDone_ = true;
+  const ms::packet::KludgeValues k = ms::packet::takeKludgeLines(head_);
+  to_ = k.to;
+  from_ = k.from;
+  subject_ = k.subject;
+  for (size_t i = k.consumed; i < head_.size(); ++i) addTextLine(head_[i]);
+  head_.clear();
+}
+
 void MessageText::addTextLine(std::string_view line) {
-  if (lineCount_ >= MessageTextLines) nextRecord();
-  ++lineCount_;
   const size_t length = clippedLength(line);
   size_t start = 0;
-  while (length - start > size_t(MessageTextColumns)) {
+  while (length - start > TextColumns) {
     // Break at the last blank of the 20 positions up to column 77; without
     // one, the piece is 56 characters.
-    size_t cut = start + MessageTextColumns;
+    size_t cut = start + TextColumns;
     int tries = 20;
     while (tries > 0 && !blank(line[cut])) {
       --cut;
       --tries;
     }
-    putLine(line.substr(start, cut - start));
-    if (lineCount_ >= MessageTextLines) {
-      nextRecord();
-      lineCount_ = 1;
-    } else {
-      ++lineCount_;
-    }
+    putRow(line.substr(start, cut - start));
     while (cut < length && blank(line[cut])) ++cut;
     start = cut;
   }
-  putLine(line.substr(start, length - start));
+  putRow(line.substr(start, length - start));
 }
 
-void MessageText::putLine(std::string_view piece) {
-  char* row = text_ + size_t(lineCount_ - 1) * MessageTextColumns;
-  std::memset(row, ' ', MessageTextColumns);
-  std::memcpy(row, piece.data(), piece.size());
-}
-
-void MessageText::nextRecord() {
-  writeRecord_();
-  std::memset(text_, ' ', MemoSize);
-  lineCount_ = 0;
+void MessageText::putRow(std::string_view piece) {
+  text_.append(piece);
+  text_.append(TextColumns - piece.size(), ' ');
 }
 
 }  // namespace qwk

@@ -1,23 +1,20 @@
-// A message's text as the records hold it: the text blocks' bytes split into
-// lines at 0xE3, each line wrapped at 76 columns, 200 lines to a record.
+// A message's text as the store holds it: the text blocks' bytes split into
+// lines at 0xE3, each line wrapped at 76 columns, the rows run together.
+// The QWKE "To:", "From:", "Subject:" lines at the top are taken apart.
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qwk {
 
 constexpr unsigned char LineEnd = 0xE3;
+constexpr size_t TextColumns = 76;
 
 class MessageText {
  public:
-  // `text` is the record's text (200 lines of 76 characters);
-  // `writeRecord` adds the record as it stands, whenever a record is full
-  // and for the last one (WriteMessageRecord).
-  MessageText(char* text, std::function<void()> writeRecord);
-
-  // A new message: the text blank, no lines, nothing read yet.
+  // A new message: no text, nothing read yet.
   void start();
   // The next text block. Lines it completes are added; a line still open
   // at its end waits for the next block, so it is added once, whole.
@@ -25,21 +22,28 @@ class MessageText {
   // No more blocks: the text after the last line end is the last line.
   void finish();
 
-  // Adds one line, wrapped at 76 columns, starting a new record when the
-  // 200 lines are full (AddTextLine).
+  // The rows built so far (a multiple of 76 characters).
+  const std::string& text() const { return text_; }
+  size_t lineCount() const { return text_.size() / TextColumns; }
+  // Values of the QWKE lines found at the top ("" when absent).
+  const std::string& to() const { return to_; }
+  const std::string& from() const { return from_; }
+  const std::string& subject() const { return subject_; }
+
+  // Adds one line, wrapped at 76 columns.
   void addTextLine(std::string_view line);
-  // Lines used in the record being built (0-200).
-  int lineCount() const { return lineCount_; }
 
  private:
-  void putLine(std::string_view piece);
-  void nextRecord();
+  void addLine(std::string line);
+  void releaseHead();
+  void putRow(std::string_view piece);
 
-  char* text_;
-  std::function<void()> writeRecord_;
-  int lineCount_ = 0;
-  std::string pending_;  // the open line; its length is that of the line
-  bool started_ = false; // a block has been read
+  std::string text_;
+  std::string pending_;  // the open line
+  std::vector<std::string> head_;  // first lines, held until they can't be kludges
+  bool headDone_ = false;
+  bool started_ = false;
+  std::string to_, from_, subject_;
 };
 
 }  // namespace qwk

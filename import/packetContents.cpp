@@ -22,12 +22,6 @@ int16_t conferenceCountMinusOne(std::string_view line11) {
   return static_cast<int16_t>(toNumber(line11));
 }
 
-uint16_t conferenceNumber(std::string_view line) {
-  return static_cast<uint16_t>(toNumber(line));
-}
-
-std::string conferenceName(std::string_view line) { return pad(upper(line.substr(0, 13)), 13); }
-
 std::string indexFileName(uint16_t conference) {
   std::string digits = std::to_string(conference);
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
@@ -46,28 +40,6 @@ long blockFromMbf(const unsigned char mbf[4]) {
   // nothing, as block 0 does.
   if (!std::isfinite(block) || std::fabs(block) > 2147483647.0) return 0;
   return static_cast<long>(block);
-}
-
-long textBlockCount(const MessageHeaderBlock& header) {
-  return toNumber(view(header.BLOCKS)) - 1;
-}
-
-std::string recordDate(const MessageHeaderBlock& header) {
-  long date = dateFromMonthDayYear(view(header.DATE));
-  return date == 0 ? std::string(6, ' ') : dateToYymmdd(date);
-}
-
-int32_t recordTime(const MessageHeaderBlock& header) {
-  return static_cast<int32_t>(timeFromHoursMinutes(view(header.TIME)));
-}
-
-void headerToRecord(const MessageHeaderBlock& header, QwkRecord& record) {
-  assign(record.DATE, recordDate(header));
-  record.TIME = recordTime(header);
-  std::memcpy(record.MSGTO, header.TO, sizeof record.MSGTO);
-  std::memcpy(record.MSGFROM, header.FROM, sizeof record.MSGFROM);
-  std::memcpy(record.SUBJECT, header.SUBJECT, sizeof record.SUBJECT);
-  record.CONFERENCE = static_cast<uint8_t>(headerConference(header) & 0xFF);
 }
 
 }  // namespace qwk

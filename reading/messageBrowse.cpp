@@ -1,7 +1,7 @@
 #include "reading/messageBrowse.h"
 
-#include "app/app.h"
-#include "app/data.h"
+#include "dialogs/dialogs.h"
+#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
@@ -9,7 +9,10 @@
 
 using ms::text::view;
 using reading::displayField;
+using reading::Order;
 using reading::repeat;
+using reading::Session;
+using store::QwkRecord;
 
 namespace {
 
@@ -41,14 +44,14 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
-ms::WindowDecl browseWindow(const BrowseDesign& d, ms::ScrollingList& list) {
+ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
   w.attr = 0x70;
   std::string title = d.title;
   w.paint = {
-      {1, 1, repeat(19, 0xDB), BarAttr},
+      {1, 1, repeat(1, 0xDB), BarAttr},
       {1, 33, " ", 0x70},
       {1, 34, title, FrameAttr},
       {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
@@ -64,15 +67,16 @@ ms::WindowDecl browseWindow(const BrowseDesign& d, ms::ScrollingList& list) {
   locator.row = 3;
   locator.col = 6;
   locator.picture = "s" + std::to_string(d.locatorWidth);
-  locator.bound = {ms::Var::Chars, d.locator, static_cast<size_t>(d.locatorWidth)};
+  locator.bound = {ms::Var::Chars, reinterpret_cast<char*>(&session.file.record()) + d.locator,
+                   static_cast<size_t>(d.locatorWidth)};
   locator.colors = FieldColors;
-  ms::FieldDecl heading = displayField(1, 20, "s13", ms::var(HeadingText), {BarAttr, 0x07, 0x78, 0x7F, 0x0F});
+  ms::FieldDecl heading = reading::headingField(session);
   if (d.locatorField == 1) {
     w.fields = {locator, heading};
   } else {
     w.fields = {heading, locator};
   }
-  w.fields.push_back(displayField(3, 71, "n6", ms::var(MessageCount), FieldColors));
+  w.fields.push_back(displayField(3, 71, "n10", ms::var(session.messageCount), FieldColors));
   w.fields.push_back(list.listField(4, 4, 74, 17, ListColors));
   w.fields.push_back(button("  &View  |", 4));
   w.fields.push_back(button("  &Delete |", 15));
@@ -83,51 +87,61 @@ ms::WindowDecl browseWindow(const BrowseDesign& d, ms::ScrollingList& list) {
 
 // Request 5: the first time at the key value in the buffer, then at the
 // start of the key order.
-void positionForward(const BrowseDesign& d, bool& firstPositioning) {
+void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning) {
   if (!firstPositioning) {
-    QWKFile.set(d.key);
+    file.set(d.key);
     return;
   }
   firstPositioning = false;
-  QWKFile.setAtValue(d.key);
+  file.setAtValue(d.key);
   if (d.lastPageFirst) {
-    QWKFile.previous();
+    file.previous();
     ms::ui::pressKey(ms::KeyCtrlPgDn);
   }
 }
 
 void nothingToShow() {
-  ms::text::assign(MessageLine1, "The file is empty, or there is no record");
-  ms::text::assign(MessageLine2, "that satisfies the selection criteria");
-  OkMessageBox();
+  dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
 }
 
-void openForm(ms::Window& window) {
-  qwkFeForm();
+// The list reads records without their text; the form needs it.
+// A read that fails midway is shown, never taken for the end of the list.
+void reportDamage(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  dialogs::notice({name + " is damaged: " + ms::errorText(), "The rest of the list can't be read.",
+                   "To recover it, see docs/records.md."});
+}
+
+void openForm(Session& session, ms::Window& window) {
+  ms::RecordFile& file = session.file.file();
+  file.readMemo(true);
+  file.get(file.pointer());
+  reading::messageForm(session);
+  file.readMemo(false);
   window.select(ListField);
 }
 
 // Request 2; true when the browse is to be left.
-bool fieldCompleted(const BrowseDesign& d, ms::Window& window) {
+bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window) {
   int field = window.field();
   int key = ms::ui::keyCode();
   switch (field) {
     case ListField:
-      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel) openForm(window);
+      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel) openForm(session, window);
       return false;
     case ViewButton:
       ms::ui::setKeyCode(ms::KeyEnter);
-      openForm(window);
+      openForm(session, window);
       return false;
     case DeleteButton:
       ms::ui::setKeyCode(ms::KeyDel);
-      openForm(window);
+      openForm(session, window);
       return false;
     case ExitButton:
       return true;
     default:
       if (field >= FirstOrderButton && field <= LastOrderButton) {
-        BrowseOrder = d.orders[field - FirstOrderButton];
+        session.nextOrder = d.orders[field - FirstOrderButton];
         return true;
       }
       return false;
@@ -137,55 +151,58 @@ bool fieldCompleted(const BrowseDesign& d, ms::Window& window) {
 }  // namespace
 
 const BrowseDesign DateBrowse{
-    "Messages by Date", QWK_BYDATE, {Date, Subject, Sender, Receiver},
+    "Messages by Date", store::QWK_BYDATE, {Date, Subject, Sender, Receiver},
     "  Date   Subject                   From               To", {6, 25, 18, 18},
-    1, QWK.DATE, 6, {3, 4, 2},
+    1, offsetof(QwkRecord, DATE), 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
     true, false, false};
 
 const BrowseDesign SubjectBrowse{
-    "Messages by Subject", QWK_KEY, {Subject, Sender, Receiver, Date},
+    "Messages by Subject", store::QWK_KEY, {Subject, Sender, Receiver, Date},
     "  Subject                   From               To                 Date", {25, 18, 18, 8},
-    2, QWK.SUBJECT, 25, {3, 4, 1},
+    2, offsetof(QwkRecord, SUBJECT), 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, true, false};
 
 const BrowseDesign FromBrowse{
-    "Messages by Sender", QWK_BYMSGFROM, {Sender, Receiver, Subject, Date},
+    "Messages by Sender", store::QWK_BYMSGFROM, {Sender, Receiver, Subject, Date},
     "  From               To                 Subject                   Date", {18, 18, 25, 6},
-    2, QWK.FROMKEY, 12, {2, 4, 1},
+    2, offsetof(QwkRecord, FROMKEY), 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, true, false};
 
 const BrowseDesign ToBrowse{
-    "Messages by Recevier", QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
+    "Messages by Recevier", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
     "  To                 From               Subject                   Date", {18, 18, 25, 6},
-    2, QWK.TOKEY, 12, {2, 3, 1},
+    2, offsetof(QwkRecord, TOKEY), 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
     false, true, true};
 
-std::string MessageListLine(const BrowseDesign& d) {
-  std::string line(view(QWK.NEWFLAG));
+std::string MessageListLine(const BrowseDesign& d, const QwkRecord& record) {
+  std::string line(view(record.NEWFLAG));
   for (MessageColumn c : d.columns) {
     line += ' ';
     switch (c) {
-      case Date: line += view(QWK.DATE); break;
-      case Subject: line += view(QWK.SUBJECT); break;
-      case Sender: line += view(QWK.MSGFROM).substr(0, 18); break;
-      case Receiver: line += view(QWK.MSGTO).substr(0, 18); break;
+      case Date: line += view(record.DATE); break;
+      case Subject: line += view(record.SUBJECT); break;
+      case Sender: line += view(record.MSGFROM).substr(0, 18); break;
+      case Receiver: line += view(record.MSGTO).substr(0, 18); break;
     }
   }
   return ms::text::pad(line, LineWidth);
 }
 
-void MessageBrowse(const BrowseDesign& d) {
+void MessageBrowse(Session& session, const BrowseDesign& d) {
+  ms::RecordFile& file = session.file.file();
+  QwkRecord& record = session.file.record();
   std::string line(LineWidth, ' ');
   bool firstPositioning = true;
   bool listStarted = false;
-  OpenDataFile(QWKFile);
+  session.messageCount = static_cast<int32_t>(session.file.count());
+  file.readMemo(false);
   ms::Queue<std::string> display;
   ms::ScrollingList list(line);
-  ms::Window window(browseWindow(d, list));
+  ms::Window window(browseWindow(session, d, list));
   window.open();
   window.select(ListField);
   window.display();
@@ -197,12 +214,12 @@ void MessageBrowse(const BrowseDesign& d) {
   listStarted = true;
 
   for (bool leave = false; !leave;) {
-    switch (list.step(display, d.key, QWKFile)) {
+    switch (list.step(display, d.key, file)) {
       case ms::ScrollingList::BuildLine:
-        line = MessageListLine(d);
+        line = MessageListLine(d, record);
         break;
       case ms::ScrollingList::FieldCompleted:
-        leave = fieldCompleted(d, window);
+        leave = fieldCompleted(session, d, window);
         break;
       case ms::ScrollingList::NothingToShow:
         nothingToShow();
@@ -210,17 +227,24 @@ void MessageBrowse(const BrowseDesign& d) {
         ms::ui::pressKey(ms::KeyEnter);
         break;
       case ms::ScrollingList::PositionForward:
-        positionForward(d, firstPositioning);
+        positionForward(file, d, firstPositioning);
         break;
       case ms::ScrollingList::PositionBackward:
-        QWKFile.set(d.key);
+        file.set(d.key);
         break;
       case ms::ScrollingList::Reread:
         window.display(1, 3);
         window.display(ViewButton, ExitButton);
         break;
+      case ms::ScrollingList::ReadFailed:
+        reportDamage(session.file.name());
+        break;
       case ms::ScrollingList::LocatorSearch:
-        if (d.blankDateOnSearch) ms::text::blank(QWK.DATE);
+        if (d.blankDateOnSearch) {
+          ms::text::blank(record.DATE);
+          ms::text::blank(record.SORTDATE);
+          record.TIME = 0;
+        }
         break;
       default:
         break;
@@ -228,6 +252,16 @@ void MessageBrowse(const BrowseDesign& d) {
   }
 
   if (listStarted) list.end();
+  file.readMemo(true);
   display.free();
   window.close();
 }
+
+namespace reading {
+
+void dateBrowse(Session& session) { MessageBrowse(session, DateBrowse); }
+void subjectBrowse(Session& session) { MessageBrowse(session, SubjectBrowse); }
+void senderBrowse(Session& session) { MessageBrowse(session, FromBrowse); }
+void receiverBrowse(Session& session) { MessageBrowse(session, ToBrowse); }
+
+}  // namespace reading

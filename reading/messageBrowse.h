@@ -1,8 +1,11 @@
 // The one design of the four message browses; what differs between them is
 // a row of data.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "reading/reading.h"
 
 enum class MessageColumn : uint8_t { Date, Subject, Sender, Receiver };
 
@@ -13,14 +16,14 @@ struct BrowseButton {
 
 struct BrowseDesign {
   const char* title;
-  int key;                      // QwkKey
+  int key;                      // store::QwkKey
   MessageColumn columns[4];     // after the new-message mark
   const char* heading;          // display entry 1
   int underline[4];             // runs of the underline, display entry 2
   int locatorField;             // 1 or 2; the heading text takes the other
-  char* locator;                // the first key component in the record buffer
+  size_t locator;               // offset of the first key component in the record
   int locatorWidth;
-  uint8_t orders[3];            // BrowseOrder chosen by fields 7 to 9
+  reading::Order orders[3];     // the orders fields 7 to 9 choose
   BrowseButton orderButtons[3];
   bool lastPageFirst;           // the first positioning ends on the last page
   bool blankDateOnSearch;       // request 8 blanks the second key component
@@ -29,7 +32,7 @@ struct BrowseDesign {
 
 extern const BrowseDesign DateBrowse, SubjectBrowse, FromBrowse, ToBrowse;
 
-// The line of the message in the record buffer, 74 characters.
-std::string MessageListLine(const BrowseDesign& design);
+// The line of the message in the record, 74 characters.
+std::string MessageListLine(const BrowseDesign& design, const store::QwkRecord& record);
 // Runs a browse until an order button, Exit or Esc, or an empty file.
-void MessageBrowse(const BrowseDesign& design);
+void MessageBrowse(reading::Session& session, const BrowseDesign& design);

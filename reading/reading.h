@@ -1,9 +1,39 @@
-// Message reading's procedures.
+// Message reading: one conference's messages in four orders and the form
+// that shows, edits and deletes one of them.
 #pragma once
+#include <cstdint>
+#include <string>
 
-void qwkTuMultiTable();
-void qwkTuDateBrowse();
-void qwkTuSubjectBrowse();
-void qwkTuFromBrowse();
-void qwkTuToBrowse();
-void qwkFeForm();
+#include "store/mailStore.h"
+
+namespace reading {
+
+enum class Order : uint8_t { None = 0, Date = 1, Subject = 2, Sender = 3, Receiver = 4 };
+
+// What the reading screens work on; their fields bind to it.
+struct Session {
+  store::MailStore& store;
+  store::MessageFile& file;
+  store::Conference conference;
+  std::string heading;     // the conference's name, for the title bars
+  int32_t messageCount = 0;
+  Order nextOrder = Order::None;  // set by a browse's order buttons
+};
+
+// Every conference of every board with its totals; Enter reads one, Esc
+// returns. It opens on the conference read last.
+void conferenceList(store::MailStore& store);
+// Finds messages by words, in all conferences (0) or in one.
+void searchMail(store::MailStore& store, long conference);
+// Reads the conference's messages, starting by date, until Exit or Esc.
+void readConference(store::MailStore& store, const store::Conference& conference);
+
+void dateBrowse(Session& session);
+void subjectBrowse(Session& session);
+void senderBrowse(Session& session);
+void receiverBrowse(Session& session);
+// The message now in the session file's record buffer; the key code of the
+// browse says whether to view it or to delete it.
+void messageForm(Session& session);
+
+}  // namespace reading

@@ -9,3 +9,11 @@ ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound,
 }
 
 }  // namespace reading
+
+namespace reading {
+
+ms::FieldDecl headingField(Session& session) {
+  return displayField(1, 2, "s31", ms::var(session.heading), {0x1F, 0x07, 0x1F, 0x7F, 0x0F});
+}
+
+}  // namespace reading

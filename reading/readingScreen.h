@@ -4,10 +4,13 @@
 #include <string>
 
 #include "platform/window/window.h"
+#include "reading/reading.h"
 
 namespace reading {
 
 std::string repeat(int n, unsigned char c);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);
+// The conference's name at the left of the title bar, cut to its 31 columns.
+ms::FieldDecl headingField(Session& session);
 
 }  // namespace reading

@@ -19,6 +19,11 @@ Terminal& terminal() {
 
 void setTerminal(std::unique_ptr<Terminal> t) { current() = std::move(t); }
 
+int MemoryTerminal::pollKey() {
+  if (script.empty() || script.front().pauseBefore > 0) return KeyNone;
+  return readKey(0);
+}
+
 int MemoryTerminal::readKey(int timeoutHundredths) {
   long left = timeoutHundredths;  // negative: wait for ever
   for (;;) {

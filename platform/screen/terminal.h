@@ -18,6 +18,8 @@ class Terminal {
   // Next key, waiting at most `timeoutHundredths` (-1: for ever). Returns
   // KeyNone on time-out. Mouse keys set mouseRow/mouseColumn.
   virtual int readKey(int timeoutHundredths) = 0;
+  // A key that has already arrived, else KeyNone at once.
+  virtual int pollKey() { return readKey(0); }
   // Hundredths of a second on a monotonic clock (injectable in tests).
   virtual long clock() = 0;
   virtual void bell(int frequency, int hundredths) = 0;
@@ -51,6 +53,9 @@ class MemoryTerminal : public Terminal {
   };
   void present(const Grid& grid) override { shown = grid; ++presents; }
   int readKey(int timeoutHundredths) override;
+  // Only a key due now; an exhausted script is no error here, since work
+  // that looks for a stop key runs on whether or not one comes.
+  int pollKey() override;
   long clock() override { return now; }
   void bell(int frequency, int hundredths) override { bells.push_back({frequency, hundredths}); }
   void restore() override { restored = true; }

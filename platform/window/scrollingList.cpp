@@ -141,7 +141,11 @@ ScrollingList::Task ScrollingList::read(size_t n, bool backward) {
     } else {
       file_->next();
     }
-    if (!ok()) break;
+    if (!ok()) {
+      // The end of the order is no news; anything else the caller reports.
+      if (errorCode() != ErrRecordNotAvailable) co_yield ReadFailed;
+      break;
+    }
     fetched_.push_back({file_->pointer(), {}});
     co_yield BuildLine;
     fetched_.back().line = line_;

@@ -30,6 +30,7 @@ class ScrollingList {
     PositionBackward = 6,  // position at the start, for reading backward from the end
     Reread = 7,            // the highlighted record was read into the buffer again
     LocatorSearch = 8,     // an incremental search is about to position the list
+    ReadFailed = 9,        // a read failed for another cause than the end (the file error says why)
   };
   struct Options {
     bool rereadOnMove = false;       // read the highlighted record on each move (Reread)

@@ -39,6 +39,14 @@ void setKeyCode(int key) { state().keyCode = key; }
 void pressKey(int key) { state().typeAhead.push_back(key); }
 void clearTypeAhead() { state().typeAhead.clear(); }
 
+int pollKey() {
+  State& s = state();
+  if (s.typeAhead.empty()) return terminal().pollKey();
+  const int k = s.typeAhead.front();
+  s.typeAhead.pop_front();
+  return k;
+}
+
 void tone(int frequency, int hundredths) { terminal().bell(frequency, hundredths); }
 
 ColorTranslation colorTranslation() { return state().translation; }

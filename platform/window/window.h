@@ -184,6 +184,9 @@ void setKeyCode(int key);
 // Puts a key into the type-ahead, read before the terminal.
 void pressKey(int key);
 void clearTypeAhead();
+// A key typed ahead or already arrived, else KeyNone at once: for long work
+// that a key may stop.
+int pollKey();
 
 // The tone: the terminal bell (frequency and duration are kept for tests).
 void tone(int frequency, int hundredths);

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/app.h"
+#include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
@@ -17,7 +17,7 @@ void append(std::string& report, const std::string& text) {
 
 }  // namespace
 
-uint8_t ReportFileError(const std::string& cause) {
+int dialogs::ReportFileError(const std::string& cause) {
   if (ms::errorCode() == ms::ErrNone) return 0;
   const int code = ms::errorCode();
   const std::string text = ms::errorText();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "platform/window/window.h"
 
 namespace messageBox {
@@ -23,21 +24,24 @@ constexpr ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 // A run of n block characters.
 std::string blocks(Glyph g, int n);
 
+// The three lines as the box's fields show them: cut, blank-padded, centred.
+struct BoxLines {
+  explicit BoxLines(const dialogs::Lines& lines);
+  char line1[45], line2[45], line3[45];
+};
+
 // The box: `topRow` paints row 1, the frame the sides and row 9, the
 // message lines are fields 1-3 and `buttons` follow them.
-ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons);
+ms::WindowDecl box(BoxLines& lines, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons);
 // A button on row 7; pressing it, by any means, reports the key code
 // `reports` (0: Enter). Esc presses a button that reports Esc.
 ms::FieldDecl button(const char* label, int col, int width, int reports = 0);
 
-// Centres each non-blank message line within its 45 characters.
-void centreLines();
-void blankLines();
-// Sounds the box's tone unless ToneDuration is 0.
+// Sounds the box's tone unless its duration is 0.
 void soundTone();
 
 // Runs a question box until one of its two buttons is pressed; Esc presses
-// the second.
-void ask(const ms::WindowDecl& decl);
+// the second. True for the first.
+bool ask(const ms::WindowDecl& decl);
 
 }  // namespace messageBox

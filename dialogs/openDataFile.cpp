@@ -1,35 +1,27 @@
 #include <string>
 
-#include "app/app.h"
-#include "app/data.h"
+#include "dialogs/dialogs.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
+
+namespace dialogs {
 
 namespace {
 
 std::string codeAndText() { return std::to_string(ms::errorCode()) + " - " + ms::errorText(); }
 
 void reportCreationFailure(const std::string& name) {
-  ms::text::assign(MessageLine1, "The creation of " + name);
-  ms::text::assign(MessageLine2, "failed.  The error received was:");
-  ms::text::assign(MessageLine3, codeAndText());
-  OkMessageBox();
+  dialogs::notice({"The creation of " + name, "failed.  The error received was:", codeAndText()});
 }
 
 [[noreturn]] void reportInvalidDeclaration(const std::string& name) {
-  ms::text::assign(MessageLine1, "Error accessing: " + name);
-  ms::text::assign(MessageLine2, "Code: " + std::to_string(ms::errorCode()) + " " + ms::errorText());
-  ms::text::assign(MessageLine3, "Press OK to return to DOS");
-  OkMessageBox();
+  dialogs::notice({"Error accessing: " + name, "Code: " + std::to_string(ms::errorCode()) + " " + ms::errorText(), "Press OK to return to DOS"});
   ms::host::exitProgram(ms::ErrInvalidRecordDeclaration);
 }
 
 [[noreturn]] void reportCannotRepair(const std::string& name) {
-  ms::text::assign(MessageLine1, name + " The file cannot be repaired");
-  ms::text::assign(MessageLine2, "while other stations are using it");
-  ms::text::assign(MessageLine3, "Press OK to return to DOS");
-  OkMessageBox();
+  dialogs::notice({name + " The file cannot be repaired", "while other stations are using it", "Press OK to return to DOS"});
   ms::host::exitProgram(ms::ErrKeyFileMustBeRebuilt);
 }
 
@@ -45,10 +37,7 @@ void createAndOpen(ms::RecordFile& file, const std::string& name) {
 
 // The rebuild needs the file to itself.
 void rebuildKeys(ms::RecordFile& file, const std::string& name) {
-  ms::text::assign(MessageLine1, name + " Key file is invalid");
-  ms::text::blank(MessageLine2);
-  ms::text::assign(MessageLine3, "Press OK to rebuild keyfile");
-  OkMessageBox();
+  dialogs::notice({name + " Key file is invalid", "", "Press OK to rebuild keyfile"});
   file.open(ms::ReadWriteDenyAll);
   if (ms::errorCode() == ms::ErrNone) file.build();
   if (ms::errorCode() != ms::ErrNone) reportCannotRepair(name);
@@ -82,3 +71,10 @@ void OpenDataFile(ms::RecordFile& file) {
   }
   if (ReportFileError(name + " File could not be opened") == 1) ms::host::exitProgram(0);
 }
+
+bool openStoreFile(ms::RecordFile& file) {
+  OpenDataFile(file);
+  return file.isOpen();
+}
+
+}  // namespace dialogs

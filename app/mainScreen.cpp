@@ -1,16 +1,20 @@
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/data.h"
+#include "dialogs/dialogs.h"
 #include "import/import.h"
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
+#include "replies/replies.h"
+#include "store/mailStore.h"
 
 namespace {
 
-enum MenuItem { ReadItem = -1, ImportItem = -2, ExitItem = -3 };
+enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, RepliesItem = -4, ExitItem = -5 };
 
 constexpr uint8_t BackgroundAttr = 0x70;
 
@@ -22,13 +26,13 @@ ms::WindowDecl backgroundScreen() {
   d.col = 1;
   d.attr = BackgroundAttr;
   d.paint = {{4, 8, "Mailsift version 1.0", BackgroundAttr},
-             {6, 8, "This program imports messages in QWK format into Clarion database.", BackgroundAttr}};
+             {6, 8, "This program imports messages in QWK packets into its own store.", BackgroundAttr}};
   return d;
 }
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Re&plies", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   m.items_ = {0x70, 0x07, 0x78, 0x7E, 0x0E};
   return m;
@@ -49,13 +53,26 @@ void SetStartDirectories(const std::string& currentDirectory) {
   WorkDir = StartDirSlash + "WORK$DIR";
 }
 
+namespace {
+
+void readMail(store::MailStore& store) {
+  if (store.conferences().empty()) {
+    dialogs::notice({"There is no mail yet.", "Choose Import to bring in QWK packets;",
+                     "then Read lists their conferences."});
+    return;
+  }
+  reading::conferenceList(store);
+}
+
+}  // namespace
+
 void Main() {
   ms::Window background(backgroundScreen());
   const ms::MenuDecl menu = menuBar();
   background.open();
   SetStartDirectories(ms::host::currentDirectory());
-  LoadConfig();
-  setFileName(QWKFileName, StartDirSlash + "qwk4" + ms::text::format(static_cast<long>(CurConfNum), "n03"));
+  store::MailStore store(StartDirSlash, dialogs::openStoreFile);
+  store.settings();
   ms::ui::openMenu(menu);
   int remembered = 0;
   for (;;) {
@@ -75,10 +92,14 @@ void Main() {
     ms::ui::closeMenu();
     if (chosen == ExitItem) break;
     if (chosen == ReadItem) {
-      qwkTuMultiTable();
+      readMail(store);
+    } else if (chosen == SearchItem) {
+      reading::searchMail(store, 0);
+    } else if (chosen == RepliesItem) {
+      replies::repliesScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
-      qwkFmImportMemForm();
+      importPackets(store, WorkDir);
       background.open();
     }
     ms::ui::openMenu(menu);

@@ -1,8 +1,7 @@
-#include "app/messageBox.h"
+#include "dialogs/messageBox.h"
 
 #include <string>
 
-#include "app/data.h"
 #include "platform/text/text.h"
 
 namespace messageBox {
@@ -17,8 +16,14 @@ ms::FieldDecl line(int row, char (&var)[45]) {
   return f;
 }
 
+dialogs::Tone& tone() {
+  static dialogs::Tone t;
+  return t;
+}
+
 template <size_t N>
-void centre(char (&line)[N]) {
+void centred(char (&line)[N], const std::string& text) {
+  ms::text::assign(line, text);
   if (ms::text::isBlank(ms::text::view(line))) return;
   ms::text::assign(line, ms::text::centre(ms::text::trim(ms::text::view(line)), N));
 }
@@ -27,7 +32,13 @@ void centre(char (&line)[N]) {
 
 std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(g)); }
 
-ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
+BoxLines::BoxLines(const dialogs::Lines& lines) {
+  centred(line1, lines.line1);
+  centred(line2, lines.line2);
+  centred(line3, lines.line3);
+}
+
+ms::WindowDecl box(BoxLines& lines, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
   ms::WindowDecl d;
   d.rows = Rows;
   d.cols = Columns;
@@ -39,7 +50,7 @@ ms::WindowDecl box(std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl>
   }
   d.paint.push_back(
       {Rows, 1, blocks(FullBlock, 1) + blocks(LowerHalfBlock, Columns - 2) + blocks(FullBlock, 1), FrameAttr});
-  d.fields = {line(3, MessageLine1), line(4, MessageLine2), line(5, MessageLine3)};
+  d.fields = {line(3, lines.line1), line(4, lines.line2), line(5, lines.line3)};
   for (auto& b : buttons) d.fields.push_back(std::move(b));
   return d;
 }
@@ -48,29 +59,16 @@ ms::FieldDecl button(const char* label, int col, int width, int reports) {
   return ms::buttonField(7, col, label, ButtonColors, reports, width);
 }
 
-void centreLines() {
-  centre(MessageLine1);
-  centre(MessageLine2);
-  centre(MessageLine3);
-}
-
-void blankLines() {
-  ms::text::blank(MessageLine1);
-  ms::text::blank(MessageLine2);
-  ms::text::blank(MessageLine3);
-}
-
 void soundTone() {
-  if (ToneDuration != 0) ms::ui::tone(ToneFrequency, ToneDuration);
+  if (tone().hundredths != 0) ms::ui::tone(tone().frequency, tone().hundredths);
 }
 
-void ask(const ms::WindowDecl& decl) {
+bool ask(const ms::WindowDecl& decl) {
   ms::Window window(decl);
   // The box is drawn in its own attributes, whatever translation is in force.
   const auto saved = ms::ui::colorTranslation();
   ms::ui::colorTranslationOff();
   window.open();
-  centreLines();
   soundTone();
   window.display();
   for (;;) {
@@ -82,9 +80,12 @@ void ask(const ms::WindowDecl& decl) {
     }
     if (window.field() == FirstButton || window.field() == SecondButton) break;
   }
-  blankLines();
+  const bool first = window.field() == FirstButton;
   ms::ui::setColorTranslation(saved);
   window.close();
+  return first;
 }
 
 }  // namespace messageBox
+
+void dialogs::setTone(Tone t) { messageBox::tone() = t; }

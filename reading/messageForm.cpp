@@ -1,16 +1,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
-#include "app/data.h"
+#include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-using reading::displayField;
-using reading::repeat;
+namespace reading {
 
 namespace {
 
@@ -35,13 +33,26 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
-ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
+constexpr size_t Columns = 76;
+// Blank lines the editor offers past the end of the text.
+constexpr size_t SpareLines = 50;
+
+// Fields bound to the message in the record buffer and to the form's own
+// copies of what the record packs out of alignment or keeps as a string.
+struct FormView {
+  char status[30];
+  int32_t time;
+  std::string text;  // whole rows of 76 columns, edited in place
+};
+
+ms::WindowDecl formWindow(Session& session, FormView& v) {
+  store::QwkRecord& QWK = session.file.record();
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
   w.attr = 0x70;
   w.paint = {
-      {1, 1, repeat(28, 0xDB), BarAttr},
+      {1, 1, repeat(1, 0xDB), BarAttr},
       {1, 42, " ", 0x70},
       {1, 43, "Message", 0x76},
       {1, 50, repeat(31, 0xDB), BarAttr},
@@ -56,21 +67,21 @@ ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
   text.kind = ms::FieldKind::Text;
   text.row = 6;
   text.col = 3;
-  text.width = MessageTextColumns;
+  text.width = Columns;
   text.height = 16;
-  text.memo = QWK_MSG;
-  text.memoSize = MemoSize;
+  text.memo = v.text.data();
+  text.memoSize = v.text.size();
   text.colors = {0x7E, 0x07, 0x78, 0x7F, 0x0F};
 
   w.fields = {
-      displayField(1, 29, "s13", ms::var(HeadingText), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
+      displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
       displayField(3, 15, "s6", ms::var(QWK.DATE), HeaderColors),
-      displayField(3, 23, "t1", ms::var(time), HeaderColors),
+      displayField(3, 23, "t1", ms::var(v.time), HeaderColors),
       displayField(3, 53, "s25", ms::var(QWK.MSGFROM), HeaderColors),
       displayField(4, 15, "s25", ms::var(QWK.SUBJECT), HeaderColors),
       displayField(4, 53, "s25", ms::var(QWK.MSGTO), HeaderColors),
       text,
-      displayField(22, 25, "s30", ms::var(status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
+      displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
       button("    &Ok    |", 6, ms::KeyEnter),
       button("    &Tag   ", 21),
       button("  &Print  ", 36),
@@ -90,26 +101,32 @@ void startCompletion(ms::Window& window, bool& completing) {
 void reportFailedUpdate(FormRequest request) {
   const int code = ms::errorCode();
   const std::string text = ms::errorText();
-  ms::text::assign(MessageLine1, request == FormRequest::View ? "Error attempting to CHANGE Record"
-                                                              : "Error attempting to DELETE Record");
-  ms::text::assign(MessageLine2, "The file: qwk could not be updated");
-  ms::text::assign(MessageLine3, "Code " + std::to_string(code) + ": " + text);
-  OkMessageBox();
+  dialogs::notice({request == FormRequest::View ? "Error attempting to CHANGE Record"
+                                                              : "Error attempting to DELETE Record", "The file: qwk could not be updated", "Code " + std::to_string(code) + ": " + text});
+}
+
+std::string editableText(const std::string& memo) {
+  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
+  std::string text = memo;
+  text.resize(lines * Columns, ' ');
+  return text;
 }
 
 }  // namespace
 
-void qwkFeForm() {
-  char status[30];
-  ms::text::blank(status);
+void messageForm(Session& session) {
+  store::QwkRecord& QWK = session.file.record();
+  ms::RecordFile& QWKFile = session.file.file();
+  std::string& memo = session.file.memo();
+  FormView v;
+  ms::text::blank(v.status);
   const FormRequest request = ms::ui::keyCode() == ms::KeyDel ? FormRequest::Delete : FormRequest::View;
-  OpenDataFile(QWKFile);
-  ms::text::assign(status, ms::text::centre(request == FormRequest::View ? "Press TAB or ESCAPE to exit"
-                                                                         : "Select OK to delete",
-                                            sizeof status));
-  // The record's time is packed out of alignment; the form only shows it.
-  int32_t time = QWK.TIME;
-  ms::Window window(formWindow(status, time));
+  ms::text::assign(v.status, ms::text::centre(request == FormRequest::View ? "Press TAB or ESCAPE to exit"
+                                                                           : "Select OK to delete",
+                                              sizeof v.status));
+  v.time = QWK.TIME;
+  v.text = editableText(memo);
+  ms::Window window(formWindow(session, v));
   window.open();
   if (request == FormRequest::Delete) {
     window.disable(1, LastField);
@@ -117,8 +134,7 @@ void qwkFeForm() {
     window.enable(CancelButton);
     window.enable(StatusField);
   }
-  std::string saved;
-  if (request == FormRequest::View) saved.assign(QWK_MSG, MemoSize);
+  const std::string saved = v.text;
   window.display();
 
   bool completing = false;
@@ -126,6 +142,7 @@ void qwkFeForm() {
   for (;;) {
     if (completing && window.nextField() == 0) {
       if (request == FormRequest::View) {
+        memo = v.text;
         QWKFile.put();
       } else {
         QWKFile.del();
@@ -155,19 +172,16 @@ void qwkFeForm() {
       startCompletion(window, completing);
       continue;
     }
-    const bool unchanged = ms::text::sameText({QWK_MSG, MemoSize}, saved);
+    const bool unchanged = ms::text::sameText(v.text, saved);
     const bool isNew = !ms::text::isBlank(ms::text::view(QWK.NEWFLAG));
     if (!unchanged) {
-      ms::text::assign(MessageLine1, "You have changed this message");
-      ms::text::assign(MessageLine2, "Do you want to save it?");
-      ms::text::assign(MessageLine3, "Press ENTER to save, or ESCAPE not to save");
-      YesOrNoScreen();
-      if (ms::ui::keyCode() != ms::KeyEsc) {
+      if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
+                            "Press ENTER to save, or ESCAPE not to save"})) {
         ms::text::blank(QWK.NEWFLAG);
         startCompletion(window, completing);
         continue;
       }
-      if (isNew) std::memcpy(QWK_MSG, saved.data(), MemoSize);
+      if (isNew) std::copy(saved.begin(), saved.end(), v.text.begin());
     }
     if (!isNew) break;
     ms::text::blank(QWK.NEWFLAG);
@@ -175,3 +189,5 @@ void qwkFeForm() {
   }
   window.close();
 }
+
+}  // namespace reading

@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/data.h"
 #include "import/import.h"
 #include "import/importForm.h"
 #include "platform/host/host.h"
@@ -26,10 +25,7 @@ void removeLeftovers(const std::string& workDir) {
 }  // namespace
 
 void ImportForm::CleanUpWorkDir() {
-  ControlFile.close();
-  MessagesFile.close();
-  IndexFile.close();
-  ms::host::changeDirectory(StartDir);
-  DeleteFiles(WorkDir, "*.*");
-  if (!ms::host::removeDirectory(WorkDir)) removeLeftovers(WorkDir);
+  ms::host::changeDirectory(store_.folder());
+  DeleteFiles(workDir_, "*.*");
+  if (!ms::host::removeDirectory(workDir_)) removeLeftovers(workDir_);
 }

@@ -1,12 +1,10 @@
 #include <string>
 
-#include "app/app.h"
-#include "app/data.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-using reading::repeat;
+namespace reading {
 
 namespace {
 
@@ -15,13 +13,13 @@ constexpr uint8_t BarAttr = 0x1F;
 constexpr uint8_t ShadowAttr = 0x70;
 
 // A still picture of an empty browse, shown between two browses.
-ms::WindowDecl backdrop() {
+ms::WindowDecl backdrop(Session& session) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
   w.attr = 0x70;
   w.paint = {
-      {1, 1, repeat(19, 0xDB), 0x17},
+      {1, 1, repeat(1, 0xDB), 0x17},
       {1, 33, repeat(1, 0xDB), FrameAttr},
       {1, 34, "Messages by", FrameAttr},
       {1, 45, repeat(36, 0xDB), BarAttr},
@@ -49,29 +47,34 @@ ms::WindowDecl backdrop() {
                    Shadow{70, 8}})
     w.paint.push_back({24, s.col, repeat(s.length, 0xDF), ShadowAttr});
 
-  w.fields = {reading::displayField(3, 71, "n6", ms::var(MessageCount), {}),
-              reading::displayField(1, 20, "s13", ms::var(HeadingText), {BarAttr, 0x07, 0x78, 0x7F, 0x0F})};
+  w.fields = {displayField(3, 71, "n10", ms::var(session.messageCount), {}),
+              headingField(session)};
   return w;
 }
 
-using Browse = void (*)();
-constexpr Browse Browses[] = {qwkTuDateBrowse, qwkTuSubjectBrowse, qwkTuFromBrowse, qwkTuToBrowse};
+using Browse = void (*)(Session&);
+constexpr Browse Browses[] = {dateBrowse, subjectBrowse, senderBrowse, receiverBrowse};
 
 }  // namespace
 
-void qwkTuMultiTable() {
-  ms::Window window(backdrop());
-  if (!QWKFile.isOpen()) OpenDataFile(QWKFile);
-  MessageCount = static_cast<int16_t>(static_cast<uint16_t>(QWKFile.records()));
+void readConference(store::MailStore& store, const store::Conference& conference) {
+  store::MessageFile* file = store.messages(conference.number);
+  if (!file) return;
+  Session session{store, *file, conference, conference.name};
+  session.messageCount = static_cast<int32_t>(file->count());
+  ms::Window window(backdrop(session));
   window.open();
   window.display();
   ms::ui::refresh(true);
-  int order = BrowseOrder ? BrowseOrder : 1;
+  Order order = Order::Date;
   for (;;) {
-    BrowseOrder = 0;
-    if (order >= 1 && order <= 4) Browses[order - 1]();
-    if (BrowseOrder == 0) break;
-    order = BrowseOrder;
+    session.nextOrder = Order::None;
+    Browses[static_cast<int>(order) - 1](session);
+    if (session.nextOrder == Order::None) break;
+    order = session.nextOrder;
   }
   window.close();
+  store.recount(conference.number);
 }
+
+}  // namespace reading

@@ -1,0 +1,37 @@
+// The notice box and the two questions: each takes its three lines (cut to
+// the box's 45 characters, centred) and returns the answer.
+#pragma once
+#include <string>
+
+#include "platform/records/recordFile.h"
+
+namespace dialogs {
+
+struct Lines {
+  std::string line1, line2, line3;
+};
+
+// Shows the lines until Ok, Enter or Esc.
+void notice(const Lines& lines);
+// "Proceed or Abort?": true for Proceed; Esc aborts.
+bool proceedOrAbort(const Lines& lines);
+// "Yes or No?": true for Yes; Esc says No.
+bool yesOrNo(const Lines& lines);
+
+// The boxes' tone, sounded as each opens; a duration of 0 keeps them quiet.
+struct Tone {
+  int frequency = 150;
+  int hundredths = 16;
+};
+void setTone(Tone tone);
+
+// Opens a data file, creating a missing one and rebuilding damaged keys;
+// ends the program when the file can't be opened.
+void OpenDataFile(ms::RecordFile& file);
+// OpenDataFile as the mail store's opener: true when the file is open.
+bool openStoreFile(ms::RecordFile& file);
+// The stop window's report of the last file error; 1 when there was one
+// (the caller then ends the program), else 0.
+int ReportFileError(const std::string& cause);
+
+}  // namespace dialogs

@@ -1,0 +1,173 @@
+#include "import/importForm.h"
+
+#include "dialogs/dialogs.h"
+#include "import/import.h"
+#include "import/notice.h"
+#include "platform/host/host.h"
+#include "platform/screen/keys.h"
+#include "platform/text/text.h"
+
+using import::PacketOutcome;
+
+namespace {
+
+// Keys are looked for once in this many messages.
+constexpr long PollEvery = 64;
+// The counters are drawn once in this many messages (and shown by the
+// throttled refresh).
+constexpr long DrawEvery = 50;
+// Besides Esc, for terminals where Esc is slow to arrive.
+constexpr int StopKey = ms::KeyAltA + ('S' - 'A');
+// What the bundled decompressor exits with when a limit stopped it.
+constexpr int UnpackLimitExit = 3;
+
+}  // namespace
+
+void importPackets(store::MailStore& store, const std::string& workDir) {
+  ImportForm form(store, workDir);
+  ms::Queue<std::string> tagged;
+  TagFilesScreen(tagged);
+  form.selectedCount = static_cast<int32_t>(tagged.count());
+  if (form.selectedCount < 1 || !form.acceptOptions()) {
+    form.LeaveImport();
+    return;
+  }
+  std::vector<std::string> packets;
+  for (size_t i = 1; i <= tagged.count(); ++i) packets.push_back(tagged[i]);
+  form.run(packets);
+}
+
+ImportForm::ImportForm(store::MailStore& store, std::string workDir)
+    : store_(store), workDir_(std::move(workDir)), window(importScreen(*this)) {
+  const store::Settings s = store_.settings();
+  allConferences = s.allConferences;
+  skipDuplicates = s.skipDuplicates;
+  conferenceName = s.conferenceName;
+  unzipProgram = s.unzipProgram;
+  unzipParameters = s.unzipParameters;
+}
+
+bool ImportForm::acceptOptions() {
+  processedCount = 0;
+  window.open();
+  window.display();
+  for (;;) {
+    window.accept();
+    if (ms::ui::keyCode() == ms::KeyEsc && window.field() != CancelButton) {
+      // Esc anywhere presses Cancel.
+      window.select(CancelButton);
+      ms::ui::pressKey(ms::KeyEnter);
+      continue;
+    }
+    switch (window.field()) {
+      case OkButton:
+        window.select(AllConfField);
+        ms::ui::setKeyCode(ms::KeyNone);
+        return true;
+      case CancelButton:
+        return false;
+      default:
+        break;  // the options are edited in place
+    }
+  }
+}
+
+void ImportForm::run(const std::vector<std::string>& packets) {
+  ms::host::makeDirectory(workDir_);
+  for (const std::string& packet : packets) {
+    currentPacket = packet;
+    show(PacketField, PacketField);
+    const PacketOutcome outcome = importPacket(packet);
+    if (outcome == PacketOutcome::Processed) {
+      ++processedCount;
+      ++totals_.processed;
+      show(ProcessedField, ProcessedField);
+    } else {
+      ++totals_.notProcessed;
+    }
+    if (outcome == PacketOutcome::Stopped || outcome == PacketOutcome::StoreFailed) break;
+  }
+  totals_.notProcessed = static_cast<long>(packets.size()) - totals_.processed;
+  summary();
+  LeaveImport();
+}
+
+PacketOutcome ImportForm::importPacket(const std::string& packet) {
+  if (!ms::host::changeDirectory(workDir_)) {
+    notice("Failed to Change Directory to", workDir_, "QWK file will not be processed");
+    return PacketOutcome::NotProcessed;
+  }
+  DeleteFiles(workDir_, "*.*");
+  const Unpacked unpacked = unpack(packet);
+  ms::host::changeDirectory(store_.folder());
+  if (unpacked == Unpacked::Skip) return PacketOutcome::NotProcessed;
+  const import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
+  const import::PacketResult r = import::importUnpackedPacket(store_, workDir_, options, *this);
+  totals_.stored += r.stored;
+  totals_.duplicates += r.duplicates;
+  totals_.conferenceFound = totals_.conferenceFound || r.conferenceFound;
+  for (const std::string& name : r.conferencesHeld) totals_.conferencesHeld.push_back(name);
+  packetBase_ = totals_.stored;
+  totalMessages = static_cast<int32_t>(totals_.stored);
+  show(ConferenceMessagesField, TotalMessagesField);
+  return r.outcome;
+}
+
+// Runs the decompression program in WORK$DIR. The packet's path is one
+// argument and no shell sees the line, so a name can't run anything.
+ImportForm::Unpacked ImportForm::unpack(const std::string& packet) {
+  const int exitCode = ms::host::runCommand(ms::text::clip(unzipProgram) + " " +
+                                                ms::text::clip(unzipParameters), packet);
+  if (exitCode == 0) return Unpacked::Yes;
+  if (exitCode == UnpackLimitExit) {
+    notice("The packet unpacks to more than the disk", "or the unpack limit can take",
+           "QWK file will not be processed");
+    return Unpacked::Skip;
+  }
+  const bool proceed = dialogs::proceedOrAbort({"Failed to decompress the QWK file",
+                                                "The program can continue at your own risk",
+                                                "Please press ESCAPE to abort"});
+  return proceed ? Unpacked::Yes : Unpacked::Skip;
+}
+
+void ImportForm::summary() {
+  std::string third;
+  if (skipDuplicates && totals_.duplicates > 0)
+    third = std::to_string(totals_.duplicates) + " already stored were skipped";
+  std::string first = std::to_string(totals_.processed) + " QWK files";
+  if (totals_.notProcessed > 0) first += ", " + std::to_string(totals_.notProcessed) + " not processed";
+  notice(first, std::to_string(totals_.stored) + " messages were imported", third);
+  if (allConferences || totals_.conferenceFound || totals_.conferencesHeld.empty()) return;
+  std::string held;
+  for (const std::string& name : totals_.conferencesHeld) held += (held.empty() ? "" : ", ") + name;
+  notice("No packet holds the conference " + ms::text::clip(conferenceName) + ".",
+         "The packets hold:", held);
+}
+
+void ImportForm::conferenceStarted(const std::string& name) {
+  conferenceShown = name;
+  messagesInConference = 0;
+  show(ConferenceField, ConferenceMessagesField);
+}
+
+void ImportForm::messageStored(long inConference, long inPacket) {
+  messagesInConference = static_cast<int32_t>(inConference);
+  totalMessages = static_cast<int32_t>(packetBase_ + inPacket);
+  if (inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
+}
+
+bool ImportForm::stopRequested() {
+  if (stop_ || ++polls_ % PollEvery != 0) return stop_;
+  const int key = ms::ui::pollKey();
+  stop_ = key == ms::KeyEsc || key == StopKey;
+  return stop_;
+}
+
+void ImportForm::notice(const std::string& line1, const std::string& line2, const std::string& line3) {
+  ::notice(line1, line2, line3);
+}
+
+void ImportForm::show(int first, int last) {
+  window.display(first, last);
+  ms::ui::refresh();
+}

@@ -1,0 +1,387 @@
+#include "import/packetImport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "import/messageText.h"
+#include "import/packetContents.h"
+#include "packet/headersDat.h"
+#include "packet/qwkHeader.h"
+#include "platform/host/host.h"
+#include "platform/records/fileError.h"
+#include "platform/text/text.h"
+
+namespace import {
+
+namespace {
+
+constexpr size_t BlockSize = 128;
+
+std::string memberPath(const std::string& folder, const std::string& name) {
+  return ms::host::findCaseInsensitive(folder + "/" + name);
+}
+
+// The packet's files read whole are small; MESSAGES.DAT is read a block at
+// a time.
+std::optional<std::string> readWhole(const std::string& path) {
+  std::FILE* f = ms::host::openFile(path, "rb");
+  if (!f) return std::nullopt;
+  std::string data;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return data;
+}
+
+// CONTROL.DAT's lines; CR, LF or CRLF end a line.
+std::vector<std::string> controlLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+struct ListedConference {
+  long number;
+  std::string name;
+};
+
+struct ControlInfo {
+  qwk::FormatError error = qwk::FormatOk;
+  std::string boardName, boardId, userName;
+  std::vector<ListedConference> conferences;
+};
+
+bool isNumber(std::string_view s) {
+  const std::string t = ms::text::trim(s);
+  if (t.empty()) return false;
+  return std::all_of(t.begin() + (t[0] == '-' ? 1 : 0), t.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }) &&
+         t != "-";
+}
+
+ControlInfo readControl(const std::vector<std::string>& lines) {
+  ControlInfo info;
+  auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
+  if (!line(1)) return info.error = qwk::BoardNameMissing, info;
+  info.boardName = ms::text::clip(qwk::boardName(*line(1)));
+  if (!line(5)) return info.error = qwk::BoardIdLineMissing, info;
+  if (auto e = qwk::boardIdentifier(*line(5), info.boardId); e != qwk::FormatOk)
+    return info.error = e, info;
+  info.boardId = ms::text::clip(info.boardId);
+  if (line(7)) info.userName = ms::text::trim(*line(7));
+  if (!line(11)) return info.error = qwk::ConferenceCountMissing, info;
+  const long last = qwk::conferenceCountMinusOne(*line(11));
+  if (last < 0) return info.error = qwk::ConferenceCountNegative, info;
+  for (long pair = 0; pair <= last; ++pair) {
+    const std::string* number = line(12 + 2 * size_t(pair));
+    if (!number || !isNumber(*number)) return info.error = qwk::ConferenceNumberMissing, info;
+    const std::string* name = line(13 + 2 * size_t(pair));
+    if (!name) return info.error = qwk::ConferenceNameMissing, info;
+    info.conferences.push_back({ms::text::toNumber(*number), ms::text::trim(*name)});
+  }
+  return info;
+}
+
+// Which conference each indexed header belongs to, by block number.
+std::map<long, long> readIndexes(const std::string& folder, const ControlInfo& info) {
+  std::map<long, long> conferenceAt;
+  for (const ListedConference& c : info.conferences) {
+    if (c.number < 0 || c.number > 65535) continue;
+    auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
+    if (!data) continue;
+    for (size_t at = 0; at + 5 <= data->size(); at += 5) {
+      const auto* entry = reinterpret_cast<const unsigned char*>(data->data() + at);
+      const long block = qwk::blockFromMbf(entry);
+      if (block > 1) conferenceAt.emplace(block, c.number);
+    }
+  }
+  return conferenceAt;
+}
+
+class PacketReader {
+ public:
+  PacketReader(store::MailStore& store, const std::string& folder, const ImportOptions& options,
+               ImportProgress& progress)
+      : store_(store), folder_(folder), options_(options), progress_(progress) {}
+
+  PacketResult run();
+
+ private:
+  struct Target {
+    store::Conference conference;
+    store::MessageFile* file = nullptr;
+    long pending = 0;  // added since the last commit
+    long storedHere = 0;
+  };
+
+  bool readControlFile();
+  bool wanted(const ListedConference& c) const;
+  std::optional<long> conferenceOf(long block, const ms::packet::PacketHeader& h) const;
+  Target* targetFor(long listedNumber);
+  void importMessages(std::FILE* messages, long blocksInFile, bool shortLastBlock);
+  bool storeMessage(Target& target, const ms::packet::PacketHeader& header, long headerBlock);
+  bool commit(Target& target);
+  bool commitAll();
+  void storeFailed();
+  void reportBadMessage(long block, const std::string& why);
+
+  store::MailStore& store_;
+  const std::string& folder_;
+  const ImportOptions& options_;
+  ImportProgress& progress_;
+  PacketResult result_;
+  ControlInfo control_;
+  store::Board board_;
+  std::map<long, long> indexed_;
+  std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
+  std::map<long, Target> targets_;
+  Target* current_ = nullptr;
+  qwk::MessageText text_;
+  bool reportedBad_ = false;
+  long added_ = 0;  // added in the packet, committed or not
+};
+
+bool PacketReader::readControlFile() {
+  const std::string path = memberPath(folder_, "CONTROL.DAT");
+  auto text = readWhole(path);
+  if (!text) {
+    progress_.notice("Failed to open file", path, "QWK file will not be processed");
+    return false;
+  }
+  control_ = readControl(controlLines(*text));
+  for (const ListedConference& c : control_.conferences) result_.conferencesHeld.push_back(c.name);
+  if (control_.error != qwk::FormatOk) {
+    progress_.notice(path, "has invalid record format " + std::to_string(int(control_.error)),
+                     "QWK file will not be processed");
+    return false;
+  }
+  auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
+  if (!board) {
+    storeFailed();
+    return false;
+  }
+  board_ = *board;
+  return true;
+}
+
+bool PacketReader::wanted(const ListedConference& c) const {
+  return options_.allConferences ||
+         ms::text::sameText(ms::text::upper(c.name), ms::text::upper(ms::text::clip(options_.conferenceName)));
+}
+
+// The index says where a header belongs; a header no index points to
+// belongs to the listed conference its own number names.
+std::optional<long> PacketReader::conferenceOf(long block, const ms::packet::PacketHeader& h) const {
+  auto at = indexed_.find(block);
+  if (at != indexed_.end()) return at->second;
+  for (const ListedConference& c : control_.conferences)
+    if (c.number == h.conference) return c.number;
+  return std::nullopt;
+}
+
+PacketReader::Target* PacketReader::targetFor(long listedNumber) {
+  auto found = targets_.find(listedNumber);
+  if (found != targets_.end()) return &found->second;
+  const auto listed = std::find_if(control_.conferences.begin(), control_.conferences.end(),
+                                   [&](const ListedConference& c) { return c.number == listedNumber; });
+  if (listed == control_.conferences.end() || !wanted(*listed)) return nullptr;
+  auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
+  if (!file || !file->begin()) {
+    storeFailed();
+    return nullptr;
+  }
+  Target& t = targets_[listedNumber];
+  t.conference = *conference;
+  t.file = file;
+  return &t;
+}
+
+void PacketReader::storeFailed() {
+  if (result_.outcome == PacketOutcome::StoreFailed) return;
+  result_.outcome = PacketOutcome::StoreFailed;
+  progress_.notice("Failed to add record to database", "Error " + std::to_string(ms::errorCode()) + ": " +
+                   ms::errorText(), "The import stops here");
+}
+
+void PacketReader::reportBadMessage(long block, const std::string& why) {
+  ++result_.badMessages;
+  if (reportedBad_) return;
+  reportedBad_ = true;
+  progress_.notice("Message at block " + std::to_string(block), why, "Other such messages are skipped");
+}
+
+bool PacketReader::commit(Target& t) {
+  if (t.pending == 0) return true;
+  if (!t.file->commit()) {
+    t.file->rollback();
+    added_ -= t.pending;
+    t.storedHere -= t.pending;
+    t.pending = 0;
+    storeFailed();
+    return false;
+  }
+  result_.stored += t.pending;
+  t.pending = 0;
+  return t.file->begin();
+}
+
+bool PacketReader::commitAll() {
+  bool ok = true;
+  for (auto& [number, t] : targets_) {
+    if (!ok) {
+      t.file->rollback();
+      added_ -= t.pending;
+      t.pending = 0;
+      continue;
+    }
+    ok = commit(t);
+    t.file->commit();  // ends the transaction begun after the batch
+    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
+  }
+  return ok;
+}
+
+bool PacketReader::storeMessage(Target& t, const ms::packet::PacketHeader& h, long headerBlock) {
+  store::Message m;
+  m.board = board_.number;
+  m.conference = h.conference;
+  m.conference = t.conference.boardConference;
+  m.number = h.number;
+  m.replyTo = h.replyTo;
+  if (h.dateValid) m.year = h.year, m.month = h.month, m.day = h.day;
+  if (h.timeValid) m.time = ms::text::timeFromHoursMinutes(
+      std::string{char('0' + h.hour / 10), char('0' + h.hour % 10), ':', char('0' + h.minute / 10),
+                  char('0' + h.minute % 10)});
+  m.status = h.status;
+  m.subject = h.subject;
+  m.from = h.from;
+  m.to = h.to;
+  auto ext = extended_.find(uint64_t(headerBlock - 1) * BlockSize);
+  if (ext != extended_.end()) {
+    if (!ext->second.subject.empty()) m.subject = ext->second.subject;
+    if (!ext->second.from.empty()) m.from = ext->second.from;
+    if (!ext->second.to.empty()) m.to = ext->second.to;
+  }
+  if (!text_.subject().empty()) m.subject = text_.subject();
+  if (!text_.from().empty()) m.from = text_.from();
+  if (!text_.to().empty()) m.to = text_.to();
+  m.text = text_.text();
+  switch (t.file->add(m, options_.skipDuplicates)) {
+    case store::MessageFile::AddResult::Duplicate:
+      ++result_.duplicates;
+      return true;
+    case store::MessageFile::AddResult::Failed:
+      storeFailed();
+      return false;
+    case store::MessageFile::AddResult::Added:
+      break;
+  }
+  ++added_;
+  ++t.pending;
+  ++t.storedHere;
+  if (current_ != &t) {
+    current_ = &t;
+    progress_.conferenceStarted(t.conference.name);
+  }
+  progress_.messageStored(t.storedHere, added_);
+  return t.pending < CommitEvery || commit(t);
+}
+
+void PacketReader::importMessages(std::FILE* messages, long blocksInFile, bool shortLastBlock) {
+  char block[BlockSize];
+  bool reportedShort = false;
+  for (long at = 2; at <= blocksInFile;) {
+    if (progress_.stopRequested()) {
+      result_.outcome = PacketOutcome::Stopped;
+      return;
+    }
+    std::memset(block, ' ', sizeof block);
+    if (std::fseek(messages, long((at - 1) * long(BlockSize)), SEEK_SET) != 0 ||
+        std::fread(block, 1, sizeof block, messages) == 0) {
+      reportBadMessage(at, "could not be read");
+      return;
+    }
+    const ms::packet::PacketHeader h = ms::packet::parseHeader({block, sizeof block});
+    if (h.blocks < 1 || at + h.blocks - 1 > blocksInFile) {
+      reportBadMessage(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file");
+      // Go on at the next header an index points to.
+      auto next = indexed_.upper_bound(at);
+      if (next == indexed_.end()) return;
+      at = next->first;
+      continue;
+    }
+    const long headerBlock = at;
+    const std::optional<long> listed = conferenceOf(headerBlock, h);
+    Target* target = listed ? targetFor(*listed) : nullptr;
+    if (result_.outcome == PacketOutcome::StoreFailed) return;
+    at = headerBlock + 1;
+    if (target) {
+      text_.start();
+      for (long i = 1; i < h.blocks; ++i, ++at) {
+        std::memset(block, ' ', sizeof block);
+        const size_t n = std::fread(block, 1, sizeof block, messages);
+        text_.addBlock({block, n});
+      }
+      text_.finish();
+      if (shortLastBlock && at - 1 == blocksInFile && !reportedShort) {
+        reportedShort = true;
+        progress_.notice("The last block of MESSAGES.DAT is short:", "its message was stored as far",
+                         "as it goes");
+      }
+      if (!storeMessage(*target, h, headerBlock)) return;
+    } else {
+      at = headerBlock + h.blocks;
+    }
+  }
+}
+
+PacketResult PacketReader::run() {
+  if (!readControlFile()) {
+    if (result_.outcome != PacketOutcome::StoreFailed) result_.outcome = PacketOutcome::NotProcessed;
+    return result_;
+  }
+  for (const ListedConference& c : control_.conferences)
+    if (!options_.allConferences && wanted(c)) result_.conferenceFound = true;
+  const std::string messagesPath = memberPath(folder_, "MESSAGES.DAT");
+  std::FILE* messages = ms::host::openFile(messagesPath, "rb");
+  if (!messages) {
+    progress_.notice("Failed to open file", messagesPath, "QWK file will not be processed");
+    result_.outcome = PacketOutcome::NotProcessed;
+    return result_;
+  }
+  std::fseek(messages, 0, SEEK_END);
+  const long size = std::ftell(messages);
+  const long blocksInFile = long((size + long(BlockSize) - 1) / long(BlockSize));
+  indexed_ = readIndexes(folder_, control_);
+  if (auto headers = readWhole(memberPath(folder_, "HEADERS.DAT"))) extended_ = ms::packet::parseHeadersDat(*headers);
+  importMessages(messages, blocksInFile, size % long(BlockSize) != 0);
+  std::fclose(messages);
+  commitAll();
+  return result_;
+}
+
+}  // namespace
+
+PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
+                                  const ImportOptions& options, ImportProgress& progress) {
+  return PacketReader(store, folder, options, progress).run();
+}
+
+}  // namespace import

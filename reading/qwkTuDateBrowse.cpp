@@ -1,4 +1,0 @@
-#include "reading/messageBrowse.h"
-#include "reading/reading.h"
-
-void qwkTuDateBrowse() { MessageBrowse(DateBrowse); }

@@ -1,0 +1,152 @@
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+#include "reading/reading.h"
+#include "reading/readingScreen.h"
+
+namespace reading {
+
+namespace {
+
+enum SearchField { WordsField = 1, PhraseField, AllField, WhereList, FindButton, ResultsList, ExitButton };
+
+constexpr uint8_t FrameAttr = 0x71;
+constexpr uint8_t BarAttr = 0x1F;
+const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
+const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
+const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
+const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
+
+const char* const Places[] = {"Anywhere", "Text", "Subject", "Sender", "Receiver"};
+constexpr store::SearchQuery::Where PlaceWhere[] = {
+    store::SearchQuery::Where::Anywhere, store::SearchQuery::Where::Text, store::SearchQuery::Where::Subject,
+    store::SearchQuery::Where::Sender, store::SearchQuery::Where::Receiver};
+
+struct SearchView {
+  store::MailStore& store;
+  long conference;  // the one searched unless all are
+  std::string words;
+  uint8_t phrase = 0;
+  uint8_t all = 1;
+  std::vector<store::SearchHit> hits;
+  std::vector<std::string> conferenceNames;  // of the hits, by hit
+  std::string status;
+};
+
+std::string dateShown(const store::Message& m) {
+  if (m.year == 0) return "        ";
+  auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
+  return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
+}
+
+std::string hitLine(const SearchView& v, size_t n) {
+  const store::SearchHit& h = v.hits[n - 1];
+  return " " + ms::text::pad(v.conferenceNames[n - 1], 18) + " " + dateShown(h.message) + " " +
+         ms::text::pad(h.message.from, 18) + " " + ms::text::pad(h.message.subject, 26);
+}
+
+ms::FieldDecl check(int row, int col, const char* label, uint8_t& v) {
+  ms::FieldDecl f;
+  f.kind = ms::FieldKind::Check;
+  f.row = row, f.col = col, f.label = label, f.bound = ms::var(v), f.colors = CheckColors;
+  return f;
+}
+
+ms::WindowDecl searchWindow(SearchView& v) {
+  ms::WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, repeat(32, 0xDB), BarAttr},
+      {1, 33, " Search mail ", FrameAttr},
+      {1, 46, repeat(35, 0xDB), BarAttr},
+      {3, 4, "&Words:", 0x70, WordsField, 0x74},
+      {3, 60, "Look in:", 0x70},
+      {9, 4, "  Conference         Date     From               Subject", FrameAttr},
+      {22, 4, "Enter on a result reads it. Esc goes back, F1 help.", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+  ms::FieldDecl words = ms::dataField(ms::FieldKind::Entry, 3, 12, "s46", ms::var(v.words), EntryColors);
+  ms::FieldDecl where;
+  where.kind = ms::FieldKind::List;
+  where.row = 4, where.col = 60, where.width = 12, where.height = 5, where.colors = ListColors;
+  where.list = {[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
+  ms::FieldDecl results;
+  results.kind = ms::FieldKind::List;
+  results.row = 10, results.col = 4, results.width = 74, results.height = 11, results.colors = ListColors;
+  results.list = {[&v] { return v.hits.size(); }, [&v](size_t n) { return hitLine(v, n); }};
+  w.fields = {words,
+              check(5, 4, "as a &phrase", v.phrase),
+              check(6, 4, "in &all conferences", v.all),
+              where,
+              ms::buttonField(7, 26, "  &Find  |", ButtonColors, ms::KeyEnter),
+              results,
+              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
+              ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74})};
+  return w;
+}
+
+void find(SearchView& v, ms::Window& window) {
+  store::SearchQuery q;
+  q.words = ms::text::trim(v.words);
+  q.phrase = v.phrase != 0;
+  q.conference = v.all ? 0 : v.conference;
+  const size_t place = window.listRow(WhereList);
+  q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
+  v.hits.clear();
+  v.conferenceNames.clear();
+  if (!q.words.empty()) v.hits = v.store.search(q);
+  for (const store::SearchHit& h : v.hits) {
+    auto c = v.store.conference(h.conference);
+    v.conferenceNames.push_back(c ? c->name : std::string());
+  }
+  v.status = q.words.empty() ? "Type the words to find first."
+             : v.hits.empty() ? "No message holds these words."
+                              : std::to_string(v.hits.size()) + " messages found, newest first.";
+  window.setListRow(ResultsList, v.hits.empty() ? 0 : 1);
+  window.display();
+  if (!v.hits.empty()) window.select(ResultsList);
+}
+
+void readHit(store::MailStore& store, const store::SearchHit& hit) {
+  auto conference = store.conference(hit.conference);
+  store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
+  if (!file || !file->read(hit.message.pointer)) {
+    dialogs::notice({"The message is no longer there.", "", ""});
+    return;
+  }
+  Session session{store, *file, *conference, conference->name};
+  session.messageCount = static_cast<int32_t>(file->count());
+  ms::ui::setKeyCode(ms::KeyEnter);
+  messageForm(session);
+}
+
+}  // namespace
+
+void searchMail(store::MailStore& store, long conference) {
+  SearchView v{store, conference};
+  v.all = conference == 0;
+  ms::Window window(searchWindow(v));
+  window.open();
+  window.select(WordsField);
+  window.display();
+  for (;;) {
+    window.accept();
+    const int field = window.field();
+    const int key = ms::ui::keyCode();
+    if (field == ExitButton || key == ms::KeyEsc) break;
+    if (field == FindButton || (field == WordsField && key == ms::KeyEnter)) {
+      find(v, window);
+    } else if (field == ResultsList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
+      const size_t row = window.listRow(ResultsList);
+      if (row >= 1 && row <= v.hits.size()) readHit(store, v.hits[row - 1]);
+      window.display();
+    }
+  }
+  window.close();
+}
+
+}  // namespace reading

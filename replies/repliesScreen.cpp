@@ -1,0 +1,128 @@
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+#include "replies/replies.h"
+
+namespace replies {
+
+namespace {
+
+enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, ExitButton };
+
+constexpr uint8_t FrameAttr = 0x71;
+constexpr uint8_t BarAttr = 0x1F;
+const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
+const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
+const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
+
+struct ScreenView {
+  store::MailStore& store;
+  std::string folder;
+  std::vector<store::Reply> list;
+  std::vector<std::string> boardIds;
+};
+
+std::string line(const ScreenView& v, size_t n) {
+  const store::Reply& r = v.list[n - 1];
+  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 9) +
+         ms::text::pad(r.to, 20) + " " + ms::text::pad(r.subject, 36);
+}
+
+ms::WindowDecl screenWindow(ScreenView& v) {
+  ms::WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, std::string(33, '\xDB'), BarAttr},
+      {1, 34, " Replies ", FrameAttr},
+      {1, 43, std::string(38, '\xDB'), BarAttr},
+      {3, 4, "Reply &folder:", 0x70, FolderField, 0x74},
+      {5, 4, "        Board    To                   Subject", FrameAttr},
+      {21, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+  ms::FieldDecl list;
+  list.kind = ms::FieldKind::List;
+  list.row = 6, list.col = 4, list.width = 74, list.height = 14, list.colors = ListColors;
+  list.list = {[&v] { return v.list.size(); }, [&v](size_t n) { return line(v, n); }};
+  w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 19, "s58", ms::var(v.folder), EntryColors),
+              list,
+              ms::buttonField(23, 4, "  &Edit  |", ButtonColors),
+              ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
+              ms::buttonField(23, 28, " E&xport |", ButtonColors),
+              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  return w;
+}
+
+void reload(ScreenView& v) {
+  v.list = v.store.replies();
+  v.boardIds.clear();
+  for (const store::Reply& r : v.list) {
+    auto b = v.store.board(r.board);
+    v.boardIds.push_back(b ? b->id : std::string());
+  }
+}
+
+std::string folderOrStart(const ScreenView& v) {
+  const std::string f = ms::text::trim(v.folder);
+  return f.empty() ? v.store.folder() : f;
+}
+
+void saveFolder(ScreenView& v) {
+  store::Settings s = v.store.settings();
+  if (s.replyFolder == ms::text::trim(v.folder)) return;
+  s.replyFolder = ms::text::trim(v.folder);
+  v.store.saveSettings(s);
+}
+
+void exportAll(ScreenView& v) {
+  saveFolder(v);
+  const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const std::string& path) {
+    return dialogs::yesOrNo({"A reply packet is there already:", path, "Replace it?"});
+  });
+  std::string first = std::to_string(r.messages) + " messages in " + std::to_string(r.packets) + " packets";
+  if (r.packets == 0 && r.failed == 0 && r.problems.empty()) first = "There is nothing unsent to export.";
+  dialogs::notice({first, r.problems.empty() ? "" : r.problems.front(),
+                   r.problems.size() > 1 ? r.problems[1] : ""});
+  reload(v);
+}
+
+}  // namespace
+
+void repliesScreen(store::MailStore& store) {
+  ScreenView v{store, store.settings().replyFolder};
+  reload(v);
+  ms::Window window(screenWindow(v));
+  window.open();
+  window.select(ListField);
+  window.display();
+  for (;;) {
+    window.accept();
+    const int field = window.field();
+    const int key = ms::ui::keyCode();
+    if (field == ExitButton || key == ms::KeyEsc) break;
+    const size_t row = window.listRow(ListField);
+    store::Reply* chosen = row >= 1 && row <= v.list.size() ? &v.list[row - 1] : nullptr;
+    if (field == FolderField) {
+      saveFolder(v);
+    } else if (field == ExportButton) {
+      exportAll(v);
+    } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
+      if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
+        store.removeReply(chosen->number);
+        reload(v);
+      }
+    } else if (chosen && (field == EditButton || field == ListField)) {
+      editReply(store, *chosen);
+      reload(v);
+    }
+    window.setListRow(ListField, std::min(row, v.list.size()));
+    window.display();
+  }
+  window.close();
+}
+
+}  // namespace replies

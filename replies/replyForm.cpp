@@ -1,0 +1,142 @@
+#include <ctime>
+
+#include "dialogs/dialogs.h"
+#include "platform/text/text.h"
+#include "platform/window/window.h"
+#include "replies/replies.h"
+
+namespace replies {
+
+namespace {
+
+enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, OkButton, CancelButton };
+
+constexpr size_t Columns = 76;
+constexpr size_t TextRows = 15;
+// Room to write in: the text grows by this many blank lines at a time.
+constexpr size_t SpareLines = 200;
+constexpr uint8_t FrameAttr = 0x76;
+constexpr uint8_t BarAttr = 0x6F;
+const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
+const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
+const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
+
+struct Draft {
+  std::string heading, to, subject, from, text;
+  uint8_t isPrivate = 0;
+};
+
+ms::WindowDecl formWindow(Draft& d) {
+  ms::WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, std::string(1, '\xDB'), BarAttr},
+      {1, 44, " Write ", FrameAttr},
+      {1, 51, std::string(30, '\xDB'), BarAttr},
+      {3, 4, "&To:", 0x70, ToField, 0x74},
+      {4, 4, "&Subject:", 0x70, SubjectField, 0x74},
+      {5, 4, "&From:", 0x70, FromField, 0x74},
+      {22, 4, "Ok saves the draft; Esc asks before dropping changes; F1 help.", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+  ms::FieldDecl text;
+  text.kind = ms::FieldKind::Text;
+  text.row = 6;
+  text.col = 3;
+  text.width = Columns;
+  text.height = TextRows;
+  text.memo = d.text.data();
+  text.memoSize = d.text.size();
+  text.colors = {0x7E, 0x07, 0x78, 0x7F, 0x0F};
+  ms::FieldDecl priv;
+  priv.kind = ms::FieldKind::Check;
+  priv.row = 3, priv.col = 60, priv.label = "&Private", priv.bound = ms::var(d.isPrivate);
+  priv.colors = CheckColors;
+  w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 14, "s40", ms::var(d.to), EntryColors),
+              priv,
+              ms::dataField(ms::FieldKind::Entry, 4, 14, "s60", ms::var(d.subject), EntryColors),
+              ms::dataField(ms::FieldKind::Entry, 5, 14, "s40", ms::var(d.from), EntryColors),
+              text,
+              ms::buttonField(23, 20, "    &Ok    |", ButtonColors, ms::KeyEnter),
+              ms::buttonField(23, 46, "  &Cancel  ", ButtonColors, ms::KeyEsc),
+              ms::dataField(ms::FieldKind::Display, 1, 2, "s40", ms::var(d.heading),
+                            {BarAttr, BarAttr, BarAttr, BarAttr, BarAttr})};
+  return w;
+}
+
+std::string withSpace(const std::string& text) {
+  std::string t = text;
+  t.resize(((t.size() + Columns - 1) / Columns + SpareLines) * Columns, ' ');
+  return t;
+}
+
+void stampNow(store::Reply& r) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  r.year = local.tm_year + 1900;
+  r.month = local.tm_mon + 1;
+  r.day = local.tm_mday;
+  r.time = (local.tm_hour * 3600L + local.tm_min * 60L) * 100 + 1;
+}
+
+}  // namespace
+
+bool editReply(store::MailStore& store, store::Reply& reply) {
+  Draft d;
+  auto conference = store.conference(reply.conference);
+  d.heading = conference ? conference->name : std::string();
+  d.to = reply.to;
+  d.subject = reply.subject;
+  d.from = reply.from;
+  d.isPrivate = reply.isPrivate;
+  d.text = withSpace(reply.text);
+  const Draft original = d;
+  ms::Window window(formWindow(d));
+  window.open();
+  window.select(reply.to.empty() || reply.replyTo == 0 ? ToField : TextField);
+  window.display();
+  bool saved = false;
+  for (;;) {
+    window.accept();
+    const int field = window.field();
+    if (field == OkButton) {
+      if (ms::text::trim(d.to).empty()) {
+        dialogs::notice({"Whom is the message to?", "Type a name in To, or ALL.", ""});
+        window.select(ToField);
+        continue;
+      }
+      store::Reply edited = reply;
+      edited.to = ms::text::trim(d.to);
+      edited.subject = ms::text::trim(d.subject);
+      edited.from = ms::text::trim(d.from);
+      edited.isPrivate = d.isPrivate != 0;
+      edited.text = d.text;
+      edited.sent = false;
+      stampNow(edited);
+      if (!store.saveReply(edited)) {
+        dialogs::notice({"The message could not be saved.", "Nothing was lost: it is still here.", ""});
+        continue;
+      }
+      if (auto board = store.board(edited.board); board && board->userName != edited.from) {
+        board->userName = edited.from;
+        store.updateBoard(*board);
+      }
+      reply = edited;
+      saved = true;
+      break;
+    }
+    if (field == CancelButton || ms::ui::keyCode() == ms::KeyEsc) {
+      const bool changed = d.to != original.to || d.subject != original.subject || d.from != original.from ||
+                           d.isPrivate != original.isPrivate || !ms::text::sameText(d.text, original.text);
+      if (!changed || dialogs::yesOrNo({"Throw this message away?", "Its changes are lost.", ""})) break;
+      window.select(TextField);
+    }
+  }
+  window.close();
+  return saved;
+}
+
+}  // namespace replies

@@ -1,0 +1,600 @@
+#include "store/mailStore.h"
+
+#include <algorithm>
+#include <tuple>
+#include <cstring>
+
+#include "platform/records/fileError.h"
+#include "platform/text/text.h"
+
+namespace store {
+
+using ms::text::assign;
+using ms::text::clip;
+using ms::text::view;
+
+namespace {
+
+bool ok() { return ms::errorCode() == ms::ErrNone; }
+
+std::string twoDigits(int n) {
+  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+std::string upperName(std::string_view name) { return ms::text::upper(clip(name)); }
+
+Board toBoard(const BbsRecord& bbs) {
+  return {bbs.NUM, clip(view(bbs.ID)), clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
+}
+
+void blankRecord(ConRecord& con) {
+  std::memset(&con, 0, sizeof con);
+  ms::text::blank(con.NAME);
+  ms::text::blank(con.FULLNAME);
+}
+
+void blankRecord(BbsRecord& bbs) {
+  std::memset(&bbs, 0, sizeof bbs);
+  ms::text::blank(bbs.ID);
+  ms::text::blank(bbs.NAME);
+  ms::text::blank(bbs.USERNAME);
+}
+
+// The highest number in use by key 1 of `file`, whose record starts with it.
+template <typename Record>
+long lastNumber(ms::RecordFile& file, Record& record) {
+  file.set(1);
+  file.previous();
+  return ok() ? record.NUM : 0;
+}
+
+}  // namespace
+
+// --- Records and messages ----------------------------------------------
+
+void messageToRecord(const Message& m, QwkRecord& r) {
+  std::memset(&r, ' ', sizeof r);
+  if (m.year > 0) {
+    assign(r.DATE, twoDigits(m.year % 100) + twoDigits(m.month) + twoDigits(m.day));
+    assign(r.SORTDATE, std::to_string(m.year) + twoDigits(m.month) + twoDigits(m.day));
+  }
+  r.TIME = static_cast<int32_t>(m.time);
+  assign(r.SUBJECT, m.subject);
+  assign(r.MSGFROM, m.from);
+  assign(r.MSGTO, m.to);
+  assign(r.FULLSUBJECT, m.subject);
+  assign(r.FULLFROM, m.from);
+  assign(r.FULLTO, m.to);
+  r.NEWFLAG[0] = m.isNew ? '*' : ' ';
+  r.BBS = static_cast<int32_t>(m.board);
+  r.CONFERENCE = static_cast<int32_t>(m.conference);
+  r.MSGNUM = static_cast<int32_t>(m.number);
+  r.REPLYTO = static_cast<int32_t>(m.replyTo);
+  r.STATUS[0] = m.status;
+}
+
+Message recordToMessage(const QwkRecord& r) {
+  Message m;
+  const std::string sortDate(view(r.SORTDATE));
+  if (!ms::text::isBlank(sortDate)) {
+    m.year = static_cast<int>(ms::text::toNumber(sortDate.substr(0, 4)));
+    m.month = static_cast<int>(ms::text::toNumber(sortDate.substr(4, 2)));
+    m.day = static_cast<int>(ms::text::toNumber(sortDate.substr(6, 2)));
+  }
+  m.time = r.TIME;
+  // The full fields hold what the 25-character ones do and more, unless the
+  // short one was edited since.
+  auto full = [](std::string_view shortField, std::string_view fullField) {
+    std::string s = clip(shortField), f = clip(fullField);
+    return f.compare(0, s.size(), s) == 0 ? f : s;
+  };
+  m.subject = full(view(r.SUBJECT), view(r.FULLSUBJECT));
+  m.from = full(view(r.MSGFROM), view(r.FULLFROM));
+  m.to = full(view(r.MSGTO), view(r.FULLTO));
+  m.isNew = r.NEWFLAG[0] == '*';
+  m.board = r.BBS;
+  m.conference = r.CONFERENCE;
+  m.number = r.MSGNUM;
+  m.replyTo = r.REPLYTO;
+  m.status = r.STATUS[0];
+  return m;
+}
+
+// --- A message file ----------------------------------------------------
+
+MessageFile::MessageFile(const std::string& name, const FileOpener& opener)
+    : name_(name), opener_(opener), file_(qwkDecl(), &record_, &memo_, name_.c_str()) {}
+
+MessageFile::~MessageFile() { file_.close(); }
+
+bool MessageFile::isOpen() const { return file_.isOpen(); }
+
+bool MessageFile::open() {
+  if (file_.isOpen()) return true;
+  if (!opener_(file_)) return false;
+  if (file_.upgraded()) mergeContinuedRecords();
+  return true;
+}
+
+Message MessageFile::current() const {
+  Message m = recordToMessage(record_);
+  m.pointer = file_.pointer();
+  m.text = memo_;
+  return m;
+}
+
+void MessageFile::setCurrent(const Message& message) {
+  messageToRecord(message, record_);
+  memo_ = message.text;
+}
+
+bool MessageFile::isDuplicate(const Message& m) {
+  QwkRecord wanted;
+  messageToRecord(m, wanted);
+  record_ = wanted;
+  file_.setAtValue(QWK_BYNUMBER);
+  const std::string text = clip(m.text);
+  for (file_.next(); ok(); file_.next()) {
+    if (record_.BBS != wanted.BBS || record_.MSGNUM != wanted.MSGNUM ||
+        std::memcmp(record_.SORTDATE, wanted.SORTDATE, sizeof wanted.SORTDATE) != 0 ||
+        record_.TIME != wanted.TIME)
+      return false;
+    if (record_.CONFERENCE == wanted.CONFERENCE &&
+        std::memcmp(record_.FULLFROM, wanted.FULLFROM, sizeof wanted.FULLFROM) == 0 &&
+        std::memcmp(record_.FULLSUBJECT, wanted.FULLSUBJECT, sizeof wanted.FULLSUBJECT) == 0 &&
+        clip(memo_) == text)
+      return true;
+  }
+  return false;
+}
+
+MessageFile::AddResult MessageFile::add(const Message& message, bool skipDuplicates) {
+  if (skipDuplicates && isDuplicate(message)) return AddResult::Duplicate;
+  setCurrent(message);
+  file_.add();
+  return ok() ? AddResult::Added : AddResult::Failed;
+}
+
+bool MessageFile::begin() {
+  file_.begin();
+  return ok();
+}
+
+bool MessageFile::commit() {
+  file_.commit();
+  return ok();
+}
+
+void MessageFile::rollback() { file_.rollback(); }
+
+long MessageFile::count() { return file_.records(); }
+
+long MessageFile::unread() { return file_.count(QwkNewFlagField, "*"); }
+
+std::vector<ms::RecordPointer> MessageFile::find(const std::string& words, int field, bool phrase) {
+  return file_.search(words, field, phrase);
+}
+
+std::optional<Message> MessageFile::read(ms::RecordPointer pointer) {
+  file_.get(pointer);
+  if (!ok()) return std::nullopt;
+  return current();
+}
+
+bool MessageFile::update(const Message& message) {
+  file_.get(message.pointer);
+  if (!ok()) return false;
+  setCurrent(message);
+  file_.put();
+  return ok();
+}
+
+bool MessageFile::remove(ms::RecordPointer pointer) {
+  file_.get(pointer);
+  if (!ok()) return false;
+  file_.del();
+  return ok();
+}
+
+// Files of old split a message of over 200 lines into records of 200 lines
+// with the same header, added one after the other. A message is one record
+// now: each run of such records becomes its first, holding the whole text.
+void MessageFile::mergeContinuedRecords() {
+  constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
+  struct Part { ms::RecordPointer pointer; QwkRecord header; std::string text; };
+  std::vector<Part> parts;
+  file_.set(QWK_KEY);
+  std::vector<ms::RecordPointer> pointers;
+  // Record pointers grow in the order records were added.
+  for (file_.next(); ok(); file_.next()) pointers.push_back(file_.pointer());
+  std::sort(pointers.begin(), pointers.end());
+  auto sameHeader = [](const QwkRecord& a, const QwkRecord& b) {
+    QwkRecord x = a, y = b;
+    x.NEWFLAG[0] = y.NEWFLAG[0] = ' ';
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  };
+  file_.begin();
+  std::optional<Part> run;
+  bool merged = false;
+  auto finishRun = [&] {
+    if (!run || !merged) return;
+    file_.get(run->pointer);
+    memo_ = run->text;
+    file_.put();
+  };
+  for (ms::RecordPointer p : pointers) {
+    file_.get(p);
+    if (!ok()) break;
+    if (run && run->text.size() > FullRecord && run->text.size() % 76 == 0 &&
+        sameHeader(run->header, record_)) {
+      run->text += memo_;
+      merged = true;
+      file_.del();
+      continue;
+    }
+    finishRun();
+    run = Part{p, record_, memo_};
+    run->text.resize(((run->text.size() + 75) / 76) * 76, ' ');
+    merged = false;
+  }
+  finishRun();
+  file_.commit();
+}
+
+// --- The store ----------------------------------------------------------
+
+Conference MailStore::toConference(const ConRecord& con) {
+  return {con.NUM, clip(view(con.FULLNAME)), con.BBS, con.BOARDCONF, con.TOTAL, con.UNREAD};
+}
+
+MailStore::MailStore(std::string folder, FileOpener opener)
+    : folder_(std::move(folder)),
+      opener_(std::move(opener)),
+      bbsName_(folder_ + "qwk4bbs"),
+      conName_(folder_ + "qwk4con"),
+      cfgName_(folder_ + "qwk4cfg"),
+      repName_(folder_ + "qwk4rep"),
+      bbsFile_(bbsDecl(), &bbs_, nullptr, bbsName_.c_str()),
+      conFile_(conDecl(), &con_, nullptr, conName_.c_str()),
+      cfgFile_(cfgDecl(), &cfg_, nullptr, cfgName_.c_str()),
+      repFile_(repDecl(), &rep_, &repText_, repName_.c_str()) {}
+
+MailStore::~MailStore() {
+  closeMessages();
+  bbsFile_.close();
+  conFile_.close();
+  cfgFile_.close();
+  repFile_.close();
+}
+
+bool MailStore::openFile(ms::RecordFile& file) { return file.isOpen() || opener_(file); }
+
+std::string MailStore::messageFileName(long conference) {
+  std::string digits = std::to_string(conference);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return "qwk4" + digits;
+}
+
+Settings MailStore::settings() {
+  Settings s;
+  if (!openFile(cfgFile_)) return s;
+  cfg_.SYSID = 1;
+  cfgFile_.get(CFG_KEY);
+  if (!ok()) {
+    saveSettings(s);
+    return s;
+  }
+  s.allConferences = cfg_.ALLCONF != 0;
+  s.conferenceName = clip(view(cfg_.CONFNAME));
+  s.lastConference = cfg_.CONFNUM;
+  s.skipDuplicates = cfg_.SKIPDUP != 0;
+  s.displaySequence = cfg_.DISPLAYSEQUENCE;
+  s.unzipProgram = clip(view(cfg_.UNZIPPGM));
+  s.unzipParameters = clip(view(cfg_.UNZIPPARAM));
+  s.replyFolder = clip(view(cfg_.REPLYDIR));
+  return s;
+}
+
+bool MailStore::saveSettings(const Settings& s) {
+  if (!openFile(cfgFile_)) return false;
+  cfg_.SYSID = 1;
+  cfgFile_.get(CFG_KEY);
+  const bool exists = ok();
+  std::memset(&cfg_, 0, sizeof cfg_);
+  cfg_.SYSID = 1;
+  cfg_.ALLCONF = s.allConferences;
+  assign(cfg_.CONFNAME, s.conferenceName);
+  cfg_.CONFNUM = static_cast<int32_t>(s.lastConference);
+  cfg_.DISPLAYSEQUENCE = s.displaySequence;
+  cfg_.SKIPDUP = s.skipDuplicates;
+  assign(cfg_.UNZIPPGM, s.unzipProgram);
+  assign(cfg_.UNZIPPARAM, s.unzipParameters);
+  assign(cfg_.REPLYDIR, s.replyFolder);
+  if (exists) cfgFile_.put();
+  else cfgFile_.add();
+  return ok();
+}
+
+std::optional<Board> MailStore::boardFor(const std::string& id, const std::string& name,
+                                         const std::string& userName) {
+  if (!openFile(bbsFile_)) return std::nullopt;
+  blankRecord(bbs_);
+  assign(bbs_.ID, id);
+  bbsFile_.get(BBS_BYID);
+  if (ok()) {
+    if (clip(view(bbs_.NAME)) != clip(name) || clip(view(bbs_.USERNAME)) != clip(userName)) {
+      assign(bbs_.NAME, name);
+      if (!userName.empty()) assign(bbs_.USERNAME, userName);
+      bbsFile_.put();
+    }
+    return toBoard(bbs_);
+  }
+  const long number = lastNumber(bbsFile_, bbs_) + 1;
+  blankRecord(bbs_);
+  bbs_.NUM = static_cast<int32_t>(number);
+  assign(bbs_.ID, id);
+  assign(bbs_.NAME, name);
+  assign(bbs_.USERNAME, userName);
+  bbsFile_.add();
+  if (!ok()) return std::nullopt;
+  return toBoard(bbs_);
+}
+
+std::optional<Board> MailStore::board(long number) {
+  if (!openFile(bbsFile_)) return std::nullopt;
+  bbs_.NUM = static_cast<int32_t>(number);
+  bbsFile_.get(BBS_KEY);
+  if (!ok()) return std::nullopt;
+  return toBoard(bbs_);
+}
+
+std::vector<Board> MailStore::boards() {
+  std::vector<Board> all;
+  if (!openFile(bbsFile_)) return all;
+  bbsFile_.set(BBS_KEY);
+  for (bbsFile_.next(); ok(); bbsFile_.next()) all.push_back(toBoard(bbs_));
+  return all;
+}
+
+bool MailStore::updateBoard(const Board& board) {
+  if (!openFile(bbsFile_)) return false;
+  bbs_.NUM = static_cast<int32_t>(board.number);
+  bbsFile_.get(BBS_KEY);
+  if (!ok()) return false;
+  assign(bbs_.NAME, board.name);
+  assign(bbs_.USERNAME, board.userName);
+  bbsFile_.put();
+  return ok();
+}
+
+std::optional<Conference> MailStore::findConference(const std::string& name) {
+  if (!openFile(conFile_)) return std::nullopt;
+  blankRecord(con_);
+  assign(con_.FULLNAME, name);
+  conFile_.get(CON_BYNAME);
+  if (!ok()) return std::nullopt;
+  return toConference(con_);
+}
+
+std::optional<Conference> MailStore::conferenceFor(const std::string& name, long board,
+                                                   long boardConference) {
+  if (auto found = findConference(name)) {
+    if (found->board == board && found->boardConference == boardConference) return found;
+    con_.BBS = static_cast<int32_t>(board);
+    con_.BOARDCONF = static_cast<int32_t>(boardConference);
+    conFile_.put();
+    return ok() ? std::optional(toConference(con_)) : std::nullopt;
+  }
+  if (!conFile_.isOpen()) return std::nullopt;
+  const long number = lastNumber(conFile_, con_) + 1;
+  blankRecord(con_);
+  con_.NUM = static_cast<int32_t>(number);
+  assign(con_.NAME, upperName(name).substr(0, sizeof con_.NAME));
+  assign(con_.FULLNAME, name);
+  con_.BBS = static_cast<int32_t>(board);
+  con_.BOARDCONF = static_cast<int32_t>(boardConference);
+  conFile_.add();
+  if (!ok()) return std::nullopt;
+  return toConference(con_);
+}
+
+std::optional<Conference> MailStore::conference(long number) {
+  if (!openFile(conFile_)) return std::nullopt;
+  con_.NUM = static_cast<int32_t>(number);
+  conFile_.get(CON_KEY);
+  if (!ok()) return std::nullopt;
+  return toConference(con_);
+}
+
+std::vector<Conference> MailStore::conferences() {
+  std::vector<Conference> all;
+  if (!openFile(conFile_)) return all;
+  conFile_.set(CON_BYNAME);
+  for (conFile_.next(); ok(); conFile_.next()) all.push_back(toConference(con_));
+  return all;
+}
+
+std::optional<Conference> MailStore::recount(long number) {
+  MessageFile* file = messages(number);
+  if (!file) return std::nullopt;
+  const long total = file->count(), unread = file->unread();
+  auto conf = conference(number);
+  if (!conf) return std::nullopt;
+  if (conf->total != total || conf->unread != unread) {
+    con_.TOTAL = static_cast<int32_t>(total);
+    con_.UNREAD = static_cast<int32_t>(unread);
+    conFile_.put();
+    conf->total = total;
+    conf->unread = unread;
+  }
+  return conf;
+}
+
+MessageFile* MailStore::messages(long conference) {
+  auto& slot = messages_[conference];
+  if (!slot) slot = std::make_unique<MessageFile>(folder_ + messageFileName(conference), opener_);
+  if (!slot->open()) {
+    messages_.erase(conference);
+    return nullptr;
+  }
+  return slot.get();
+}
+
+void MailStore::closeMessages() { messages_.clear(); }
+
+namespace {
+
+int searchField(SearchQuery::Where where) {
+  switch (where) {
+    case SearchQuery::Where::Text: return ms::MemoOnly;
+    case SearchQuery::Where::Subject: return QwkFullSubjectField;
+    case SearchQuery::Where::Sender: return QwkFullFromField;
+    case SearchQuery::Where::Receiver: return QwkFullToField;
+    case SearchQuery::Where::Anywhere: break;
+  }
+  return ms::AllIndexed;
+}
+
+bool newerFirst(const SearchHit& a, const SearchHit& b) {
+  const auto key = [](const Message& m) { return std::tuple(m.year, m.month, m.day, m.time); };
+  return key(a.message) > key(b.message);
+}
+
+}  // namespace
+
+std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
+  std::vector<SearchHit> hits;
+  std::vector<long> numbers;
+  if (query.conference != 0) numbers.push_back(query.conference);
+  else for (const Conference& c : conferences()) numbers.push_back(c.number);
+  for (long number : numbers) {
+    MessageFile* file = messages(number);
+    if (!file) continue;
+    file->file().readMemo(false);
+    for (ms::RecordPointer p : file->find(query.words, searchField(query.where), query.phrase)) {
+      if (auto m = file->read(p)) hits.push_back({number, *m});
+    }
+    file->file().readMemo(true);
+    // Keep memory to what is shown: the newest hits only.
+    if (hits.size() > query.limit * 2) {
+      std::sort(hits.begin(), hits.end(), newerFirst);
+      hits.resize(query.limit);
+    }
+  }
+  std::sort(hits.begin(), hits.end(), newerFirst);
+  if (hits.size() > query.limit) hits.resize(query.limit);
+  return hits;
+}
+
+}  // namespace store
+
+namespace store {
+
+namespace {
+
+Reply toReply(const RepRecord& r, const std::string& text) {
+  Reply m;
+  m.number = r.NUM;
+  m.board = r.BBS;
+  m.conference = r.CONFERENCE;
+  m.boardConference = r.BOARDCONF;
+  m.replyTo = r.REPLYTO;
+  const std::string date(view(r.SORTDATE));
+  if (!ms::text::isBlank(date)) {
+    m.year = static_cast<int>(ms::text::toNumber(date.substr(0, 4)));
+    m.month = static_cast<int>(ms::text::toNumber(date.substr(4, 2)));
+    m.day = static_cast<int>(ms::text::toNumber(date.substr(6, 2)));
+  }
+  m.time = r.TIME;
+  m.isPrivate = r.PRIVATE[0] == '+';
+  m.sent = r.SENT[0] == 'S';
+  m.to = clip(view(r.TO));
+  m.from = clip(view(r.FROM));
+  m.subject = clip(view(r.SUBJECT));
+  m.text = text;
+  return m;
+}
+
+void toRecord(const Reply& m, RepRecord& r) {
+  std::memset(&r, ' ', sizeof r);
+  r.NUM = static_cast<int32_t>(m.number);
+  r.BBS = static_cast<int32_t>(m.board);
+  r.CONFERENCE = static_cast<int32_t>(m.conference);
+  r.BOARDCONF = static_cast<int32_t>(m.boardConference);
+  r.REPLYTO = static_cast<int32_t>(m.replyTo);
+  if (m.year > 0) assign(r.SORTDATE, std::to_string(m.year) + twoDigits(m.month) + twoDigits(m.day));
+  r.TIME = static_cast<int32_t>(m.time);
+  r.PRIVATE[0] = m.isPrivate ? '+' : ' ';
+  r.SENT[0] = m.sent ? 'S' : ' ';
+  assign(r.TO, m.to);
+  assign(r.FROM, m.from);
+  assign(r.SUBJECT, m.subject);
+}
+
+}  // namespace
+
+std::vector<Reply> MailStore::replies() {
+  std::vector<Reply> all;
+  if (!openFile(repFile_)) return all;
+  repFile_.set(REP_KEY);
+  for (repFile_.next(); ok(); repFile_.next()) all.push_back(toReply(rep_, repText_));
+  return all;
+}
+
+std::optional<Reply> MailStore::reply(long number) {
+  if (!openFile(repFile_)) return std::nullopt;
+  rep_.NUM = static_cast<int32_t>(number);
+  repFile_.get(REP_KEY);
+  if (!ok()) return std::nullopt;
+  return toReply(rep_, repText_);
+}
+
+bool MailStore::saveReply(Reply& reply) {
+  if (!openFile(repFile_)) return false;
+  if (reply.number != 0) {
+    rep_.NUM = static_cast<int32_t>(reply.number);
+    repFile_.get(REP_KEY);
+    if (!ok()) return false;
+    toRecord(reply, rep_);
+    repText_ = reply.text;
+    repFile_.put();
+    return ok();
+  }
+  reply.number = lastNumber(repFile_, rep_) + 1;
+  toRecord(reply, rep_);
+  repText_ = reply.text;
+  repFile_.add();
+  if (ok()) return true;
+  reply.number = 0;
+  return false;
+}
+
+bool MailStore::removeReply(long number) {
+  if (!openFile(repFile_)) return false;
+  rep_.NUM = static_cast<int32_t>(number);
+  repFile_.get(REP_KEY);
+  if (!ok()) return false;
+  repFile_.del();
+  return ok();
+}
+
+bool MailStore::markSent(const std::vector<long>& numbers) {
+  if (!openFile(repFile_)) return false;
+  repFile_.begin();
+  for (long number : numbers) {
+    rep_.NUM = static_cast<int32_t>(number);
+    repFile_.get(REP_KEY);
+    if (ok()) {
+      rep_.SENT[0] = 'S';
+      repFile_.put();
+    }
+    if (!ok()) {
+      repFile_.rollback();
+      return false;
+    }
+  }
+  repFile_.commit();
+  return ok();
+}
+
+}  // namespace store

@@ -1,0 +1,219 @@
+// The mail store: boards, conferences, messages and settings as typed
+// values, kept in the data files of one folder. It is the only code that
+// reads and writes those files; screens borrow a message file's record
+// buffer to bind their fields to.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/records.h"
+
+namespace store {
+
+struct Board {
+  long number = 0;
+  std::string id;        // the identifier the board gives in its packets
+  std::string name;
+  std::string userName;  // the caller's name there, the sender of replies
+};
+
+struct Conference {
+  long number = 0;       // the store's number: its messages are in qwk4<number>
+  std::string name;      // full, as the packet gives it
+  long board = 0;        // the board it last came from, and that board's
+  long boardConference = 0;  // number for it
+  long total = 0;
+  long unread = 0;
+};
+
+struct Message {
+  ms::RecordPointer pointer = 0;  // 0: not stored yet
+  long board = 0;
+  long conference = 0;   // the board's number for the conference
+  long number = 0;       // the board's number for the message
+  long replyTo = 0;
+  int year = 0, month = 0, day = 0;  // year 0: no date
+  long time = 0;         // standard time: hundredths past midnight plus one
+  char status = ' ';
+  std::string subject, from, to;  // full values
+  bool isNew = true;
+  std::string text;      // rows of 76 columns, without line ends
+};
+
+// A message the user writes, kept until deleted; sent once exported.
+struct Reply {
+  long number = 0;       // 0: not stored yet
+  long board = 0;
+  long conference = 0;   // the store's conference number
+  long boardConference = 0;
+  long replyTo = 0;      // the board's number of the message answered
+  int year = 0, month = 0, day = 0;
+  long time = 0;         // standard time
+  bool isPrivate = false;
+  bool sent = false;
+  std::string to, from, subject;
+  std::string text;      // rows of 76 columns
+};
+
+struct Settings {
+  bool allConferences = false;
+  std::string conferenceName;   // the one conference an import takes
+  long lastConference = 0;      // the conference last read
+  bool skipDuplicates = false;
+  uint8_t displaySequence = 0;
+  std::string unzipProgram = "PKUNZIP";
+  std::string unzipParameters = "-o";
+  std::string replyFolder;      // blank: the start folder
+};
+
+// A search of the messages' words.
+struct SearchQuery {
+  enum class Where { Text, Subject, Sender, Receiver, Anywhere };
+  std::string words;
+  bool phrase = false;     // the words in this order, next to one another
+  Where where = Where::Anywhere;
+  long conference = 0;     // 0: every conference
+  size_t limit = 500;      // the newest hits kept
+};
+
+struct SearchHit {
+  long conference;         // the store's conference number
+  Message message;         // its header; the text is left empty
+};
+
+// Opens a data file, creating a missing one; false when it can't be used
+// (the opener has told the user why).
+using FileOpener = std::function<bool(ms::RecordFile&)>;
+
+// One conference's message file.
+class MessageFile {
+ public:
+  MessageFile(const std::string& name, const FileOpener& opener);
+  ~MessageFile();
+  MessageFile(const MessageFile&) = delete;
+  MessageFile& operator=(const MessageFile&) = delete;
+
+  bool open();
+  bool isOpen() const;
+  const std::string& name() const { return name_; }
+
+  enum class AddResult { Added, Duplicate, Failed };
+  // A duplicate is a message of the same board, conference, number, date,
+  // time, sender, subject and text.
+  AddResult add(const Message& message, bool skipDuplicates);
+  // Adds between begin() and commit() become durable together.
+  bool begin();
+  bool commit();
+  void rollback();
+
+  long count();
+  long unread();
+  // Pointers of the messages holding the words in the field (-1 every
+  // indexed field, -2 the text).
+  std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
+  std::optional<Message> read(ms::RecordPointer pointer);
+  bool update(const Message& message);
+  bool remove(ms::RecordPointer pointer);
+
+  // What screens bind to: the record buffer, its memo and the file the
+  // scrolling list reads pages from.
+  QwkRecord& record() { return record_; }
+  std::string& memo() { return memo_; }
+  ms::RecordFile& file() { return file_; }
+  // The message now in the record buffer.
+  Message current() const;
+  void setCurrent(const Message& message);
+
+ private:
+  bool isDuplicate(const Message& message);
+  void mergeContinuedRecords();
+
+  std::string name_;
+  const FileOpener& opener_;
+  QwkRecord record_{};
+  std::string memo_;
+  ms::RecordFile file_;
+};
+
+class MailStore {
+ public:
+  MailStore(std::string folder, FileOpener opener);
+  ~MailStore();
+  MailStore(const MailStore&) = delete;
+  MailStore& operator=(const MailStore&) = delete;
+
+  // The folder, ending in '/'.
+  const std::string& folder() const { return folder_; }
+
+  // The settings record, created with the defaults when missing.
+  Settings settings();
+  bool saveSettings(const Settings& settings);
+
+  // The board of that identifier, added when new; its name and the
+  // caller's name are kept up to date. nullopt when the file fails.
+  std::optional<Board> boardFor(const std::string& id, const std::string& name,
+                                const std::string& userName);
+  std::optional<Board> board(long number);
+  std::vector<Board> boards();
+  bool updateBoard(const Board& board);
+
+  // The conference of that full name (without regard to case), added with
+  // the next free number when new; it remembers the board it came from.
+  std::optional<Conference> conferenceFor(const std::string& name, long board, long boardConference);
+  std::optional<Conference> conference(long number);
+  std::optional<Conference> findConference(const std::string& name);
+  // Every conference, by name.
+  std::vector<Conference> conferences();
+  // Counts the conference's messages again and keeps the counts.
+  std::optional<Conference> recount(long number);
+
+  // What the conference list binds to: the conferences file (nullptr when
+  // it can't be opened) and its record buffer.
+  ms::RecordFile* conferenceFile() { return openFile(conFile_) ? &conFile_ : nullptr; }
+  ConRecord& conferenceRecord() { return con_; }
+  static Conference toConference(const ConRecord& record);
+
+  // The conference's message file, opened on first use and kept open;
+  // nullptr when it can't be opened.
+  MessageFile* messages(long conference);
+  void closeMessages();
+
+  // Messages holding the words, newest first.
+  std::vector<SearchHit> search(const SearchQuery& query);
+
+  // Outgoing messages, by number (the order they were written in).
+  std::vector<Reply> replies();
+  std::optional<Reply> reply(long number);
+  // Adds a new reply (number 0 gets the next number) or writes one over.
+  bool saveReply(Reply& reply);
+  bool removeReply(long number);
+  // Marks the replies sent, all together or none.
+  bool markSent(const std::vector<long>& numbers);
+
+  // "qwk4" and the number in three digits at least.
+  static std::string messageFileName(long conference);
+
+ private:
+  bool openFile(ms::RecordFile& file);
+
+  std::string folder_;
+  FileOpener opener_;
+  BbsRecord bbs_{};
+  ConRecord con_{};
+  CfgRecord cfg_{};
+  RepRecord rep_{};
+  std::string repText_;
+  std::string bbsName_, conName_, cfgName_, repName_;
+  ms::RecordFile bbsFile_, conFile_, cfgFile_, repFile_;
+  std::map<long, std::unique_ptr<MessageFile>> messages_;
+};
+
+// The message's header fields in a record, and back.
+void messageToRecord(const Message& message, QwkRecord& record);
+Message recordToMessage(const QwkRecord& record);
+
+}  // namespace store

@@ -1,0 +1,156 @@
+// The mail store: typed values in and out of the data files, conferences by
+// full name, numbers past 255, the true date order and files of old.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/records/fileError.h"
+#include "platform/text/text.h"
+#include "store/mailStore.h"
+#include "tests/support/storeOpener.h"
+#include "tests/support/tempDir.h"
+
+namespace {
+
+std::string rows(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& l : lines) text += ms::text::pad(l, 76);
+  return text;
+}
+
+store::Message message(int year, int month, int day, int hour, int minute, const std::string& subject) {
+  store::Message m;
+  m.board = 1;
+  m.conference = 4017;
+  m.number = 1000 + minute;
+  m.year = year, m.month = month, m.day = day;
+  m.time = (hour * 3600L + minute * 60L) * 100 + 1;
+  m.subject = subject;
+  m.from = "Sender";
+  m.to = "All";
+  m.text = rows({subject});
+  return m;
+}
+
+class MailStoreTest : public ::testing::Test {
+ protected:
+  mstest::TempDir dir;
+  store::MailStore store{dir.path() + "/", mstest::openOrCreate};
+};
+
+TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
+  store::Message m;
+  m.board = 7;
+  m.conference = 10004;
+  m.number = 2147483000;
+  m.replyTo = 2147482999;
+  m.year = 2026, m.month = 1, m.day = 16;
+  m.time = (23 * 3600L + 59 * 60L) * 100 + 1;
+  m.status = '+';
+  m.subject = "A subject well past the twenty-five characters of a header, " + std::string(60, 's');
+  m.from = "Somebody With A Long Name <somebody@example.invalid>" + std::string(70, 'f');
+  m.to = "Another Long Name Indeed, Sysop of The Board" + std::string(80, 't');
+  m.isNew = false;
+  m.text = rows({"First line", std::string(76, 'x'), "", "\x1b[1;31mred\x1b[0m \xB0\xB1\xB2"});
+  auto conf = store.conferenceFor("Local [EN] General Discussion", 7, 10004);
+  ASSERT_TRUE(conf);
+  store::MessageFile* file = store.messages(conf->number);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
+  const ms::RecordPointer p = file->file().pointer();
+  store.closeMessages();
+
+  auto read = store.messages(conf->number)->read(p);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->board, 7);
+  EXPECT_EQ(read->conference, 10004);
+  EXPECT_EQ(read->number, 2147483000);
+  EXPECT_EQ(read->replyTo, 2147482999);
+  EXPECT_EQ(std::tie(read->year, read->month, read->day), std::tie(m.year, m.month, m.day));
+  EXPECT_EQ(read->time, m.time);
+  EXPECT_EQ(read->status, '+');
+  EXPECT_EQ(read->subject, m.subject.substr(0, 128));
+  EXPECT_EQ(read->from, m.from.substr(0, 128));
+  EXPECT_EQ(read->to, m.to.substr(0, 128));
+  EXPECT_FALSE(read->isNew);
+  EXPECT_EQ(ms::text::clip(read->text), ms::text::clip(m.text));
+  // The short fields the browses sort by hold the first 25 characters.
+  EXPECT_EQ(std::string(store.messages(conf->number)->record().SUBJECT, 25), m.subject.substr(0, 25));
+}
+
+TEST_F(MailStoreTest, ConferencesAreFoundByTheirFullNameWithoutRegardToCase) {
+  auto sync1 = store.conferenceFor("DOVE-Net Sync Programming", 1, 2001);
+  auto sync2 = store.conferenceFor("DOVE-Net Sync Operators", 1, 2002);
+  auto sync3 = store.conferenceFor("DOVE-Net Sync Discussion", 1, 2003);
+  ASSERT_TRUE(sync1 && sync2 && sync3);
+  EXPECT_NE(sync1->number, sync2->number);
+  EXPECT_NE(sync2->number, sync3->number);
+  EXPECT_EQ(store.conferenceFor("dove-net sync OPERATORS", 2, 77)->number, sync2->number);
+  const auto all = store.conferences();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].name, "DOVE-Net Sync Discussion");  // by name
+  EXPECT_EQ(store.conference(sync2->number)->board, 2);  // where it came from last
+}
+
+TEST_F(MailStoreTest, TheThreeHundredthConferenceGetsAFileOfItsOwn) {
+  long last = 0;
+  for (int i = 1; i <= 300; ++i) last = store.conferenceFor("Conference " + std::to_string(i), 1, i)->number;
+  EXPECT_EQ(last, 300);
+  store::MessageFile* file = store.messages(last);
+  ASSERT_NE(file, nullptr);
+  file->add(message(2026, 1, 2, 3, 4, "Three hundred"), false);
+  EXPECT_TRUE(std::filesystem::exists(dir / "qwk4300.db"));
+  EXPECT_EQ(store::MailStore::messageFileName(7), "qwk4007");
+  EXPECT_EQ(store::MailStore::messageFileName(1000), "qwk41000");
+}
+
+TEST_F(MailStoreTest, TheDateOrderHasTheCenturyAndTheTime) {
+  auto conf = store.conferenceFor("Dates", 1, 1);
+  store::MessageFile* file = store.messages(conf->number);
+  for (auto [y, h, mi, s] : {std::tuple{2026, 9, 0, "2026 late"}, std::tuple{1994, 1, 0, "1994"},
+                             std::tuple{2000, 1, 0, "2000"}, std::tuple{2026, 8, 30, "2026 early"},
+                             std::tuple{1999, 1, 0, "1999"}})
+    file->add(message(y, 5, 6, h, mi, s), false);
+  ms::RecordFile& f = file->file();
+  f.set(store::QWK_BYDATE);
+  std::vector<std::string> order;
+  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) order.push_back(file->current().subject);
+  EXPECT_EQ(order, (std::vector<std::string>{"1994", "1999", "2000", "2026 early", "2026 late"}));
+}
+
+TEST_F(MailStoreTest, ADuplicateIsTheSameHeaderAndText) {
+  auto conf = store.conferenceFor("Dupes", 1, 1);
+  store::MessageFile* file = store.messages(conf->number);
+  const store::Message m = message(2026, 1, 2, 3, 4, "Once");
+  using R = store::MessageFile::AddResult;
+  EXPECT_EQ(file->add(m, true), R::Added);
+  EXPECT_EQ(file->add(m, true), R::Duplicate);
+  store::Message edited = m;
+  edited.text = rows({"Other text"});
+  EXPECT_EQ(file->add(edited, true), R::Added);
+  EXPECT_EQ(file->add(m, false), R::Added);  // unticked, it is stored again
+  EXPECT_EQ(file->count(), 3);
+}
+
+TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
+  store::Reply r;
+  r.board = 1, r.conference = 2, r.boardConference = 4017, r.replyTo = 55;
+  r.to = "Robert Smith", r.from = "Me", r.subject = "Re: Hello";
+  r.text = rows({" RS> quoted", "My answer"});
+  ASSERT_TRUE(store.saveReply(r));
+  EXPECT_EQ(r.number, 1);
+  store::Reply second = r;
+  second.number = 0;
+  ASSERT_TRUE(store.saveReply(second));
+  ASSERT_TRUE(store.markSent({r.number}));
+  const auto all = store.replies();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_TRUE(all[0].sent);
+  EXPECT_FALSE(all[1].sent);
+  EXPECT_EQ(all[0].replyTo, 55);
+  EXPECT_EQ(ms::text::clip(all[0].text), ms::text::clip(r.text));
+  EXPECT_TRUE(store.removeReply(r.number));
+  EXPECT_EQ(store.replies().size(), 1u);
+}
+
+}  // namespace

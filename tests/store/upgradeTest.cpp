@@ -1,0 +1,135 @@
+// Files written by the first version of the program open in this one,
+// upgraded in place with nothing lost.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/records/fileError.h"
+#include "platform/text/text.h"
+#include "store/mailStore.h"
+#include "tests/support/storeOpener.h"
+#include "tests/support/tempDir.h"
+
+namespace {
+
+using ms::FieldType;
+
+// The layouts as the first version declared them.
+#pragma pack(push, 1)
+struct OldCon {
+  uint8_t NUM;
+  char NAME[13];
+};
+struct OldQwk {
+  char DATE[6];
+  int32_t TIME;
+  char SUBJECT[25];
+  char FROMKEY[12];
+  char FROMREST[13];
+  char TOKEY[12];
+  char TOREST[13];
+  char NEWFLAG[1];
+  uint8_t BBS;
+  uint8_t CONFERENCE;
+  int16_t MSGNUM;
+};
+#pragma pack(pop)
+
+const ms::FileDecl OldConDecl{
+    "CON", sizeof(OldCon),
+    {{"num", FieldType::Byte, offsetof(OldCon, NUM), 1}, {"name", FieldType::String, offsetof(OldCon, NAME), 13}},
+    {{"key", {0}, false}, {"byname", {1}, false}},
+    0, true, true};
+
+const ms::FileDecl OldQwkDecl{
+    "QWK", sizeof(OldQwk),
+    {{"date", FieldType::String, offsetof(OldQwk, DATE), 6},
+     {"time", FieldType::Long, offsetof(OldQwk, TIME), 4},
+     {"subject", FieldType::String, offsetof(OldQwk, SUBJECT), 25},
+     {"fromkey", FieldType::String, offsetof(OldQwk, FROMKEY), 12},
+     {"fromrest", FieldType::String, offsetof(OldQwk, FROMREST), 13},
+     {"tokey", FieldType::String, offsetof(OldQwk, TOKEY), 12},
+     {"torest", FieldType::String, offsetof(OldQwk, TOREST), 13},
+     {"newflag", FieldType::String, offsetof(OldQwk, NEWFLAG), 1},
+     {"bbs", FieldType::Byte, offsetof(OldQwk, BBS), 1},
+     {"conference", FieldType::Byte, offsetof(OldQwk, CONFERENCE), 1},
+     {"msgnum", FieldType::Short, offsetof(OldQwk, MSGNUM), 2}},
+    {{"key", {2, 0}, true}, {"bydate", {0}, true}, {"bymsgfrom", {3, 0}, true}, {"bymsgto", {5, 0}, true}},
+    1, true, true};
+
+template <size_t N>
+void put(char (&field)[N], const std::string& value) {
+  ms::text::assign(field, value);
+}
+
+class UpgradeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OldCon con{};
+    std::string noMemo;
+    ms::RecordFile cons(OldConDecl, &con, nullptr, (dir.path() + "/qwk4con").c_str());
+    ASSERT_TRUE(mstest::openOrCreate(cons));
+    con.NUM = 1;
+    put(con.NAME, "DOVE-NET SYNC");
+    cons.add();
+    cons.close();
+
+    OldQwk q{};
+    std::string memo;
+    const std::string name = dir.path() + "/qwk4001";
+    ms::RecordFile file(OldQwkDecl, &q, &memo, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    auto add = [&](const std::string& date, const std::string& subject, const std::string& text) {
+      std::memset(&q, ' ', sizeof q);
+      put(q.DATE, date);
+      q.TIME = 4524001;
+      put(q.SUBJECT, subject);
+      put(q.FROMKEY, "SYSOP");
+      put(q.TOKEY, "ALL");
+      q.NEWFLAG[0] = '*';
+      q.BBS = 1;
+      q.CONFERENCE = 177;
+      q.MSGNUM = 0;
+      memo = text;
+      file.add();
+      ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+    };
+    add("990101", "Old one", ms::text::pad("From 1999", 76));
+    // A message of 250 lines, split into a full record and the rest.
+    std::string first, rest;
+    for (int i = 1; i <= 200; ++i) first += ms::text::pad("line " + std::to_string(i), 76);
+    for (int i = 201; i <= 250; ++i) rest += ms::text::pad("line " + std::to_string(i), 76);
+    add("260105", "Long one", first);
+    add("260105", "Long one", rest);
+    add("000229", "New one", ms::text::pad("From 2000", 76));
+    file.close();
+  }
+
+  mstest::TempDir dir;
+};
+
+TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  const auto conferences = store.conferences();
+  ASSERT_EQ(conferences.size(), 1u);
+  EXPECT_EQ(conferences[0].name, "DOVE-NET SYNC");
+  store::MessageFile* file = store.messages(1);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->count(), 3);  // the split message is one again
+  ms::RecordFile& f = file->file();
+  f.set(store::QWK_BYDATE);
+  std::vector<store::Message> order;
+  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) order.push_back(file->current());
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0].subject, "Old one");
+  EXPECT_EQ(order[0].year, 1999);
+  EXPECT_EQ(order[1].subject, "New one");
+  EXPECT_EQ(order[1].year, 2000);
+  EXPECT_EQ(order[2].subject, "Long one");
+  EXPECT_EQ(order[2].text.size(), 250u * 76);
+  EXPECT_EQ(ms::text::clip(order[2].text.substr(249 * 76)), "line 250");
+  EXPECT_EQ(order[2].conference, 177);
+  EXPECT_TRUE(order[2].isNew);
+}
+
+}  // namespace
