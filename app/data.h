@@ -111,7 +111,7 @@ extern BbsRecord BBS;
 extern ConRecord CON;
 extern CfgRecord CFG;
 extern QwkRecord QWK;
-extern char QWK_MSG[MemoSize];  // the memo of the message file
+extern std::string QWK_MSG;  // the memo of the message file
 extern char ControlLine[80];
 extern char MessagesBlock[128];
 extern IndexRecord IndexEntry;

@@ -1,6 +1,5 @@
 #include "import/messageText.h"
 
-#include <cstring>
 
 #include "app/data.h"
 
@@ -18,11 +17,11 @@ size_t clippedLength(std::string_view s) {
 
 }  // namespace
 
-MessageText::MessageText(char* text, std::function<void()> writeRecord)
+MessageText::MessageText(std::string* text, std::function<void()> writeRecord)
     : text_(text), writeRecord_(std::move(writeRecord)) {}
 
 void MessageText::start() {
-  std::memset(text_, ' ', MemoSize);
+  text_->clear();
   lineCount_ = 0;
   pending_.clear();
   started_ = false;
@@ -74,14 +73,14 @@ void MessageText::addTextLine(std::string_view line) {
 }
 
 void MessageText::putLine(std::string_view piece) {
-  char* row = text_ + size_t(lineCount_ - 1) * MessageTextColumns;
-  std::memset(row, ' ', MessageTextColumns);
-  std::memcpy(row, piece.data(), piece.size());
+  const size_t row = size_t(lineCount_ - 1) * MessageTextColumns;
+  text_->resize(row + MessageTextColumns, ' ');
+  text_->replace(row, piece.size(), piece);
 }
 
 void MessageText::nextRecord() {
   writeRecord_();
-  std::memset(text_, ' ', MemoSize);
+  text_->clear();
   lineCount_ = 0;
 }
 

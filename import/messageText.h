@@ -12,10 +12,10 @@ constexpr unsigned char LineEnd = 0xE3;
 
 class MessageText {
  public:
-  // `text` is the record's text (200 lines of 76 characters);
+  // `text` is the record's text (up to 200 lines of 76 characters);
   // `writeRecord` adds the record as it stands, whenever a record is full
   // and for the last one (WriteMessageRecord).
-  MessageText(char* text, std::function<void()> writeRecord);
+  MessageText(std::string* text, std::function<void()> writeRecord);
 
   // A new message: the text blank, no lines, nothing read yet.
   void start();
@@ -35,7 +35,7 @@ class MessageText {
   void putLine(std::string_view piece);
   void nextRecord();
 
-  char* text_;
+  std::string* text_;
   std::function<void()> writeRecord_;
   int lineCount_ = 0;
   std::string pending_;  // the open line; its length is that of the line

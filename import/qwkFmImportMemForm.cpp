@@ -4,7 +4,7 @@
 #include "platform/text/text.h"
 
 ImportForm::ImportForm()
-    : text(QWK_MSG, [this] { WriteMessageRecord(); }), window(importScreen(*this)) {
+    : text(&QWK_MSG, [this] { WriteMessageRecord(); }), window(importScreen(*this)) {
   ms::text::blank(conferenceName);
 }
 

@@ -1,4 +1,4 @@
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
@@ -35,7 +35,7 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
-ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
+ms::WindowDecl formWindow(char (&status)[30], int32_t& time, std::string& messageText) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -58,8 +58,8 @@ ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
   text.col = 3;
   text.width = MessageTextColumns;
   text.height = 16;
-  text.memo = QWK_MSG;
-  text.memoSize = MemoSize;
+  text.memo = messageText.data();
+  text.memoSize = messageText.size();
   text.colors = {0x7E, 0x07, 0x78, 0x7F, 0x0F};
 
   w.fields = {
@@ -78,6 +78,14 @@ ms::WindowDecl formWindow(char (&status)[30], int32_t& time) {
       button("  &Cancel  ", 64, ms::KeyEsc),
   };
   return w;
+}
+
+// The text field edits whole 76-column lines, at least a full record's.
+std::string editableText(const std::string& memo) {
+  const size_t lines = (memo.size() + MessageTextColumns - 1) / MessageTextColumns;
+  std::string text = memo;
+  text.resize(std::max(MemoSize, lines * MessageTextColumns), ' ');
+  return text;
 }
 
 void startCompletion(ms::Window& window, bool& completing) {
@@ -109,7 +117,8 @@ void qwkFeForm() {
                                             sizeof status));
   // The record's time is packed out of alignment; the form only shows it.
   int32_t time = QWK.TIME;
-  ms::Window window(formWindow(status, time));
+  std::string messageText = editableText(QWK_MSG);
+  ms::Window window(formWindow(status, time, messageText));
   window.open();
   if (request == FormRequest::Delete) {
     window.disable(1, LastField);
@@ -118,7 +127,7 @@ void qwkFeForm() {
     window.enable(StatusField);
   }
   std::string saved;
-  if (request == FormRequest::View) saved.assign(QWK_MSG, MemoSize);
+  if (request == FormRequest::View) saved = messageText;
   window.display();
 
   bool completing = false;
@@ -126,6 +135,7 @@ void qwkFeForm() {
   for (;;) {
     if (completing && window.nextField() == 0) {
       if (request == FormRequest::View) {
+        QWK_MSG = messageText;
         QWKFile.put();
       } else {
         QWKFile.del();
@@ -155,7 +165,7 @@ void qwkFeForm() {
       startCompletion(window, completing);
       continue;
     }
-    const bool unchanged = ms::text::sameText({QWK_MSG, MemoSize}, saved);
+    const bool unchanged = ms::text::sameText(messageText, saved);
     const bool isNew = !ms::text::isBlank(ms::text::view(QWK.NEWFLAG));
     if (!unchanged) {
       ms::text::assign(MessageLine1, "You have changed this message");
@@ -167,11 +177,13 @@ void qwkFeForm() {
         startCompletion(window, completing);
         continue;
       }
-      if (isNew) std::memcpy(QWK_MSG, saved.data(), MemoSize);
+      // In place: the text field holds the buffer.
+      if (isNew) std::copy(saved.begin(), saved.end(), messageText.begin());
     }
     if (!isNew) break;
     ms::text::blank(QWK.NEWFLAG);
     startCompletion(window, completing);
   }
   window.close();
+  QWK_MSG = messageText;
 }
