@@ -43,7 +43,6 @@ double ms(Clock::time_point from, Clock::time_point to) {
 void fill(long messages, bool oneDay) {
   OpenDataFile(QWKFile);
   QWKFile.stream();
-  std::memset(QWK_MSG, ' ', MemoSize);
   for (long i = 0; i < messages; ++i) {
     char date[7];
     std::snprintf(date, sizeof date, "%02ld%02ld%02ld", 80 + i / 2000 % 20, i / 28 % 12 + 1, i % 28 + 1);
@@ -53,7 +52,7 @@ void fill(long messages, bool oneDay) {
     text::assign(QWK.MSGFROM, "SENDER " + std::to_string(i % 313));
     text::assign(QWK.MSGTO, "RECEIVER " + std::to_string(i % 211));
     text::assign(QWK.NEWFLAG, "*");
-    std::memcpy(QWK_MSG, "Text of the message", 19);
+    QWK_MSG = "Text of the message";
     QWKFile.add();
   }
   QWKFile.flush();

@@ -39,7 +39,7 @@ void fillMessage(std::mt19937& random, int n) {
   QWK.BBS = 1;
   QWK.CONFERENCE = 1;
   QWK.MSGNUM = int16_t(n);
-  std::memset(QWK_MSG, ' ', sizeof QWK_MSG);
+  QWK_MSG.resize(2048);
   for (int i = 0; i < 2048; ++i) QWK_MSG[i] = char('a' + (i + n) % 26);
 }
 

@@ -20,6 +20,7 @@ enum FileErrorCode : int {
   ErrInvalidFilename = 45,
   ErrKeyFileMustBeRebuilt = 46,
   ErrInvalidRecordDeclaration = 47,
+  ErrUnableToLogTransaction = 48,
   ErrFileAlreadyOpen = 52,
   ErrNoCreateAttribute = 54,
   ErrExclusiveAccessRequired = 63,

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -158,8 +159,9 @@ class Run {
 struct RecordFile::Impl {
   FileDecl decl;
   unsigned char* record;
-  char* memo;
+  std::string* memo;
   const char* nameVar;
+  bool memoWanted = true;  // readMemo()
 
   sqlite3* db = nullptr;
   int share = -1;
@@ -168,12 +170,16 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
 
-  Statement insert, update, remove, byPointer, count;
-  // seek[key][direction][level]: level 0 reads the first (or last) record
-  // of the order; level j in 1..n reads the first record whose components
-  // before j equal the position's and whose component j is past it; level
-  // n + 1 breaks ties of equal keys by record pointer.
-  std::vector<std::vector<std::vector<Statement>>> seek;
+  Statement insert, remove, count;
+  Statement update[2], byPointer[2];  // [the memo is read and written]
+  // The seek statements, prepared at first use, at seekSlot(): level 0
+  // reads the first (or last) record of the order; level j in 1..n reads
+  // the first record whose components before j equal the position's and
+  // whose component j is past it; level n + 1 breaks ties of equal keys by
+  // record pointer.
+  std::vector<Statement> seeks;
+  size_t seekLevels = 0;
+  int batchFailure = ErrNone;  // what ended the batch the engine rolled back
 
   int order = 0;  // key number of the order last set; 0 none
   Spot spot = Spot::None;
@@ -182,11 +188,12 @@ struct RecordFile::Impl {
   RecordPointer current = 0;
   bool haveCurrent = false;
 
-  Impl(const FileDecl& d, void* r, char* m, const char* n)
+  Impl(const FileDecl& d, void* r, std::string* m, const char* n)
       : decl(d), record(static_cast<unsigned char*>(r)), memo(m), nameVar(n) {}
 
   std::string table() const { return lowerText(decl.label); }
   bool hasMemo() const { return decl.memoSize > 0; }
+  bool readsMemo() const { return hasMemo() && memo && memoWanted; }
   std::string fileName() const { return db ? openName : std::string(nameVar); }
 
   void fail(int code) const { setFileError(code, fileName()); }
@@ -236,18 +243,19 @@ struct RecordFile::Impl {
     return s + ")";
   }
 
-  std::string columnList() const {
+  std::string columnList(bool withMemo) const {
     std::string s;
     for (size_t i = 0; i < decl.fields.size(); ++i) s += (i ? ", " : "") + column(int(i));
-    if (hasMemo()) s += ", " + quoted(MemoColumn);
+    if (withMemo) s += ", " + quoted(MemoColumn);
     return s;
   }
 
-  std::string selectSql() const {
-    return "SELECT " + quoted(PointerColumn) + ", " + columnList() + " FROM " + quoted(table());
+  std::string selectSql(bool withMemo) const {
+    return "SELECT " + quoted(PointerColumn) + ", " + columnList(withMemo) + " FROM " +
+           quoted(table());
   }
 
-  std::string seekSql(const KeyDecl& k, Direction dir, size_t level) const {
+  std::string seekSql(const KeyDecl& k, Direction dir, size_t level, bool withMemo) const {
     const char* cmp = dir == Forward ? " > ?" : " < ?";
     const char* ord = dir == Forward ? "" : " DESC";
     std::string where;
@@ -265,7 +273,7 @@ struct RecordFile::Impl {
     for (size_t j = level > 0 ? level - 1 : 0; j < k.components.size(); ++j)
       orderBy += keyExpression(k.components[j]) + ord + ", ";
     orderBy += quoted(PointerColumn) + ord;
-    return selectSql() + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy +
+    return selectSql(withMemo) + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy +
            " LIMIT 1";
   }
 
@@ -332,31 +340,44 @@ struct RecordFile::Impl {
     return ErrNone;
   }
 
-  int prepareStatements() {
-    std::string marks, sets;
-    for (size_t i = 0; i < decl.fields.size() + (hasMemo() ? 1 : 0); ++i) marks += i ? ", ?" : "?";
+  std::string updateSql(bool withMemo) const {
+    std::string sets;
     for (size_t i = 0; i < decl.fields.size(); ++i) sets += (i ? ", " : "") + column(int(i)) + " = ?";
-    if (hasMemo()) sets += ", " + quoted(MemoColumn) + " = ?";
+    if (withMemo) sets += ", " + quoted(MemoColumn) + " = ?";
+    return "UPDATE " + quoted(table()) + " SET " + sets + " WHERE " + quoted(PointerColumn) + " = ?";
+  }
+
+  // The statements every file needs; the seek statements wait for their
+  // first use, as most opens read in one or two orders only.
+  int prepareStatements() {
+    std::string marks;
+    for (size_t i = 0; i < decl.fields.size() + (hasMemo() ? 1 : 0); ++i) marks += i ? ", ?" : "?";
     const std::string t = quoted(table());
     const std::string byRecno = " WHERE " + quoted(PointerColumn) + " = ?";
     int rc;
-    if ((rc = insert.prepare(db, "INSERT INTO " + t + "(" + columnList() + ") VALUES(" + marks + ")")) ||
-        (rc = update.prepare(db, "UPDATE " + t + " SET " + sets + byRecno)) ||
+    if ((rc = insert.prepare(db, "INSERT INTO " + t + "(" + columnList(hasMemo()) + ") VALUES(" +
+                                     marks + ")")) ||
         (rc = remove.prepare(db, "DELETE FROM " + t + byRecno)) ||
-        (rc = byPointer.prepare(db, selectSql() + byRecno)) ||
         (rc = count.prepare(db, "SELECT count(*) FROM " + t)))
       return rc;
-    seek.clear();
-    seek.resize(decl.keys.size());
-    for (size_t k = 0; k < decl.keys.size(); ++k) {
-      seek[k] = std::vector<std::vector<Statement>>(2);
-      for (Direction dir : {Forward, Backward}) {
-        seek[k][dir] = std::vector<Statement>(decl.keys[k].components.size() + 2);
-        for (size_t level = 0; level < seek[k][dir].size(); ++level)
-          if ((rc = seek[k][dir][level].prepare(db, seekSql(decl.keys[k], dir, level)))) return rc;
-      }
+    for (bool withMemo : {false, true}) {
+      if (withMemo && !hasMemo()) break;
+      if ((rc = update[withMemo].prepare(db, updateSql(withMemo))) ||
+          (rc = byPointer[withMemo].prepare(db, selectSql(withMemo) + byRecno)))
+        return rc;
     }
+    seekLevels = 0;
+    for (const KeyDecl& k : decl.keys) seekLevels = std::max(seekLevels, k.components.size() + 2);
+    seeks = std::vector<Statement>(2 * decl.keys.size() * 2 * seekLevels);
     return SQLITE_OK;
+  }
+
+  Statement& seekStatement(int key, Direction dir, size_t level, int& rc) {
+    const bool withMemo = readsMemo();
+    Statement& s =
+        seeks[((size_t(withMemo) * decl.keys.size() + size_t(key - 1)) * 2 + dir) * seekLevels + level];
+    rc = s.get() ? SQLITE_OK : s.prepare(db, seekSql(decl.keys[key - 1], dir, level, withMemo));
+    return s;
   }
 
   static host::ShareMode shareModeOf(int mode) {
@@ -408,8 +429,10 @@ struct RecordFile::Impl {
   }
 
   void closeDatabase() {
-    for (Statement* s : {&insert, &update, &remove, &byPointer, &count}) s->finalize();
-    seek.clear();
+    for (Statement* s : {&insert, &update[0], &update[1], &remove, &byPointer[0], &byPointer[1], &count})
+      s->finalize();
+    seeks.clear();
+    batchFailure = ErrNone;
     sqlite3_close_v2(db);
     db = nullptr;
     // The share goes after the engine: closing any descriptor of the file
@@ -442,7 +465,7 @@ struct RecordFile::Impl {
 
   // Binds the buffer's fields (and memo) from parameter 1 on; the bound
   // bytes must stay put until the statement has run.
-  int bindRecord(sqlite3_stmt* s) const {
+  int bindRecord(sqlite3_stmt* s, bool withMemo) const {
     int i = 1;
     for (const RecordFieldDecl& f : decl.fields) {
       const unsigned char* p = record + f.offset;
@@ -451,15 +474,14 @@ struct RecordFile::Impl {
       else
         sqlite3_bind_int64(s, i++, numberAt(p, f.type));
     }
-    if (hasMemo()) {
-      // Kept without its trailing spaces, padded again when read.
-      const size_t len = memo ? withoutTrailingSpaces(memo, decl.memoSize) : 0;
-      sqlite3_bind_text(s, i++, memo ? memo : "", int(len), SQLITE_STATIC);
+    if (withMemo) {
+      const size_t len = memo ? withoutTrailingSpaces(memo->data(), memo->size()) : 0;
+      sqlite3_bind_text64(s, i++, memo ? memo->data() : "", len, SQLITE_STATIC, SQLITE_UTF8);
     }
     return i;
   }
 
-  // Fills the buffer (and memo) from a row of selectSql().
+  // Fills the buffer (and memo) from a row of selectSql(readsMemo()).
   void readRow(sqlite3_stmt* s) {
     int col = 1;
     for (const RecordFieldDecl& f : decl.fields) {
@@ -474,11 +496,9 @@ struct RecordFile::Impl {
       }
       ++col;
     }
-    if (hasMemo() && memo) {
-      const void* text = sqlite3_column_blob(s, col);
-      const size_t len = std::min<size_t>(sqlite3_column_bytes(s, col), decl.memoSize);
-      std::memset(memo, ' ', decl.memoSize);
-      if (text) std::memcpy(memo, text, len);
+    if (readsMemo()) {
+      const char* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+      memo->assign(text ? text : "", size_t(sqlite3_column_bytes(s, col)));
     }
     current = sqlite3_column_int64(s, 0);
     haveCurrent = true;
@@ -519,10 +539,13 @@ struct RecordFile::Impl {
   // reads the row it finds. Returns the engine's code.
   int seekOne(int key, Direction dir, size_t level, const std::vector<KeyPart>& value,
               RecordPointer pointer) {
-    Run run(seek[key - 1][dir][level]);
+    int rc;
+    const Statement& statement = seekStatement(key, dir, level, rc);
+    if (rc != SQLITE_OK) return rc;
+    Run run(statement);
     for (size_t j = 0; j < level && j < value.size(); ++j) bindPart(*run, int(j) + 1, value[j]);
     if (level > value.size()) sqlite3_bind_int64(*run, int(level), pointer);
-    const int rc = sqlite3_step(*run);
+    rc = sqlite3_step(*run);
     if (rc == SQLITE_ROW) readRow(*run);
     return rc;
   }
@@ -552,12 +575,19 @@ struct RecordFile::Impl {
     fail(ErrRecordNotAvailable);
   }
 
+  bool inBatch() const { return db && !sqlite3_get_autocommit(db); }
+
   // Runs an insert, update or delete; 40 when a unique key refuses it.
-  int write(const Statement& stmt, bool withRecord, bool withPointer) {
+  int write(const Statement& stmt, bool withRecord, bool withMemo, bool withPointer) {
+    const bool batch = inBatch();
     Run run(stmt);
-    const int next = withRecord ? bindRecord(*run) : 1;
+    const int next = withRecord ? bindRecord(*run, withMemo) : 1;
     if (withPointer) sqlite3_bind_int64(*run, next, current);
-    return sqlite3_step(*run);
+    const int rc = sqlite3_step(*run);
+    // Some failures make the engine roll the whole batch back; commit()
+    // must not then report success.
+    if (rc != SQLITE_DONE && batch && !inBatch()) batchFailure = codeForEngine(rc);
+    return rc;
   }
 
   // Writes over (or deletes) the current record; false once a failure is
@@ -568,14 +598,14 @@ struct RecordFile::Impl {
       fail(ErrRecordNotAvailable);
       return false;
     }
-    const int rc = write(stmt, withRecord, true);
+    const int rc = write(stmt, withRecord, readsMemo(), true);
     if (rc != SQLITE_DONE) failEngine(rc);
     else if (sqlite3_changes(db) == 0) fail(ErrRecordNotFound);
     return rc == SQLITE_DONE && sqlite3_changes(db) != 0;
   }
 };
 
-RecordFile::RecordFile(const FileDecl& decl, void* record, char* memo, const char* name)
+RecordFile::RecordFile(const FileDecl& decl, void* record, std::string* memo, const char* name)
     : impl_(std::make_unique<Impl>(decl, record, memo, name)) {}
 
 RecordFile::~RecordFile() { impl_->closeDatabase(); }
@@ -701,7 +731,7 @@ void RecordFile::get(int key) {
 void RecordFile::get(RecordPointer pointer) {
   Impl& f = *impl_;
   if (!f.ready()) return;
-  Run run(f.byPointer);
+  Run run(f.byPointer[f.readsMemo()]);
   sqlite3_bind_int64(*run, 1, pointer);
   const int rc = sqlite3_step(*run);
   if (rc == SQLITE_DONE) return f.fail(ErrRecordNotFound);
@@ -716,7 +746,7 @@ RecordPointer RecordFile::pointer() const { return impl_->current; }
 void RecordFile::add() {
   Impl& f = *impl_;
   if (!f.ready()) return;
-  const int rc = f.write(f.insert, true, false);
+  const int rc = f.write(f.insert, true, f.hasMemo(), false);
   if (rc != SQLITE_DONE) return f.failEngine(rc);
   f.current = sqlite3_last_insert_rowid(f.db);
   f.haveCurrent = true;
@@ -725,7 +755,7 @@ void RecordFile::add() {
 
 void RecordFile::put() {
   Impl& f = *impl_;
-  if (!f.changeCurrent(f.update, true)) return;
+  if (!f.changeCurrent(f.update[f.readsMemo()], true)) return;
   f.positionAtRecord();
   f.succeed();
 }
@@ -743,6 +773,41 @@ void RecordFile::release() {
   f.haveCurrent = false;
   // Forgetting the current record reports it as not found.
   f.fail(ErrRecordNotFound);
+}
+
+void RecordFile::readMemo(bool on) { impl_->memoWanted = on; }
+
+void RecordFile::begin() {
+  Impl& f = *impl_;
+  if (!f.ready()) return;
+  if (f.inBatch()) return f.fail(ErrUnableToLogTransaction);
+  const int rc = f.exec("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return f.failEngine(rc);
+  f.batchFailure = ErrNone;
+  f.succeed();
+}
+
+void RecordFile::commit() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  if (!f.inBatch()) {
+    const int lost = f.batchFailure;
+    f.batchFailure = ErrNone;
+    return lost != ErrNone ? f.fail(lost) : f.fail(ErrUnableToLogTransaction);
+  }
+  const int rc = f.exec("COMMIT");
+  if (rc == SQLITE_OK) return f.succeed();
+  if (f.inBatch()) f.exec("ROLLBACK");
+  f.failEngine(rc);
+}
+
+void RecordFile::rollback() {
+  Impl& f = *impl_;
+  if (!f.db) return f.fail(ErrFileNotOpen);
+  f.batchFailure = ErrNone;
+  const int rc = f.inBatch() ? f.exec("ROLLBACK") : SQLITE_OK;
+  f.haveCurrent = false;
+  rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
 long RecordFile::records() {

@@ -43,7 +43,7 @@ struct FileDecl {
   uint16_t recordSize;
   std::vector<RecordFieldDecl> fields;  // cover the record byte for byte
   std::vector<KeyDecl> keys;      // key 1 is keys[0]
-  uint32_t memoSize;              // 0: no memo
+  uint32_t memoSize;              // nonzero: the file has a memo (any length)
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
 };
@@ -54,9 +54,10 @@ using RecordPointer = int64_t;
 class RecordFile {
  public:
   // `record` is the file's one record buffer (decl.recordSize bytes) and
-  // `memo` its memo buffer (decl.memoSize bytes, or null); `name` is the
-  // file's name variable, read at each open and create.
-  RecordFile(const FileDecl& decl, void* record, char* memo, const char* name);
+  // `memo` its memo text (or null); `name` is the file's name variable,
+  // read at each open and create. The memo is stored without its trailing
+  // spaces and read back as stored.
+  RecordFile(const FileDecl& decl, void* record, std::string* memo, const char* name);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -108,6 +109,19 @@ class RecordFile {
   // Forgets the current record: put() and del() then fail with error 33.
   // Reports 35, as forgetting a record always does.
   void release();
+
+  // Reads fill the memo (true, the default) or leave it alone; with it
+  // off, put() leaves the stored memo as it is. A list that reads many
+  // records turns it off.
+  void readMemo(bool on);
+
+  // A batch: between begin() and commit() adds, changes and deletes are
+  // not made durable one by one; commit() makes them durable together. A
+  // killed process, rollback() or close() before commit() loses the batch
+  // and nothing before it. begin() inside a batch fails with 48.
+  void begin();
+  void commit();
+  void rollback();
 
   long records();     // number of records
   // Writes need not be forced to disk one by one; ignored unless the file

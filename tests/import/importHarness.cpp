@@ -90,8 +90,8 @@ std::vector<Stored> ImportTest::messages(int num) {
   QWKFile.set(QWK_BYDATE);
   for (QWKFile.next(); ms::errorCode() == ms::ErrNone; QWKFile.next()) {
     Stored s{QWK, {}};
-    for (int i = 0; i < MessageTextLines; ++i)
-      s.lines.push_back(ms::text::clip(std::string_view(QWK_MSG + i * MessageTextColumns, MessageTextColumns)));
+    for (size_t at = 0; at < QWK_MSG.size(); at += MessageTextColumns)
+      s.lines.push_back(ms::text::clip(std::string_view(QWK_MSG).substr(at, MessageTextColumns)));
     while (!s.lines.empty() && s.lines.back().empty()) s.lines.pop_back();
     out.push_back(s);
   }

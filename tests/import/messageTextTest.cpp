@@ -20,16 +20,16 @@ struct Built {
 };
 
 Built build(const std::string& bytes, char pad = ' ') {
-  static char text[MemoSize];
+  std::string text;
   Built out;
   qwk::MessageText* builder = nullptr;
   auto write = [&] {
     std::vector<std::string> lines;
     for (int i = 0; i < builder->lineCount(); ++i)
-      lines.push_back(ms::text::clip(std::string_view(text + i * 76, 76)));
+      lines.push_back(ms::text::clip(std::string_view(text).substr(size_t(i) * 76, 76)));
     out.records.push_back(lines);
   };
-  qwk::MessageText t(text, write);
+  qwk::MessageText t(&text, write);
   builder = &t;
   t.start();
   std::string blocks = bytes;

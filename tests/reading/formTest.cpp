@@ -37,7 +37,7 @@ class FormTest : public ReadingTest {
   }
   std::string storedText() {
     read(Hello.date);
-    return text::clip(std::string_view(QWK_MSG, MemoSize));
+    return text::clip(QWK_MSG);
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(FormTest, DeclinedEditOfAReadMessageStaysInTheBufferOnly) {
   term->keys({'X', alt('O'), KeyEsc});
   ui::setKeyCode(KeyEnter);
   qwkFeForm();
-  EXPECT_EQ(std::string(QWK_MSG, 12), "XHello world");
+  EXPECT_EQ(QWK_MSG.substr(0, 12), "XHello world");
 }
 
 TEST_F(FormTest, ScreenOfAViewRequest) {

@@ -33,8 +33,7 @@ void ReadingTest::add(const Message& m) {
   ms::text::assign(QWK.MSGFROM, m.from);
   ms::text::assign(QWK.MSGTO, m.to);
   ms::text::assign(QWK.NEWFLAG, m.flag);
-  std::memset(QWK_MSG, ' ', MemoSize);
-  std::memcpy(QWK_MSG, m.text.data(), m.text.size());
+  QWK_MSG = m.text;
   QWKFile.add();
   ASSERT_EQ(ms::errorCode(), ms::ErrNone);
 }

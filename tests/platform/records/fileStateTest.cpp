@@ -241,7 +241,7 @@ TEST(FileState, TheShellReadsRecordsAndTheirKeysReadably) {
   PersonFile p;
   createAndOpen(p);
   p.addPerson("Alice", 7, 3, -2);
-  std::memcpy(p.memo, "line one   line two", 19);
+  p.memo = "line one   line two   ";
   p.file.put();
   ASSERT_EQ(errorCode(), 0);
   p.file.close();
@@ -258,7 +258,7 @@ TEST(FileState, TheShellReadsRecordsAndTheirKeysReadably) {
   EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{8, 7}));
   p.fill("", 8);
   p.file.get(ById);
-  EXPECT_EQ(std::string(p.memo, 3), "x  ") << "read back padded with spaces";
+  EXPECT_EQ(p.memo, "x") << "read back as stored";
 }
 
 }  // namespace

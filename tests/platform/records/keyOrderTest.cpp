@@ -47,20 +47,18 @@ TEST(KeyOrder, RecordsRoundTripByteForByte) {
   p.rec.level = 0xfe;
   p.rec.score = -32768;
   p.rec.id = INT32_MIN;
-  std::memset(p.memo, ' ', sizeof p.memo);
-  std::memcpy(p.memo, "\xb3 line\0x", 8);
+  const std::string writtenMemo("\xb3 line\0x", 8);
+  p.memo = writtenMemo + std::string(20000, ' ');
   const Person written = p.rec;
-  char writtenMemo[PersonMemo];
-  std::memcpy(writtenMemo, p.memo, sizeof writtenMemo);
   p.file.add();
   ASSERT_EQ(errorCode(), 0);
   const ms::RecordPointer ptr = p.file.pointer();
   std::memset(&p.rec, 0x55, sizeof p.rec);
-  std::memset(p.memo, 0x55, sizeof p.memo);
+  p.memo = "stale";
   p.file.get(ptr);
   ASSERT_EQ(errorCode(), 0);
   EXPECT_EQ(std::memcmp(&p.rec, &written, sizeof written), 0);
-  EXPECT_EQ(std::memcmp(p.memo, writtenMemo, sizeof writtenMemo), 0);
+  EXPECT_EQ(p.memo, writtenMemo) << "as written, without its trailing spaces";
 }
 
 // Ids 1..5 with names a, b, b, b, c, so that "b" has duplicates.
@@ -163,7 +161,7 @@ TEST(Cursor, GetByValueAndByPointer) {
   p.file.get(ByName);  // the first of the equal keys, matched ignoring case
   ASSERT_EQ(errorCode(), 0);
   EXPECT_EQ(p.id(), 2);
-  EXPECT_EQ(std::string(p.memo, 9), "memo of 2");
+  EXPECT_EQ(p.memo, "memo of 2");
   const ms::RecordPointer two = p.file.pointer();
 
   p.fill("q", 42);

@@ -33,9 +33,7 @@ void message(int n, const std::string& date, const std::string& subject, const s
   QWK.BBS = 1;
   QWK.CONFERENCE = 0;
   QWK.MSGNUM = static_cast<int16_t>(n);
-  std::memset(QWK_MSG, ' ', sizeof QWK_MSG);
-  const std::string body = "Message " + std::to_string(n) + std::string(2000, '.');
-  std::memcpy(QWK_MSG, body.data(), body.size());
+  QWK_MSG = "Message " + std::to_string(n) + std::string(2000, '.');
 }
 
 class QwkFile : public testing::Test {
@@ -133,12 +131,12 @@ TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
   EXPECT_LE(found.size(), size_t(reported) + 1);
   // The last reported record is whole, memo included.
   message(0, "940325", "Subject " + std::to_string(reported), "");
-  std::memset(QWK_MSG, 0, sizeof QWK_MSG);
+  QWK_MSG = "not read";
   QWKFile.get(QWK_KEY);
   ASSERT_EQ(errorCode(), 0);
   EXPECT_EQ(int{QWK.TIME}, reported);
   const std::string body = "Message " + std::to_string(reported) + std::string(2000, '.');
-  EXPECT_EQ(std::string(QWK_MSG, body.size() + 1), body + ' ');
+  EXPECT_EQ(QWK_MSG, body);
 }
 
 }  // namespace

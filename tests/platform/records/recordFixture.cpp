@@ -16,7 +16,7 @@ ms::FileDecl personDecl() {
                        {"score", FieldType::Short, offsetof(Person, score), 2},
                        {"id", FieldType::Long, offsetof(Person, id), 4}},
                       {{"byname", {0}, true}, {"byid", {3}, false}, {"bylevel", {1, 2}, true}},
-                      PersonMemo,
+                      1,
                       true,
                       true};
 }
@@ -24,7 +24,7 @@ ms::FileDecl personDecl() {
 PersonFile::PersonFile(const std::string& name) : PersonFile(personDecl(), name) {}
 
 PersonFile::PersonFile(const ms::FileDecl& decl, const std::string& name)
-    : file(decl, &rec, memo, nameVar) {
+    : file(decl, &rec, &memo, nameVar) {
   const std::string full = dir / name;
   std::strncpy(nameVar, full.c_str(), sizeof nameVar - 1);
 }
@@ -35,9 +35,7 @@ void PersonFile::fill(const std::string& name, int id, int level, int score) {
   rec.level = static_cast<uint8_t>(level);
   rec.score = static_cast<int16_t>(score);
   rec.id = id;
-  std::memset(memo, ' ', sizeof memo);
-  const std::string text = "memo of " + std::to_string(id);
-  std::memcpy(memo, text.data(), text.size());
+  memo = "memo of " + std::to_string(id);
 }
 
 void PersonFile::addPerson(const std::string& name, int id, int level, int score) {

@@ -26,7 +26,6 @@ struct Person {
 static_assert(sizeof(Person) == 15);
 
 enum PersonKey { ByName = 1, ById = 2, ByLevel = 3 };
-constexpr uint32_t PersonMemo = 32;
 
 // byname: name, duplicates; byid: id, unique; bylevel: level then score.
 ms::FileDecl personDecl();
@@ -36,7 +35,7 @@ struct PersonFile {
   mstest::TempDir dir;
   char nameVar[4096]{};
   Person rec{};
-  char memo[PersonMemo]{};
+  std::string memo;
   ms::RecordFile file;
 
   explicit PersonFile(const std::string& name = "people");
