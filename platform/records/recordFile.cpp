@@ -810,6 +810,11 @@ void RecordFile::rollback() {
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
+// Placeholders until the record layer keeps counts and a full-text index.
+long RecordFile::count(int, const std::string&) { return records(); }
+std::vector<RecordPointer> RecordFile::search(const std::string&, int, bool) { return {}; }
+bool RecordFile::upgraded() const { return false; }
+
 long RecordFile::records() {
   Impl& f = *impl_;
   if (!f.db) {

@@ -46,7 +46,12 @@ struct FileDecl {
   uint32_t memoSize;              // nonzero: the file has a memo (any length)
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
+  // Called for every record of a file upgraded from an older layout.
+  void (*upgrade)(void* record, std::string* memo) = nullptr;
 };
+
+// Fields a full-text search looks in, besides a field's index.
+enum SearchIn : int { AllIndexed = -1, MemoOnly = -2 };
 
 // Opaque record identity, valid while the record exists.
 using RecordPointer = int64_t;
@@ -124,6 +129,12 @@ class RecordFile {
   void rollback();
 
   long records();     // number of records
+  // Records whose field equals `value`.
+  long count(int field, const std::string& value);
+  // Records holding the words (every one, or as a phrase) in the field.
+  std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
+  // The last open upgraded the file from an older layout.
+  bool upgraded() const;
   // Writes need not be forced to disk one by one; ignored unless the file
   // is open deny-write or deny-all. Every write that has returned still
   // survives the process being killed.
