@@ -25,6 +25,7 @@ constexpr const char* FormatVersion = "1";
 constexpr const char* PointerColumn = "recno";
 constexpr const char* MemoColumn = "memo";
 constexpr int BusyWaitMs = 5000;
+constexpr int CacheKiB = 16384;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
@@ -117,6 +118,13 @@ bool hasDatabaseHeader(const std::string& path) {
   return ok;
 }
 
+// Before the engine's first use: no memory statistics, whose global mutex
+// every allocation of every statement takes.
+void configureEngine() {
+  static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+  (void)configured;
+}
+
 class Statement {
  public:
   Statement() = default;
@@ -162,6 +170,10 @@ struct RecordFile::Impl {
   std::string* memo;
   const char* nameVar;
   bool memoWanted = true;  // readMemo()
+  // Each string field, copied with a NUL after it: the engine takes text it
+  // knows to be terminated as it is, where it copies every other one again
+  // for each upper() of the indexes.
+  mutable std::vector<char> staged;
 
   sqlite3* db = nullptr;
   int share = -1;
@@ -188,8 +200,13 @@ struct RecordFile::Impl {
   RecordPointer current = 0;
   bool haveCurrent = false;
 
+  // Field i is staged at its offset plus i, room for every NUL before it.
   Impl(const FileDecl& d, void* r, std::string* m, const char* n)
-      : decl(d), record(static_cast<unsigned char*>(r)), memo(m), nameVar(n) {}
+      : decl(d),
+        record(static_cast<unsigned char*>(r)),
+        memo(m),
+        nameVar(n),
+        staged(d.recordSize + d.fields.size()) {}
 
   std::string table() const { return lowerText(decl.label); }
   bool hasMemo() const { return decl.memoSize > 0; }
@@ -413,6 +430,7 @@ struct RecordFile::Impl {
     if (share < 0) return ErrAccessDenied;
     if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
 
+    configureEngine();
     const int flags = (mode.write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
                       SQLITE_OPEN_NOMUTEX;
     openName = name;
@@ -424,6 +442,9 @@ struct RecordFile::Impl {
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
+    // A batch of adds dirties index pages all over; with the default 2 MB
+    // the cache spills them to the log before the commit.
+    exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
     damagedKeys = code == ErrKeyFileMustBeRebuilt;
     return code;
   }
@@ -469,10 +490,15 @@ struct RecordFile::Impl {
     int i = 1;
     for (const RecordFieldDecl& f : decl.fields) {
       const unsigned char* p = record + f.offset;
-      if (f.type == FieldType::String)
-        sqlite3_bind_text(s, i++, reinterpret_cast<const char*>(p), f.size, SQLITE_STATIC);
-      else
+      if (f.type == FieldType::String) {
+        char* text = staged.data() + f.offset + (&f - decl.fields.data());
+        std::memcpy(text, p, f.size);
+        text[f.size] = '\0';
+        const bool inner = std::memchr(text, '\0', f.size) != nullptr;
+        sqlite3_bind_text(s, i++, text, inner ? int(f.size) : -1, SQLITE_STATIC);
+      } else {
         sqlite3_bind_int64(s, i++, numberAt(p, f.type));
+      }
     }
     if (withMemo) {
       const size_t len = memo ? withoutTrailingSpaces(memo->data(), memo->size()) : 0;
@@ -646,6 +672,7 @@ void RecordFile::create() {
   std::FILE* made = std::fopen(temp.c_str(), "wbx");
   if (!made) return setFileError(errno == ENOENT ? ErrPathNotFound : ErrAccessDenied, name);
   std::fclose(made);
+  configureEngine();
   int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     std::string sql = "PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
