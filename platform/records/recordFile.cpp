@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,65 @@ size_t withoutTrailingSpaces(const char* text, size_t len) {
 
 void storeNumber(unsigned char* p, size_t size, int64_t value) {
   for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+const char* const TypeNames[] = {"string", "byte", "short", "long"};
+
+size_t widthOf(FieldType type) {
+  return type == FieldType::Byte ? 1 : type == FieldType::Short ? 2 : 4;
+}
+
+// The fields and keys of the layout a file was made for, as its meta table
+// words them.
+struct StoredField {
+  std::string name;
+  FieldType type;
+  size_t size;
+};
+struct StoredLayout {
+  bool memo = false;
+  std::vector<StoredField> fields;
+  std::vector<std::string> keys;
+};
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t at = text.find(by, from);
+    parts.push_back(text.substr(from, at - from));
+    if (at == std::string::npos) return parts;
+    from = at + by.size();
+  }
+}
+
+bool parseLayout(const std::string& text, StoredLayout& out) {
+  for (const std::string& item : split(text, "; ")) {
+    const std::vector<std::string> w = split(item, " ");
+    if (w[0] == "record" && w.size() == 2) continue;
+    if (w[0] == "memo" && w.size() == 2) {
+      out.memo = w[1] != "0";
+    } else if (w[0] == "field" && w.size() == 5) {
+      const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
+      if (type == std::end(TypeNames)) return false;
+      size_t size = 0;
+      const auto [end, error] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), size);
+      if (error != std::errc() || end != w[4].data() + w[4].size()) return false;
+      out.fields.push_back({w[1], FieldType(type - std::begin(TypeNames)), size});
+    } else if (w[0] == "key" && w.size() >= 3) {
+      out.keys.push_back(w[1]);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A stored field can become the declared one: strings of any size, numbers
+// as wide or wider.
+bool canBecome(const StoredField& stored, const RecordFieldDecl& declared) {
+  if ((stored.type == FieldType::String) != (declared.type == FieldType::String)) return false;
+  return declared.type == FieldType::String ||
+         (declared.type >= stored.type && declared.size == widthOf(declared.type));
 }
 
 // One component of a key as the index compares it: strings upper-cased in
@@ -222,11 +282,10 @@ struct RecordFile::Impl {
   // What the program declares, kept in the meta table at create and
   // compared at every open.
   std::string layout() const {
-    static const char* typeNames[] = {"string", "byte", "short", "long"};
     std::string s = "record " + std::to_string(decl.recordSize) + "; memo " +
                     std::to_string(decl.memoSize);
     for (const RecordFieldDecl& f : decl.fields)
-      s += "; field " + std::string(f.name) + " " + typeNames[static_cast<int>(f.type)] + " " +
+      s += "; field " + std::string(f.name) + " " + TypeNames[static_cast<int>(f.type)] + " " +
            std::to_string(f.offset) + " " + std::to_string(f.size);
     for (const KeyDecl& k : decl.keys) {
       s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
@@ -342,7 +401,10 @@ struct RecordFile::Impl {
                  ? code
                  : ErrInvalidRecordDeclaration;
     }
-    if (value != layout()) return ErrInvalidRecordDeclaration;
+    if (value != layout()) {
+      const int code = upgrade(value);
+      if (code != ErrNone) return code;
+    }
     if ((rc = prepareStatements()) != SQLITE_OK) {
       const int code = codeForEngine(rc);
       return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
@@ -355,6 +417,112 @@ struct RecordFile::Impl {
         return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeForEngine(rc);
     }
     return ErrNone;
+  }
+
+  // --- Upgrading an older layout ------------------------------------------
+
+  int fieldIndex(const std::string& name) const {
+    for (size_t i = 0; i < decl.fields.size(); ++i)
+      if (name == decl.fields[i].name) return int(i);
+    return -1;
+  }
+
+  bool indexIsDeclared(const KeyDecl& k) const {
+    std::string sql;
+    int rc;
+    return queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", indexName(k),
+                     sql, rc) &&
+           sql == indexSql(k);
+  }
+
+  // The statements that turn the stored layout into the declared one, or
+  // "" when it cannot become it.
+  std::string upgradeSql(const StoredLayout& stored) const {
+    if (stored.memo && !hasMemo()) return {};
+    for (const StoredField& f : stored.fields) {
+      const int i = fieldIndex(f.name);
+      if (i < 0 || !canBecome(f, decl.fields[i])) return {};
+    }
+    const std::string t = quoted(table());
+    std::string sql;
+    for (const RecordFieldDecl& f : decl.fields) {
+      const auto was = std::find_if(stored.fields.begin(), stored.fields.end(),
+                                    [&](const StoredField& s) { return s.name == f.name; });
+      const bool text = f.type == FieldType::String;
+      const std::string blank = "'" + std::string(f.size, ' ') + "'";
+      if (was == stored.fields.end())
+        sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(f.name) +
+               (text ? " TEXT DEFAULT " + blank : " INTEGER DEFAULT 0") + "; ";
+      else if (text && was->size != f.size)
+        // Padded or cut by bytes: the text is CP437, not UTF-8.
+        sql += "UPDATE " + t + " SET " + quoted(f.name) + " = CAST(substr(CAST(" + quoted(f.name) +
+               " || " + blank + " AS BLOB), 1, " + std::to_string(f.size) + ") AS TEXT); ";
+    }
+    if (hasMemo() && !stored.memo)
+      sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(MemoColumn) + " TEXT DEFAULT ''; ";
+    for (const std::string& name : stored.keys)
+      if (std::none_of(decl.keys.begin(), decl.keys.end(),
+                       [&](const KeyDecl& k) { return name == k.name; }))
+        sql += "DROP INDEX IF EXISTS " + quoted(table() + "_" + name) + "; ";
+    for (const KeyDecl& k : decl.keys)
+      if (!indexIsDeclared(k))
+        sql += "DROP INDEX IF EXISTS " + quoted(indexName(k)) + "; " + indexSql(k) + "; ";
+    return sql;
+  }
+
+  // Makes a file of an older, compatible layout this declaration's, in one
+  // transaction: columns added, strings resized, keys recreated, the
+  // layout rewritten, and every record through the declaration's hook.
+  int upgrade(const std::string& storedText) {
+    StoredLayout stored;
+    const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
+    if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
+    int rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = exec(sql);
+    if (rc == SQLITE_OK) rc = writeLayout();
+    if (rc == SQLITE_OK) rc = prepareStatements();
+    if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc == SQLITE_OK) return ErrNone;
+    if (inBatch()) exec("ROLLBACK");
+    const int code = codeForEngine(rc);
+    return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
+  }
+
+  int writeLayout() const {
+    Statement s;
+    int rc = s.prepare(db, std::string("UPDATE ") + MetaTable + " SET value = ? WHERE name = 'layout'");
+    const std::string value = layout();
+    if (rc == SQLITE_OK) sqlite3_bind_text(s.get(), 1, value.data(), int(value.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int passRecordsThroughHook() {
+    const bool wanted = memoWanted;
+    memoWanted = true;
+    Statement following;
+    int rc = following.prepare(db, selectSql(readsMemo()) + " WHERE " + quoted(PointerColumn) +
+                                       " > ? ORDER BY " + quoted(PointerColumn) + " LIMIT 1");
+    for (RecordPointer last = LLONG_MIN; rc == SQLITE_OK; last = current) {
+      {
+        Run run(following);
+        sqlite3_bind_int64(*run, 1, last);
+        rc = sqlite3_step(*run);
+        if (rc == SQLITE_DONE) {
+          rc = SQLITE_OK;
+          break;
+        }
+        if (rc != SQLITE_ROW) break;
+        readRow(*run);
+      }
+      decl.upgrade(record, readsMemo() ? memo : nullptr);
+      rc = write(update[readsMemo()], true, readsMemo(), true);
+      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    memoWanted = wanted;
+    haveCurrent = false;
+    return rc;
   }
 
   std::string updateSql(bool withMemo) const {
