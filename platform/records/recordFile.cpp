@@ -148,20 +148,34 @@ struct KeyPart {
   int64_t number;
 };
 
-int codeForEngine(int rc) {
+// `systemError` is the errno behind an I/O error, 0 when none.
+int codeForEngine(int rc, int systemError = 0) {
   switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE: return ErrNone;
     case SQLITE_CONSTRAINT: return ErrCreatesDuplicateKey;
+    case SQLITE_FULL: return ErrDiskFull;
+    case SQLITE_READONLY:
+      // The file was deleted or replaced under the open connection.
+      if (rc == SQLITE_READONLY_DBMOVED) return ErrFileNotFound;
+      return ErrAccessDenied;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_READONLY:
     case SQLITE_PERM: return ErrAccessDenied;
     case SQLITE_NOMEM: return ErrInsufficientMemory;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return ErrInvalidDataFile;
     case SQLITE_CANTOPEN: return ErrFileNotFound;
+    case SQLITE_IOERR:
+      switch (systemError) {
+        case ENOSPC: return ErrDiskFull;
+        case ENOENT: return ErrFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ErrAccessDenied;
+        default: return ErrUnknown;
+      }
     default: return ErrUnknown;
   }
 }
@@ -230,6 +244,7 @@ struct RecordFile::Impl {
   std::string* memo;
   const char* nameVar;
   bool memoWanted = true;  // readMemo()
+  mutable std::string engineWords;  // of the last engine result codeFor() saw
   // Each string field, copied with a NUL after it: the engine takes text it
   // knows to be terminated as it is, where it copies every other one again
   // for each upper() of the indexes.
@@ -275,7 +290,26 @@ struct RecordFile::Impl {
 
   void fail(int code) const { setFileError(code, fileName()); }
   void succeed() const { clearFileError(); }
-  void failEngine(int rc) const { fail(codeForEngine(rc) == ErrNone ? ErrUnknown : codeForEngine(rc)); }
+  void failEngine(int rc) const {
+    const int code = codeFor(rc);
+    setFileError(code == ErrNone ? ErrUnknown : code, fileName(), detailFor(code));
+  }
+
+  // The code for an engine result; keeps the words that go with it.
+  int codeFor(int rc) const {
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    const int code = codeForEngine(rc, systemError);
+    engineWords.clear();
+    if (code == ErrInvalidDataFile && db) engineWords = sqlite3_errstr(rc);
+    if (code == ErrUnknown) engineWords = systemError ? std::strerror(systemError) : sqlite3_errstr(rc);
+    return code;
+  }
+
+  // The engine's words for damage, the system's for an error the file
+  // layer has no code of its own for; none for the others.
+  std::string detailFor(int code) const {
+    return code == ErrInvalidDataFile || code == ErrUnknown ? engineWords : std::string();
+  }
 
   // --- The schema, as text ---------------------------------------------
 
@@ -396,7 +430,7 @@ struct RecordFile::Impl {
     int rc;
     if (!queryText(std::string("SELECT value FROM ") + MetaTable + " WHERE name = ?", "layout",
                    value, rc)) {
-      const int code = codeForEngine(rc);
+      const int code = codeFor(rc);
       return code == ErrInvalidDataFile || code == ErrAccessDenied || code == ErrInsufficientMemory
                  ? code
                  : ErrInvalidRecordDeclaration;
@@ -406,7 +440,7 @@ struct RecordFile::Impl {
       if (code != ErrNone) return code;
     }
     if ((rc = prepareStatements()) != SQLITE_OK) {
-      const int code = codeForEngine(rc);
+      const int code = codeFor(rc);
       return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
     }
     for (const KeyDecl& k : decl.keys) {
@@ -414,7 +448,7 @@ struct RecordFile::Impl {
       if (!queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
                      indexName(k), sql, rc) ||
           sql != indexSql(k))
-        return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeForEngine(rc);
+        return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeFor(rc);
     }
     return ErrNone;
   }
@@ -485,7 +519,7 @@ struct RecordFile::Impl {
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc == SQLITE_OK) return ErrNone;
     if (inBatch()) exec("ROLLBACK");
-    const int code = codeForEngine(rc);
+    const int code = codeFor(rc);
     return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
   }
 
@@ -603,7 +637,7 @@ struct RecordFile::Impl {
                       SQLITE_OPEN_NOMUTEX;
     openName = name;
     const int rc = sqlite3_open_v2(found.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) return codeForEngine(rc);
+    if (rc != SQLITE_OK) return codeFor(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyWaitMs);
     const int code = checkSchema();
@@ -774,13 +808,14 @@ struct RecordFile::Impl {
   // Runs an insert, update or delete; 40 when a unique key refuses it.
   int write(const Statement& stmt, bool withRecord, bool withMemo, bool withPointer) {
     const bool batch = inBatch();
+    if (host::faultNow(host::Fault::Write)) return SQLITE_FULL;
     Run run(stmt);
     const int next = withRecord ? bindRecord(*run, withMemo) : 1;
     if (withPointer) sqlite3_bind_int64(*run, next, current);
     const int rc = sqlite3_step(*run);
     // Some failures make the engine roll the whole batch back; commit()
     // must not then report success.
-    if (rc != SQLITE_DONE && batch && !inBatch()) batchFailure = codeForEngine(rc);
+    if (rc != SQLITE_DONE && batch && !inBatch()) batchFailure = codeFor(rc);
     return rc;
   }
 
@@ -811,12 +846,14 @@ void RecordFile::open(int mode) {
   const bool reopening = f.db && f.damagedKeys;
   if (f.db && !reopening) return f.fail(ErrFileAlreadyOpen);
   f.closeDatabase();
+  f.engineWords.clear();
   const int code = f.openDatabase(mode);
   if (code == ErrNone || code == ErrKeyFileMustBeRebuilt)
     return reopening ? f.succeed() : setFileError(code, f.openName);
   const std::string name = f.nameVar;
+  const std::string detail = f.detailFor(code);
   f.closeDatabase();
-  setFileError(code, name);
+  setFileError(code, name, detail);
 }
 
 void RecordFile::create() {
@@ -990,7 +1027,7 @@ void RecordFile::commit() {
     f.batchFailure = ErrNone;
     return lost != ErrNone ? f.fail(lost) : f.fail(ErrUnableToLogTransaction);
   }
-  const int rc = f.exec("COMMIT");
+  const int rc = host::faultNow(host::Fault::Write) ? SQLITE_FULL : f.exec("COMMIT");
   if (rc == SQLITE_OK) return f.succeed();
   if (f.inBatch()) f.exec("ROLLBACK");
   f.failEngine(rc);
