@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -190,6 +191,22 @@ bool hasDatabaseHeader(const std::string& path) {
                   std::memcmp(head, SqliteMagic, sizeof head) == 0;
   std::fclose(f);
   return ok;
+}
+
+// The wait for another process's lock, read from the environment at first
+// use so that tests and scripts can shorten it for the real program.
+int& lockWaitMs() {
+  static int ms = [] {
+    const char* text = std::getenv("MAILSIFT_LOCK_WAIT_MS");
+    int value = BusyWaitMs;
+    if (text) {
+      const char* end = text + std::strlen(text);
+      const auto [at, error] = std::from_chars(text, end, value);
+      if (error != std::errc() || at != end || value < 0) value = BusyWaitMs;
+    }
+    return value;
+  }();
+  return ms;
 }
 
 // Before the engine's first use: no memory statistics, whose global mutex
@@ -639,7 +656,7 @@ struct RecordFile::Impl {
     const int rc = sqlite3_open_v2(found.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return codeFor(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyWaitMs);
+    sqlite3_busy_timeout(db, lockWaitMs());
     const int code = checkSchema();
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
@@ -1058,6 +1075,66 @@ long RecordFile::records() {
   return static_cast<long>(sqlite3_column_int64(*run, 0));
 }
 
+long RecordFile::count(int field, const std::string& value) {
+  Impl& f = *impl_;
+  if (!f.ready()) return 0;
+  if (field < 0 || field >= int(f.decl.fields.size())) {
+    f.fail(ErrUnknown);
+    return 0;
+  }
+  const RecordFieldDecl& d = f.decl.fields[field];
+  const bool text = d.type == FieldType::String;
+  int64_t number = 0;
+  if (!text) {
+    const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || at != value.data() + value.size()) {
+      f.succeed();
+      return 0;
+    }
+  }
+  std::string stored = value;
+  stored.resize(d.size, ' ');
+  std::string upper = stored;
+  for (char& c : upper) c = upperAscii(c);
+  // A key's index holds upper(field): matching it as well lets the engine
+  // use the index, the exact match then decides.
+  const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
+                       return k.components.front() == field;
+                     });
+  const std::string column = f.column(field);
+  Statement s;
+  int rc = s.prepare(f.db, "SELECT count(*) FROM " + quoted(f.table()) + " WHERE " + column +
+                               " = ?1" + (keyed ? " AND upper(" + column + ") = ?2" : ""));
+  if (rc == SQLITE_OK) {
+    if (text) sqlite3_bind_text(s.get(), 1, stored.data(), int(stored.size()), SQLITE_STATIC);
+    else sqlite3_bind_int64(s.get(), 1, number);
+    if (keyed) sqlite3_bind_text(s.get(), 2, upper.data(), int(upper.size()), SQLITE_STATIC);
+    rc = sqlite3_step(s.get());
+  }
+  if (rc != SQLITE_ROW) {
+    f.failEngine(rc);
+    return 0;
+  }
+  f.succeed();
+  return static_cast<long>(sqlite3_column_int64(s.get(), 0));
+}
+
+std::string RecordFile::check() {
+  Impl& f = *impl_;
+  if (!f.db) {
+    f.fail(ErrFileNotOpen);
+    return {};
+  }
+  std::string first;
+  int rc;
+  if (!f.queryText("PRAGMA integrity_check", "", first, rc)) {
+    f.failEngine(rc);
+    return sqlite3_errstr(rc);
+  }
+  f.succeed();
+  return first;
+}
+
 void RecordFile::stream() {
   Impl& f = *impl_;
   if (!f.db) return f.fail(ErrFileNotOpen);
@@ -1075,6 +1152,8 @@ void RecordFile::flush() {
 }
 
 std::string RecordFile::name() const { return impl_->fileName(); }
+
+void RecordFile::setLockWait(int ms) { lockWaitMs() = ms; }
 
 std::string RecordFile::pathFor(const std::string& name) {
   const std::string dbName = name + ".db";

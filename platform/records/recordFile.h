@@ -134,6 +134,13 @@ class RecordFile {
   void rollback();
 
   long records();     // number of records
+  // Records whose field (an index into FileDecl::fields) equals `value`: a
+  // string as the field holds it (padded with spaces, or cut, to its size),
+  // a number by its decimal text (other text matches none). Uses the index
+  // of a key that starts with the field.
+  long count(int field, const std::string& value);
+  // "ok", or the first problem the engine's integrity check finds.
+  std::string check();
   // Writes need not be forced to disk one by one; ignored unless the file
   // is open deny-write or deny-all. Every write that has returned still
   // survives the process being killed.
@@ -144,6 +151,10 @@ class RecordFile {
   // The database path for a name variable: an existing file whose name
   // matches without regard to case, else the name in lower case plus ".db".
   static std::string pathFor(const std::string& name);
+  // How long an operation waits for another process's lock on the file
+  // before it fails with 5; for files opened after the call. The default
+  // is 5 seconds, or MAILSIFT_LOCK_WAIT_MS from the environment.
+  static void setLockWait(int ms);
 
  private:
   struct Impl;
