@@ -39,6 +39,14 @@ struct KeyDecl {
   bool duplicates;
 };
 
+// What the full-text index covers: string fields (indexes into
+// FileDecl::fields) and the memo.
+struct FullTextDecl {
+  std::vector<int> fields;
+  bool memo = false;
+  bool empty() const { return fields.empty() && !memo; }
+};
+
 // Called for every record of a file whose layout an open upgrades, with the
 // record in the file's buffers; what it leaves there is written back.
 using UpgradeHook = std::function<void(void* record, std::string* memo)>;
@@ -52,7 +60,12 @@ struct FileDecl {
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
   UpgradeHook upgrade = {};       // may be empty
+  FullTextDecl fullText = {};     // none when empty
 };
+
+// search() in every indexed column, or in the memo alone.
+constexpr int AllColumns = -1;
+constexpr int MemoOnly = -2;
 
 // Opaque record identity, valid while the record exists.
 using RecordPointer = int64_t;
@@ -141,6 +154,13 @@ class RecordFile {
   long count(int field, const std::string& value);
   // "ok", or the first problem the engine's integrity check finds.
   std::string check();
+  // The records whose full-text columns hold every word of `words` (split
+  // at blanks) as whole tokens, or, with `phrase`, the words in a row; in
+  // `field` (AllColumns, MemoOnly or a field index of FileDecl::fullText).
+  // Tokens are runs of ASCII letters and digits and bytes 80h and above;
+  // ASCII letters match regardless of case. Newest added first. A column
+  // not indexed, or a file without the index: 81.
+  std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
   // Writes need not be forced to disk one by one; ignored unless the file
   // is open deny-write or deny-all. Every write that has returned still
   // survives the process being killed.
