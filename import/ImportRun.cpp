@@ -10,7 +10,7 @@
 using ms::text::clip;
 
 void ImportForm::run() {
-  ms::host::makeDirectory(WorkDir);
+  ms::host::prepareEmptyFolder(WorkDir);
   for (size_t i = 1; i <= size_t(selectedCount); ++i) {
     if (!TagQueue.get(i, currentPacket)) continue;
     show(PacketField, PacketField);
