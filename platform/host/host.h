@@ -21,8 +21,9 @@ bool makeDirectory(const std::string& path);  // fails when it exists already
 bool removeDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 
-// Folders the program empties or deletes are taken as they are on disk,
-// never through a link, so nothing outside them is touched:
+// Folders the program empties or deletes are dealt with as they are on
+// disk, never through a link, so that nothing outside them is touched.
+
 // Makes `path` an empty folder: an entry of that name that is not a folder
 // (a link, a file) is removed itself, never what a link points to; a folder
 // there is emptied, its links removed as links.
@@ -125,8 +126,8 @@ class PlainFile {
 
   Status openForReading(const std::string& path);
   // Creates `path` or empties the plain file of that name. A link is never
-  // followed, a FIFO, device or folder is never opened for writing, and the
-  // file open in `keep` is never the one emptied.
+  // followed; a FIFO, device or folder of that name is refused untouched
+  // (NotPlainFile), and so is the file open in `keep` (SameFile).
   Status openForWriting(const std::string& path, const PlainFile& keep);
   bool write(const char* data, size_t size);
   bool close();  // false when the file could not be finished
