@@ -93,7 +93,7 @@ void exportAll(ScreenView& v) {
 }  // namespace
 
 void repliesScreen(store::MailStore& store) {
-  ScreenView v{store, store.settings().replyFolder};
+  ScreenView v{store, store.settings().replyFolder, {}, {}};
   reload(v);
   ms::Window window(screenWindow(v));
   window.open();

@@ -4,6 +4,7 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyText.h"
 
 namespace replies {
 
@@ -11,7 +12,6 @@ namespace {
 
 enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, OkButton, CancelButton };
 
-constexpr size_t Columns = 76;
 constexpr size_t TextRows = 15;
 // Room to write in: the text grows by this many blank lines at a time.
 constexpr size_t SpareLines = 200;
@@ -108,12 +108,18 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
         window.select(ToField);
         continue;
       }
+      if (ms::text::trim(d.from).empty()) {
+        dialogs::notice({"Who is the message from?", "Type your name on this board in From.", ""});
+        window.select(FromField);
+        continue;
+      }
       store::Reply edited = reply;
       edited.to = ms::text::trim(d.to);
       edited.subject = ms::text::trim(d.subject);
       edited.from = ms::text::trim(d.from);
       edited.isPrivate = d.isPrivate != 0;
-      edited.text = d.text;
+      // The spare rows the editor offered stay out of the store.
+      edited.text = joinRows(textRows(d.text));
       edited.sent = false;
       stampNow(edited);
       if (!store.saveReply(edited)) {
