@@ -40,7 +40,7 @@ ms::WindowDecl screenWindow(ScreenView& v) {
       {1, 34, " Replies ", FrameAttr},
       {1, 43, std::string(38, '\xDB'), BarAttr},
       {3, 4, "Reply &folder:", 0x70, FolderField, 0x74},
-      {5, 4, "        Board    To                   Subject", FrameAttr},
+      {5, 4, "      Board    To                   Subject", FrameAttr},
       {21, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
@@ -78,12 +78,16 @@ void saveFolder(ScreenView& v) {
   v.store.saveSettings(s);
 }
 
+std::string counted(long n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 void exportAll(ScreenView& v) {
   saveFolder(v);
   const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const std::string& path) {
     return dialogs::yesOrNo({"A reply packet is there already:", path, "Replace it?"});
   });
-  std::string first = std::to_string(r.messages) + " messages in " + std::to_string(r.packets) + " packets";
+  std::string first = counted(r.messages, "message") + " in " + counted(r.packets, "packet");
   if (r.packets == 0 && r.failed == 0 && r.problems.empty()) first = "There is nothing unsent to export.";
   dialogs::notice({first, r.problems.empty() ? "" : r.problems.front(),
                    r.problems.size() > 1 ? r.problems[1] : ""});

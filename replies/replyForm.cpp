@@ -96,7 +96,12 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
   const Draft original = d;
   ms::Window window(formWindow(d));
   window.open();
-  window.select(reply.to.empty() || reply.replyTo == 0 ? ToField : TextField);
+  const bool answering = !reply.to.empty() && reply.replyTo != 0;
+  window.select(answering ? TextField : ToField);
+  // An answer is written below the quote: the field has no cursor setter,
+  // so the cursor is walked there.
+  if (answering)
+    for (size_t row = 0; row <= textRows(reply.text).size(); ++row) ms::ui::pressKey(ms::KeyDown);
   window.display();
   bool saved = false;
   for (;;) {

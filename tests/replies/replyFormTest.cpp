@@ -79,7 +79,10 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
   term.type("Yes.").keys({ms::KeyEsc, 'n'});
   EXPECT_TRUE(edit(draft, {alt('O')})) << screen();
   EXPECT_TRUE(askedToThrowAway());
-  EXPECT_EQ(replies::textRows(store.reply(draft.number)->text)[0], "Yes.ROBERT SMITH wrote to JANE DOE:");
+  // The answer goes below the quote, where the cursor starts.
+  EXPECT_EQ(replies::textRows(store.reply(draft.number)->text),
+            (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?", " RS>",
+                                      " RS> Robert", "", "Yes."}));
   // Changed again: Yes throws the change away and the stored draft stays.
   store::Reply again = *store.reply(draft.number);
   term.type("No.");
