@@ -9,7 +9,7 @@ namespace replies {
 
 namespace {
 
-enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, ExitButton };
+enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, ExitButton };
 
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
@@ -53,7 +53,15 @@ ms::WindowDecl screenWindow(ScreenView& v) {
               ms::buttonField(23, 4, "  &Edit  |", ButtonColors),
               ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23, 28, " E&xport |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              ms::buttonField(23, 40, " &Names  |", ButtonColors),
+              ms::buttonField(23, 69, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
+  w.help = {"Enter, Alt+E  read and edit the message highlighted",
+            "Del, Alt+D    delete it",
+            "Alt+X        export: <bbsid>.rep for each board with unsent",
+            "             messages, into the reply folder",
+            "Alt+F        the reply folder; blank: the start folder",
+            "Alt+N        your name on each board, the sender of its messages",
+            "Esc          back to the menu"};
   return w;
 }
 
@@ -114,6 +122,8 @@ void repliesScreen(store::MailStore& store) {
       saveFolder(v);
     } else if (field == ExportButton) {
       exportAll(v);
+    } else if (field == NamesButton) {
+      boardNames(store);
     } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
       if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
         store.removeReply(chosen->number);

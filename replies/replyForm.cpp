@@ -41,6 +41,12 @@ ms::WindowDecl formWindow(Draft& d) {
       {22, 4, "Ok saves the draft; Esc asks before dropping changes; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
+  w.help = {"Tab, Shift+Tab  the next field, the one before",
+            "Alt+T, Alt+S    To, Subject",
+            "Alt+F           From: your name on the board, kept for it",
+            "Alt+P           private or public",
+            "Alt+O           save the draft for the Replies screen",
+            "Esc             leave; asks first when something was changed"};
   ms::FieldDecl text;
   text.kind = ms::FieldKind::Text;
   text.row = 6;

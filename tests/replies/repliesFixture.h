@@ -19,23 +19,38 @@ inline std::string rows(std::initializer_list<std::string> lines) {
   return text;
 }
 
+// What the tests write in.
+struct Scene {
+  store::Board board;
+  store::Conference conference;
+  store::Message message;
+};
+
+inline Scene makeScene(store::MailStore& store) {
+  Scene s;
+  auto b = store.boardFor("TESTBBS", "Test Board", "JANE DOE");
+  auto c = b ? store.conferenceFor("MAIN", b->number, 4017) : std::nullopt;
+  EXPECT_TRUE(b && c);
+  if (b) s.board = *b;
+  if (c) s.conference = *c;
+  s.message.board = s.board.number;
+  s.message.conference = 4017;
+  s.message.number = 1200;
+  s.message.year = 1994, s.message.month = 3, s.message.day = 25;
+  s.message.from = "ROBERT SMITH";
+  s.message.to = "JANE DOE";
+  s.message.subject = "Hello";
+  s.message.text = rows({"Are you coming on Sunday?", "", "Robert"});
+  return s;
+}
+
 class RepliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto b = store.boardFor("TESTBBS", "Test Board", "JANE DOE");
-    ASSERT_TRUE(b);
-    board = *b;
-    auto c = store.conferenceFor("MAIN", board.number, 4017);
-    ASSERT_TRUE(c);
-    conference = *c;
-    message.board = board.number;
-    message.conference = 4017;
-    message.number = 1200;
-    message.year = 1994, message.month = 3, message.day = 25;
-    message.from = "ROBERT SMITH";
-    message.to = "JANE DOE";
-    message.subject = "Hello";
-    message.text = rows({"Are you coming on Sunday?", "", "Robert"});
+    Scene s = makeScene(store);
+    board = s.board;
+    conference = s.conference;
+    message = s.message;
   }
 
   mstest::TempDir dir;

@@ -109,4 +109,25 @@ TEST_F(ReplyFormTest, ToAndFromMustNotBeBlank) {
   EXPECT_EQ(store.reply(draft.number)->from, "ME");
 }
 
+TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
+  ASSERT_TRUE(store.boardFor("OTHER", "Other Board", "J. DOE"));
+  // The second board's name taken with Enter, changed and kept.
+  term.keys({ms::KeyDown, ms::KeyEnter, ms::KeyEnd, ms::KeyBackspace}).type("X").keys({ms::KeyEnter});
+  term.keys({ms::KeyF1, ms::KeyEsc, ms::KeyEsc});
+  try {
+    replies::boardNames(store);
+  } catch (const ms::ScriptExhausted&) {
+    FAIL() << "the box wanted more keys:\n" << screen();
+  }
+  bool helped = false;
+  for (const ms::Grid& g : term.waits) helped |= ms::dumpText(g).find("take the board's name into Name") != std::string::npos;
+  EXPECT_TRUE(helped);
+  EXPECT_NE(ms::dumpText(term.waits.back()).find("OTHER    Other Board              J. DOX"), std::string::npos)
+      << ms::dumpText(term.waits.back());
+  EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
+  const auto boards = store.boards();
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[1].userName, "J. DOX");
+}
+
 }  // namespace
