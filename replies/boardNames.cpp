@@ -5,6 +5,7 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyColors.h"
 
 namespace replies {
 
@@ -15,9 +16,6 @@ enum BoxField { BoardList = 1, NameField, SaveButton, CloseButton };
 constexpr int Rows = 17, Cols = 64;
 constexpr uint8_t BoxAttr = 0x70;
 constexpr uint8_t TitleAttr = 0x74;
-const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
-const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
-const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
 
 struct NamesView {
   std::vector<store::Board> boards;

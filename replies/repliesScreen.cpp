@@ -4,6 +4,7 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyColors.h"
 
 namespace replies {
 
@@ -13,9 +14,6 @@ enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportB
 
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
-const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
-const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
-const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
 
 struct ScreenView {
   store::MailStore& store;

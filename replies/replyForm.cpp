@@ -4,6 +4,7 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyColors.h"
 #include "replies/replyText.h"
 
 namespace replies {
@@ -17,9 +18,8 @@ constexpr size_t TextRows = 15;
 constexpr size_t SpareLines = 200;
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
-const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
-const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
+const ms::Colors FormButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 
 struct Draft {
   std::string heading, to, subject, from, text;
@@ -65,8 +65,8 @@ ms::WindowDecl formWindow(Draft& d) {
               ms::dataField(ms::FieldKind::Entry, 4, 14, "s60", ms::var(d.subject), EntryColors),
               ms::dataField(ms::FieldKind::Entry, 5, 14, "s40", ms::var(d.from), EntryColors),
               text,
-              ms::buttonField(23, 20, "    &Ok    |", ButtonColors, ms::KeyEnter),
-              ms::buttonField(23, 46, "  &Cancel  ", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23, 20, "    &Ok    |", FormButtonColors, ms::KeyEnter),
+              ms::buttonField(23, 46, "  &Cancel  ", FormButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 1, 2, "s40", ms::var(d.heading),
                             {BarAttr, BarAttr, BarAttr, BarAttr, BarAttr})};
   return w;
