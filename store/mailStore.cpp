@@ -455,7 +455,7 @@ int searchField(SearchQuery::Where where) {
     case SearchQuery::Where::Receiver: return QwkFullToField;
     case SearchQuery::Where::Anywhere: break;
   }
-  return ms::AllIndexed;
+  return ms::AllColumns;
 }
 
 bool newerFirst(const SearchHit& a, const SearchHit& b) {
