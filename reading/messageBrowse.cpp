@@ -172,7 +172,7 @@ const BrowseDesign FromBrowse{
     false, true, false};
 
 const BrowseDesign ToBrowse{
-    "Messages by Recevier", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
+    "Messages by Receiver", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
     "  To                 From               Subject                   Date", {18, 18, 25, 6},
     2, offsetof(QwkRecord, TOKEY), 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
