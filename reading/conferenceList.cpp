@@ -132,7 +132,6 @@ void conferenceList(store::MailStore& store) {
           } else if (field == ReadButton ||
                      (field == ListField && (key == ms::KeyEnter || key == ms::KeyMouseSelect))) {
             chosen = v.record.NUM;
-            startAt = store::MailStore::toConference(v.record).name;
             done = true;
           } else if (field == SearchButton) {
             done = true;
@@ -147,12 +146,9 @@ void conferenceList(store::MailStore& store) {
     list.end();
     window.close();
     if (chosen > 0) {
-      if (auto conference = store.conference(chosen)) {
-        store::Settings s = store.settings();
-        s.lastConference = chosen;
-        store.saveSettings(s);
-        readConference(store, *conference);
-      }
+      readConferences(store, chosen);
+      // The list comes back on the conference read last.
+      if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, 0);
     }

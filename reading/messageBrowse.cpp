@@ -1,5 +1,7 @@
 #include "reading/messageBrowse.h"
 
+#include <utility>
+
 #include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
@@ -86,15 +88,16 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
 }
 
 // Request 5: the first time at the key value in the buffer, then at the
-// start of the key order.
-void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning) {
+// start of the key order. Coming back from the form on another message
+// starts at that message.
+void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning, bool resume) {
   if (!firstPositioning) {
     file.set(d.key);
     return;
   }
   firstPositioning = false;
   file.setAtValue(d.key);
-  if (d.lastPageFirst) {
+  if (d.lastPageFirst && !resume) {
     file.previous();
     ms::ui::pressKey(ms::KeyCtrlPgDn);
   }
@@ -112,13 +115,20 @@ void reportDamage(const std::string& path) {
                    "To recover it, see docs/records.md."});
 }
 
-void openForm(Session& session, ms::Window& window) {
+// True when the browse is to be left: the form moved to another message,
+// which the browse then starts at, or chose another conference.
+bool openForm(Session& session, const BrowseDesign& d, ms::Window& window) {
   ms::RecordFile& file = session.file.file();
   file.readMemo(true);
   file.get(file.pointer());
+  session.browseKey = d.key;
   reading::messageForm(session);
   file.readMemo(false);
   window.select(ListField);
+  if (session.nextConference != 0) return true;
+  if (!session.moved) return false;
+  session.nextOrder = d.order;
+  return true;
 }
 
 // Request 2; true when the browse is to be left.
@@ -127,16 +137,15 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
   int key = ms::ui::keyCode();
   switch (field) {
     case ListField:
-      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel) openForm(session, window);
+      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel)
+        return openForm(session, d, window);
       return false;
     case ViewButton:
       ms::ui::setKeyCode(ms::KeyEnter);
-      openForm(session, window);
-      return false;
+      return openForm(session, d, window);
     case DeleteButton:
       ms::ui::setKeyCode(ms::KeyDel);
-      openForm(session, window);
-      return false;
+      return openForm(session, d, window);
     case ExitButton:
       return true;
     default:
@@ -155,28 +164,28 @@ const BrowseDesign DateBrowse{
     "  Date   Subject                   From               To", {6, 25, 18, 18},
     1, offsetof(QwkRecord, DATE), 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
-    true, false, false};
+    true, false, false, Order::Date};
 
 const BrowseDesign SubjectBrowse{
     "Messages by Subject", store::QWK_KEY, {Subject, Sender, Receiver, Date},
     "  Subject                   From               To                 Date", {25, 18, 18, 8},
     2, offsetof(QwkRecord, SUBJECT), 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false};
+    false, true, false, Order::Subject};
 
 const BrowseDesign FromBrowse{
     "Messages by Sender", store::QWK_BYMSGFROM, {Sender, Receiver, Subject, Date},
     "  From               To                 Subject                   Date", {18, 18, 25, 6},
     2, offsetof(QwkRecord, FROMKEY), 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false};
+    false, true, false, Order::Sender};
 
 const BrowseDesign ToBrowse{
     "Messages by Receiver", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
     "  To                 From               Subject                   Date", {18, 18, 25, 6},
     2, offsetof(QwkRecord, TOKEY), 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
-    false, true, true};
+    false, true, true, Order::Receiver};
 
 std::string MessageListLine(const BrowseDesign& d, const QwkRecord& record) {
   std::string line(view(record.NEWFLAG));
@@ -197,6 +206,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
   QwkRecord& record = session.file.record();
   std::string line(LineWidth, ' ');
   bool firstPositioning = true;
+  const bool resume = std::exchange(session.moved, false);
   bool listStarted = false;
   session.messageCount = static_cast<int32_t>(session.file.count());
   file.readMemo(false);
@@ -227,7 +237,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
         ms::ui::pressKey(ms::KeyEnter);
         break;
       case ms::ScrollingList::PositionForward:
-        positionForward(file, d, firstPositioning);
+        positionForward(file, d, firstPositioning, resume);
         break;
       case ms::ScrollingList::PositionBackward:
         file.set(d.key);

@@ -122,6 +122,7 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
   session.messageCount = static_cast<int32_t>(file->count());
   ms::ui::setKeyCode(ms::KeyEnter);
   messageForm(session);
+  if (session.nextConference != 0) readConferences(store, session.nextConference);
 }
 
 }  // namespace
