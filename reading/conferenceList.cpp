@@ -64,6 +64,15 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  w.helpTitle = "Conference keys";
+  w.help = {
+      "Up, Down, PgUp, PgDn   move through the conferences",
+      "Ctrl+PgUp, Ctrl+PgDn   the first or the last one",
+      "typing                 find a conference by its name",
+      "Enter, Alt+R           read the highlighted conference",
+      "Alt+S                  search the messages",
+      "Esc, Alt+X             back to the main menu",
+  };
   return w;
 }
 

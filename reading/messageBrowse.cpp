@@ -1,6 +1,7 @@
 #include "reading/messageBrowse.h"
 
 #include <utility>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
@@ -46,6 +47,22 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
+const std::vector<std::string>& browseHelp() {
+  static const std::vector<std::string> lines = {
+      "Up, Down        move the highlight",
+      "PgUp, PgDn      the top or bottom line, then a page",
+      "Ctrl+PgUp/PgDn  the first or the last message",
+      "Home, End       the top or bottom line of the page",
+      "typing          find by the list's first column",
+      "Enter, Alt+V    read the highlighted message",
+      "Del, Alt+D      delete it (the form asks for Ok)",
+      "Alt+S, Alt+R, Alt+J, Alt+T   by sender, receiver,",
+      "                subject, date (as the buttons show)",
+      "Esc, Alt+X      back to the list of conferences",
+  };
+  return lines;
+}
+
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list) {
   ms::WindowDecl w;
   w.row = 1;
@@ -84,6 +101,8 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   w.fields.push_back(button("  &Delete |", 15));
   for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, b.col));
   w.fields.push_back(button("  E&xit  |", 69, ms::KeyEsc));
+  w.helpTitle = "List keys";
+  w.help = browseHelp();
   return w;
 }
 

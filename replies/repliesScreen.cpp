@@ -54,6 +54,14 @@ ms::WindowDecl screenWindow(ScreenView& v) {
               ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23, 28, " E&xport |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  w.help = {
+      "Up, Down     move through the messages you wrote",
+      "Enter, Alt+E edit the highlighted one",
+      "Del, Alt+D   delete it",
+      "Alt+F        the folder reply packets are written to",
+      "Export       write a reply packet per board with the unsent",
+      "Esc          back to the main menu",
+  };
   return w;
 }
 
