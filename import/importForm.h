@@ -52,6 +52,7 @@ class ImportForm : public import::ImportProgress {
 
  private:
   enum class Unpacked { Yes, Skip };
+  void keepOptions();
   import::PacketOutcome importPacket(const std::string& packet);
   Unpacked unpack(const std::string& packet);
   void summary();
