@@ -1,5 +1,6 @@
 // Record layer figures: adds in stream mode of message records with a 2 KB
-// memo, and the count and a positioned read in a 30,000-record file.
+// memo, one by one and in batches, and the count and a positioned read in a
+// 30,000-record file.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,10 +75,19 @@ int main() {
   const double addMicros = microsSince(start) / Adds;
   std::printf("add, stream mode, 90-byte record, 4 keys, 2 KB memo: %.1f us average over %d\n",
               addMicros, Adds);
-  for (int n = Adds + 1; n <= Total; ++n) {
-    fillMessage(random, n);
-    QWKFile.add();
+  constexpr int Batch = 1000;
+  start = Clock::now();
+  for (int n = Adds + 1; n <= Total; n += Batch) {
+    QWKFile.begin();
+    for (int i = n; i < n + Batch; ++i) {
+      fillMessage(random, i);
+      QWKFile.add();
+    }
+    QWKFile.commit();
+    if (!check("batch")) return 1;
   }
+  std::printf("add in batches of %d, stream mode, same records: %.1f us average over %d\n", Batch,
+              microsSince(start) / (Total - Adds), Total - Adds);
   QWKFile.flush();
 
   constexpr int Rounds = 2000;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "import/messageText.h"
 #include "import/packetContents.h"
@@ -98,20 +99,26 @@ ControlInfo readControl(const std::vector<std::string>& lines) {
   return info;
 }
 
-// Which conference each indexed header belongs to, by block number.
-std::map<long, long> readIndexes(const std::string& folder, const ControlInfo& info) {
-  std::map<long, long> conferenceAt;
+struct Indexes {
+  std::map<long, long> conferenceAt;  // block number of a header: its conference
+  std::set<long> indexed;             // conferences that have an index file
+};
+
+Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
+  Indexes result;
+  auto& conferenceAt = result.conferenceAt;
   for (const ListedConference& c : info.conferences) {
     if (c.number < 0 || c.number > 65535) continue;
     auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
     if (!data) continue;
+    result.indexed.insert(c.number);
     for (size_t at = 0; at + 5 <= data->size(); at += 5) {
       const auto* entry = reinterpret_cast<const unsigned char*>(data->data() + at);
       const long block = qwk::blockFromMbf(entry);
       if (block > 1) conferenceAt.emplace(block, c.number);
     }
   }
-  return conferenceAt;
+  return result;
 }
 
 class PacketReader {
@@ -148,7 +155,7 @@ class PacketReader {
   PacketResult result_;
   ControlInfo control_;
   store::Board board_;
-  std::map<long, long> indexed_;
+  Indexes indexes_;
   std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
   std::map<long, Target> targets_;
   Target* current_ = nullptr;
@@ -185,11 +192,14 @@ bool PacketReader::wanted(const ListedConference& c) const {
          ms::text::sameText(ms::text::upper(c.name), ms::text::upper(ms::text::clip(options_.conferenceName)));
 }
 
-// The index says where a header belongs; a header no index points to
-// belongs to the listed conference its own number names.
+// The index says where a header belongs. A header no index points to
+// belongs to the listed conference its own number names when that
+// conference has no index file: packets leave some out. Where the index
+// exists, such headers are not messages (polls, for one).
 std::optional<long> PacketReader::conferenceOf(long block, const ms::packet::PacketHeader& h) const {
-  auto at = indexed_.find(block);
-  if (at != indexed_.end()) return at->second;
+  auto at = indexes_.conferenceAt.find(block);
+  if (at != indexes_.conferenceAt.end()) return at->second;
+  if (indexes_.indexed.count(h.conference)) return std::nullopt;
   for (const ListedConference& c : control_.conferences)
     if (c.number == h.conference) return c.number;
   return std::nullopt;
@@ -261,14 +271,11 @@ bool PacketReader::commitAll() {
 bool PacketReader::storeMessage(Target& t, const ms::packet::PacketHeader& h, long headerBlock) {
   store::Message m;
   m.board = board_.number;
-  m.conference = h.conference;
   m.conference = t.conference.boardConference;
   m.number = h.number;
   m.replyTo = h.replyTo;
   if (h.dateValid) m.year = h.year, m.month = h.month, m.day = h.day;
-  if (h.timeValid) m.time = ms::text::timeFromHoursMinutes(
-      std::string{char('0' + h.hour / 10), char('0' + h.hour % 10), ':', char('0' + h.minute / 10),
-                  char('0' + h.minute % 10)});
+  if (h.timeValid) m.time = (h.hour * 3600L + h.minute * 60L) * 100 + 1;  // a standard time
   m.status = h.status;
   m.subject = h.subject;
   m.from = h.from;
@@ -322,8 +329,8 @@ void PacketReader::importMessages(std::FILE* messages, long blocksInFile, bool s
     if (h.blocks < 1 || at + h.blocks - 1 > blocksInFile) {
       reportBadMessage(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file");
       // Go on at the next header an index points to.
-      auto next = indexed_.upper_bound(at);
-      if (next == indexed_.end()) return;
+      auto next = indexes_.conferenceAt.upper_bound(at);
+      if (next == indexes_.conferenceAt.end()) return;
       at = next->first;
       continue;
     }
@@ -369,7 +376,7 @@ PacketResult PacketReader::run() {
   std::fseek(messages, 0, SEEK_END);
   const long size = std::ftell(messages);
   const long blocksInFile = long((size + long(BlockSize) - 1) / long(BlockSize));
-  indexed_ = readIndexes(folder_, control_);
+  indexes_ = readIndexes(folder_, control_);
   if (auto headers = readWhole(memberPath(folder_, "HEADERS.DAT"))) extended_ = ms::packet::parseHeadersDat(*headers);
   importMessages(messages, blocksInFile, size % long(BlockSize) != 0);
   std::fclose(messages);

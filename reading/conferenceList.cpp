@@ -69,8 +69,8 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
 
 std::string listLine(ListView& v) {
   const store::Conference c = store::MailStore::toConference(v.record);
-  std::string line = " " + ms::text::pad(c.name, 38) + " " + ms::text::pad(v.boardName(c.board), 16);
-  line += ms::text::format(c.total, "n8") + " " + ms::text::format(c.unread, "n8");
+  std::string line = " " + ms::text::pad(c.name, 36) + " " + ms::text::pad(v.boardName(c.board), 16);
+  line += ms::text::format(c.total, "n9") + " " + ms::text::format(c.unread, "n8");
   return ms::text::pad(line, LineWidth);
 }
 
@@ -97,9 +97,9 @@ void conferenceList(store::MailStore& store) {
     window.open();
     window.select(ListField);
     window.display();
-    display.append(ms::text::pad("  Conference                             Board                Total   Unread",
+    display.append(ms::text::pad("  Conference                           Board                Total   Unread",
                                  LineWidth));
-    display.append(ms::text::pad("  " + repeat(38, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
+    display.append(ms::text::pad("  " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     bool firstPositioning = true;

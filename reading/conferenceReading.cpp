@@ -23,7 +23,7 @@ ms::WindowDecl backdrop(Session& session) {
       {1, 33, repeat(1, 0xDB), FrameAttr},
       {1, 34, "Messages by", FrameAttr},
       {1, 45, repeat(36, 0xDB), BarAttr},
-      {3, 51, "Number of messages:", 0x70},
+      {3, 49, "Number of messages:", 0x70},
       {4, 77, repeat(1, 0x1E), 0x70},
       {20, 4, repeat(1, 0x11) + repeat(71, 0xB1) + repeat(1, 0x10) + repeat(1, 0x1F), 0x70},
       {21, 4, "* denotes new message", FrameAttr},
@@ -47,7 +47,7 @@ ms::WindowDecl backdrop(Session& session) {
                    Shadow{70, 8}})
     w.paint.push_back({24, s.col, repeat(s.length, 0xDF), ShadowAttr});
 
-  w.fields = {displayField(3, 71, "n10", ms::var(session.messageCount), {}),
+  w.fields = {displayField(3, 69, "n10", ms::var(session.messageCount), {}),
               headingField(session)};
   return w;
 }

@@ -57,7 +57,7 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
       {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
       {1, 54, repeat(27, 0xDB), BarAttr},
       {3, 5, repeat(1, 0x10), 0x70},
-      {3, 51, "Number of messages:", 0x70},
+      {3, 49, "Number of messages:", 0x70},
       {21, 4, "* denotes new message", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
@@ -76,7 +76,7 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   } else {
     w.fields = {heading, locator};
   }
-  w.fields.push_back(displayField(3, 71, "n10", ms::var(session.messageCount), FieldColors));
+  w.fields.push_back(displayField(3, 69, "n10", ms::var(session.messageCount), FieldColors));
   w.fields.push_back(list.listField(4, 4, 74, 17, ListColors));
   w.fields.push_back(button("  &View  |", 4));
   w.fields.push_back(button("  &Delete |", 15));

@@ -57,9 +57,9 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       {1, 43, "Message", 0x76},
       {1, 50, repeat(31, 0xDB), BarAttr},
       {3, 9, "Date:", PromptColors.normal},
-      {3, 47, "From:", PromptColors.normal},
+      {3, 33, "From:", PromptColors.normal},
       {4, 6, "Subject:", PromptColors.normal},
-      {4, 49, "To:", PromptColors.normal},
+      {5, 11, "To:", PromptColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -77,9 +77,10 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
       displayField(3, 15, "s6", ms::var(QWK.DATE), HeaderColors),
       displayField(3, 23, "t1", ms::var(v.time), HeaderColors),
-      displayField(3, 53, "s25", ms::var(QWK.MSGFROM), HeaderColors),
-      displayField(4, 15, "s25", ms::var(QWK.SUBJECT), HeaderColors),
-      displayField(4, 53, "s25", ms::var(QWK.MSGTO), HeaderColors),
+      // The whole values, as far as the row has room.
+      displayField(3, 39, "s39", ms::var(QWK.FULLFROM), HeaderColors),
+      displayField(4, 15, "s63", ms::var(QWK.FULLSUBJECT), HeaderColors),
+      displayField(5, 15, "s63", ms::var(QWK.FULLTO), HeaderColors),
       text,
       displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
       button("    &Ok    |", 6, ms::KeyEnter),

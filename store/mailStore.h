@@ -61,7 +61,7 @@ struct Reply {
 
 struct Settings {
   bool allConferences = false;
-  std::string conferenceName;   // the one conference an import takes
+  std::string conferenceName = "MAILSIFT";  // the one conference an import takes
   long lastConference = 0;      // the conference last read
   bool skipDuplicates = false;
   uint8_t displaySequence = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct KeyDecl {
   bool duplicates;
 };
 
+// Called for every record of a file whose layout an open upgrades, with the
+// record in the file's buffers; what it leaves there is written back.
+using UpgradeHook = std::function<void(void* record, std::string* memo)>;
+
 struct FileDecl {
   const char* label;  // "QWK"
   uint16_t recordSize;
@@ -46,8 +51,7 @@ struct FileDecl {
   uint32_t memoSize;              // nonzero: the file has a memo (any length)
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
-  // Called for every record of a file upgraded from an older layout.
-  void (*upgrade)(void* record, std::string* memo) = nullptr;
+  UpgradeHook upgrade = {};       // may be empty
 };
 
 // Fields a full-text search looks in, besides a field's index.
@@ -67,9 +71,13 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens the file under the name its variable holds now. Errors: 2 missing,
-  // 3 no such directory, 5 refused by another opener's share mode, 46 keys
-  // missing or damaged, 47 layout not this program's or not made by it,
+  // Opens the file under the name its variable holds now. A file made for
+  // an older declaration whose fields all remain (numbers may widen, strings
+  // change size) is first upgraded in place, in one transaction, by an
+  // opener that may write. Errors: 2 missing, 3 no such directory, 5
+  // refused by another opener's share mode, 40 an upgraded unique key the
+  // records break (the file is left as it was), 46 keys missing or damaged,
+  // 47 layout not this program's, not upgradable, or not made by it,
   // 36 not a database (the file is left untouched), 52 already open (by
   // this object or another one in this process). After 46 the file stays
   // open for the rebuild only: opening it again, in any mode, switches to
