@@ -60,7 +60,7 @@ TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
   ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
   const store::Settings s = storedSettings(dir.path());
   EXPECT_FALSE(s.allConferences);
-  EXPECT_EQ(s.conferenceName, "");
+  EXPECT_EQ(s.conferenceName, "MAILSIFT");
   EXPECT_EQ(s.lastConference, 0);
   EXPECT_FALSE(s.skipDuplicates);
   EXPECT_EQ(s.unzipProgram, "PKUNZIP");

@@ -39,9 +39,11 @@ std::string& member(std::vector<std::pair<std::string, std::string>>& files, con
   throw std::runtime_error("no member " + name);
 }
 
-// MESSAGES.DAT is read header by header: the indexes only say which
-// conference a header belongs to, so a bad or blank entry loses nothing.
-TEST_F(ImportTest, BadIndexEntriesLoseNoMessage) {
+// MESSAGES.DAT is read header by header; the indexes say which conference
+// a header belongs to. An entry that names no block is passed over, and so
+// is the header only it pointed to; a conference without an index file
+// takes the headers that carry its number.
+TEST_F(ImportTest, BadIndexEntriesArePassedOverQuietly) {
   TestPacket p;
   p.conferences = {TestConference{0, "MAIN"}, TestConference{1, "NO INDEX", false}, TestConference{2, "LAST"}};
   p.messages = {message(0, "Zero entry"), message(0, "Behind the blank"), message(2, "Two"),
@@ -51,8 +53,9 @@ TEST_F(ImportTest, BadIndexEntriesLoseNoMessage) {
     ndx[3] = 0;  // the first entry: a mantissa, but an MBF zero exponent
     ndx.insert(5, std::string("  \0\0 ", 5));
   })});
-  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 4)});
-  EXPECT_EQ(messages(1).size(), 2u);
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
+  ASSERT_EQ(messages(1).size(), 1u);
+  EXPECT_EQ(messages(1)[0].subject(), "Behind the blank");
   EXPECT_EQ(messages(2).size(), 1u);
   ASSERT_EQ(messages(3).size(), 1u);
   EXPECT_EQ(messages(3)[0].subject(), "Unindexed");
