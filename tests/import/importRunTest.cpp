@@ -150,6 +150,73 @@ TEST_F(ImportTest, OnlyTheNamedConferenceWhenNotAll) {
                                              "Main, chat, Main, Chat"}}));
 }
 
+TEST_F(ImportTest, MessagesReadInDateOrderAcrossCenturiesAndWithinADay) {
+  TestPacket p;
+  auto at = [](const std::string& subject, const std::string& date, const std::string& time) {
+    TestMessage m = message(0, subject, "x", date);
+    m.time = time;
+    return m;
+  };
+  p.messages = {at("2026 evening", "06-15-26", "23:30"), at("1999", "12-31-99", "23:59"),
+                at("2026 January", "01-02-26", "08:00"), at("2000", "01-01-00", "00:01"),
+                at("2026 morning", "06-15-26", "09:00"), at("1994", "03-25-94", "12:34")};
+  runImport({packet(p)});
+  std::vector<std::string> order;
+  for (const Stored& s : messages(1)) order.push_back(s.subject());
+  EXPECT_EQ(order, (std::vector<std::string>{"1994", "1999", "2000", "2026 January", "2026 morning",
+                                             "2026 evening"}));
+}
+
+TEST_F(ImportTest, ThePacketImportedAgainIsSkippedOrDoubledAsTicked) {
+  const std::string again = packet(twoConferences());
+  runImport({again});
+  options.skipDuplicates = true;
+  term->waits.clear();
+  runImport({again});
+  EXPECT_EQ(notices(), (std::vector<Notice>{{"1 QWK files", "0 messages were imported",
+                                             "3 already stored were skipped"}}));
+  EXPECT_EQ(messages(1).size(), 2u);
+  EXPECT_EQ(messages(2).size(), 1u);
+
+  options.skipDuplicates = false;
+  term->waits.clear();
+  runImport({again});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
+  EXPECT_EQ(messages(1).size(), 4u);
+  EXPECT_EQ(messages(2).size(), 2u);
+  EXPECT_EQ(store->conference(1)->total, 4);
+}
+
+// Every kind of packet that can't be read: the next one is imported all
+// the same, and the summary counts the one left out.
+TEST_F(ImportTest, AMalformedPacketBetweenTwoGoodOnesIsCountedNotProcessed) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> members;
+  };
+  const Case cases[] = {
+      {"no CONTROL.DAT", {{"MESSAGES.DAT", std::string(256, ' ')}}},
+      {"no MESSAGES.DAT", {{"CONTROL.DAT", mstest::controlText(TestPacket{})}}},
+      {"an empty archive", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStore();
+    term->waits.clear();
+    const std::string bad = packets + "/B.QWK";
+    mstest::writeZip(bad, c.members);
+    TestPacket third = twoConferences();
+    third.boardId = "THIRD";
+    runImport({packet(twoConferences(), "A.QWK"), bad, packet(third, "C.QWK")});
+    ASSERT_FALSE(notices().empty());
+    EXPECT_EQ(notices().back(), summary(2, 6, 1));
+    EXPECT_EQ(totals.processed, 2);
+    EXPECT_EQ(totals.notProcessed, 1);
+    EXPECT_EQ(messages(1).size(), 4u);
+    EXPECT_EQ(store->boards().size(), 2u);
+  }
+}
+
 TEST_F(ImportTest, ControlFileErrorsSkipThePacketOnly) {
   const std::string head = "Board\r\nCity\r\nPhone\r\nSysop\r\n";
   const std::string upTo11 = head + "0,BOARD\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
