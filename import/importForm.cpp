@@ -85,6 +85,7 @@ void ImportForm::keepOptions() {
 }
 
 void ImportForm::run(const std::vector<std::string>& packets) {
+  removeWorkDirAtExit();
   ms::host::makeDirectory(workDir_);
   for (const std::string& packet : packets) {
     currentPacket = packet;

@@ -24,8 +24,22 @@ void removeLeftovers(const std::string& workDir) {
 
 }  // namespace
 
+void removeWorkDir(const std::string& startFolder, const std::string& workDir) {
+  ms::host::changeDirectory(startFolder);
+  DeleteFiles(workDir, "*.*");
+  if (!ms::host::removeDirectory(workDir)) removeLeftovers(workDir);
+}
+
 void ImportForm::CleanUpWorkDir() {
-  ms::host::changeDirectory(store_.folder());
-  DeleteFiles(workDir_, "*.*");
-  if (!ms::host::removeDirectory(workDir_)) removeLeftovers(workDir_);
+  if (exitCleanUp_) *exitCleanUp_ = false;
+  removeWorkDir(store_.folder(), workDir_);
+}
+
+// A data file that can't be made ends the program in the middle of a run;
+// the unpacked packet goes then too.
+void ImportForm::removeWorkDirAtExit() {
+  exitCleanUp_ = std::make_shared<bool>(true);
+  ms::host::atProgramExit([armed = exitCleanUp_, folder = store_.folder(), dir = workDir_] {
+    if (*armed) removeWorkDir(folder, dir);
+  });
 }

@@ -22,9 +22,8 @@ long messagesIn(const std::string& dir, long number) {
   return file ? file->count() : -1;
 }
 
-// One import through the screens.
-void importOnce(const std::string& dir) {
-  auto p = start(dir);
+// Import, mail/NEWS.QWK tagged, Ok: the import form shows.
+void openImportForm(mstest::PtyProgram* p) {
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   p->sendText("i");
   ASSERT_TRUE(p->waitForText(1, 29, "Tag Files for Processing")) << p->screenText();
@@ -39,8 +38,14 @@ void importOnce(const std::string& dir) {
   ASSERT_TRUE(p->waitFor([&] { return p->row(9).find("mail/NEWS.QWK") != std::string::npos; }))
       << p->screenText();
   p->sendKey(alt('O'));
-
   ASSERT_TRUE(p->waitForText(1, 26, "Import QWK Files into Mailsift")) << p->screenText();
+}
+
+// One import through the screens.
+void importOnce(const std::string& dir) {
+  auto p = start(dir);
+  openImportForm(p.get());
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(p->text(18, 32, 6), "     1");
   EXPECT_EQ(p->attributes(1, 1, "b=13 t=1E").substr(0, 80),
             std::string(25, 'b') + std::string(30, 't') + std::string(25, 'b'));
@@ -57,8 +62,7 @@ void importOnce(const std::string& dir) {
   EXPECT_EQ(p->wait(), 0);
 }
 
-TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
-  mstest::TempDir dir;
+void writeNews(const mstest::TempDir& dir) {
   std::filesystem::create_directory(dir / "mail");
   mstest::TestPacket packet;
   packet.conferences = {{0, "Main", true}, {12, "Chatter", true}};
@@ -69,7 +73,11 @@ TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
   chat.text = "Chat line";
   packet.messages = {hello, bye, chat};
   mstest::writePacketZip(packet, dir / "mail/NEWS.QWK");
+}
 
+TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
+  mstest::TempDir dir;
+  writeNews(dir);
   importOnce(dir.path());
   EXPECT_EQ(messagesIn(dir.path(), 1), 2);
   EXPECT_EQ(messagesIn(dir.path(), 2), 1);
@@ -78,6 +86,27 @@ TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
   importOnce(dir.path());
   EXPECT_EQ(messagesIn(dir.path(), 1), 4);
   EXPECT_EQ(messagesIn(dir.path(), 2), 2);
+  EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
+}
+
+// A message file that can't be made ends the program; the unpacked packet
+// in WORK$DIR goes with it.
+TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDirectory) {
+  mstest::TempDir dir;
+  writeNews(dir);
+  std::filesystem::create_symlink(dir / "nowhere/qwk4001.db", dir / "qwk4001.db");
+  auto p = start(dir.path());
+  openImportForm(p.get());
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  p->sendKey(alt('A'));
+  ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4001")) << p->screenText();
+  ASSERT_TRUE(std::filesystem::exists(dir / "work$dir/MESSAGES.DAT"));
+  p->sendKey(ms::KeyEnter);
+  EXPECT_NE(p->wait(), 0);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_FALSE(std::filesystem::exists(dir / "work$dir"));
   EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
 }
 

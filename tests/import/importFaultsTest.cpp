@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/host/host.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "tests/import/importHarness.h"
@@ -163,6 +164,30 @@ TEST_F(ImportTest, AHeaderOnlyMessageIsStoredWithoutText) {
   EXPECT_EQ(stored[0].subject(), "Header only");
   EXPECT_TRUE(stored[0].lines.empty());
   EXPECT_EQ(stored[1].lines, std::vector<std::string>{"text"});
+}
+
+// The disk fills in the middle of a batch: one notice, the run ends there
+// (the next packet is not read), what was committed is counted and stays.
+TEST_F(ImportTest, AFullDiskStopsTheRunWithTrueCounts) {
+  TestPacket p;
+  for (int i = 1; i <= 10; ++i) p.messages.push_back(message(0, "Message " + std::to_string(i)));
+  const std::string first = packet(p, "A.QWK"), second = packet(p, "B.QWK");
+  store->saveSettings(options);
+  // The settings, the board and the conference take the first writes.
+  ms::host::faultAfter(8, ms::host::Fault::Write);
+  runImport({first, second});
+  ms::host::faultAfter(0, ms::host::Fault::Write);
+  const std::vector<Notice> shown = notices();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+  EXPECT_NE(shown[0].line2.find("The disk is full"), std::string::npos) << shown[0].line2;
+  EXPECT_EQ(shown[0].line3, "The import stops here");
+  const size_t kept = messages(1).size();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, 10u);
+  EXPECT_EQ(shown[1], summary(0, int(kept), 2));
+  EXPECT_EQ(store->conference(1)->total, long(kept));
+  EXPECT_FALSE(workDirExists());
 }
 
 TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
