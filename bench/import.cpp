@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "import/import.h"
 #include "import/packetImport.h"
 #include "platform/host/host.h"
@@ -34,7 +35,6 @@
 #include "platform/window/window.h"
 #include "store/mailStore.h"
 #include "tests/support/packetBuilder.h"
-#include "tests/support/storeOpener.h"
 
 namespace fs = std::filesystem;
 
@@ -178,12 +178,12 @@ class Quiet : public import::ImportProgress {
 };
 
 // Unpacks and imports through the screen-free importer into the store in
-// `storeDir` (made when missing).
+// `storeDir`, its files opened as the program opens them.
 Figures headlessOnce(const std::string& packet, const std::string& storeDir, bool skipDuplicates) {
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  store::MailStore store(storeDir + "/", mstest::openOrCreate);
+  store::MailStore store(storeDir + "/", dialogs::openStoreFile);
   Quiet quiet;
   const import::PacketResult r =
       import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
@@ -204,7 +204,7 @@ Figures throughScreensOnce(const std::string& packet) {
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  store::MailStore store(dir + "/", mstest::openOrCreate);
+  store::MailStore store(dir + "/", dialogs::openStoreFile);
   store::Settings settings = store.settings();
   settings.allConferences = true;
   settings.unzipProgram = "pkunzip";
