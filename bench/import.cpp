@@ -187,6 +187,7 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   Quiet quiet;
   const import::PacketResult r =
       import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
+  store.closeMessages();  // the time includes the engine's last write-back
   Figures f;
   f.seconds = secondsSince(start);
   f.messages = r.outcome == import::PacketOutcome::Processed ? r.stored : -1;
@@ -217,6 +218,7 @@ Figures throughScreensOnce(const std::string& packet) {
   Figures f;
   try {
     importPackets(store, dir + "/WORK$DIR");
+    store.closeMessages();
   } catch (const ms::ScriptExhausted&) {
     throw std::runtime_error("the import waited for more keys; screen:\n" + term.lastScreen);
   }
