@@ -8,8 +8,6 @@
 // entries below 128 bytes: 000.NDX; else CONTROL.DAT), so that each seed
 // file exercises its own part. Missing parts get small well-formed ones;
 // a missing index follows the headers' block counts, as a real one does.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "fuzz/scratch.h"
 #include "app/data.h"
 #include "import/importForm.h"
 #include "platform/screen/keys.h"
@@ -110,28 +109,13 @@ void write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// One scratch directory for the whole fuzzing run, removed when it ends.
-std::string scratch() {
-  static char name[] = "/tmp/mailsift-fuzz-XXXXXX";
-  static const bool made = [] {
-    if (!mkdtemp(name)) abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(name, ec);
-    });
-    return true;
-  }();
-  (void)made;
-  return name;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Packet p = split({reinterpret_cast<const char*>(data), size});
   InitGlobals();
   const fs::path caller = fs::current_path();  // the fuzzer reads its corpus from there
-  const std::string dir = scratch();
+  const std::string dir = fuzzsupport::scratch();
   fs::current_path(dir);
   SetStartDirectories(dir);
   OptAllConf = 1;

@@ -1,7 +1,3 @@
-#include <filesystem>
-#include <system_error>
-
-#include "import/import.h"
 #include "import/importForm.h"
 #include "platform/host/host.h"
 
@@ -10,22 +6,10 @@ void ImportForm::LeaveImport() {
   CleanUpWorkDir();
 }
 
-namespace {
-
 // A decompressor may leave what the file search does not see (hidden
-// files, sub-directories); the work directory goes all the same. Only a
-// real directory is removed: a file or link of that name is not ours.
-void removeLeftovers(const std::string& workDir) {
-  namespace fs = std::filesystem;
-  const fs::path dir = ms::host::findCaseInsensitive(workDir);
-  std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(dir, ec))) fs::remove_all(dir, ec);
-}
-
-}  // namespace
-
+// files, sub-directories, links); the work directory goes with all of it,
+// a link as a link.
 void ImportForm::CleanUpWorkDir() {
   ms::host::changeDirectory(store_.folder());
-  DeleteFiles(workDir_, "*.*");
-  if (!ms::host::removeDirectory(workDir_)) removeLeftovers(workDir_);
+  ms::host::removeTree(workDir_);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "import/messageText.h"
@@ -102,20 +103,26 @@ ControlInfo readControl(const std::vector<std::string>& lines) {
   return info;
 }
 
-// Which conference each indexed header belongs to, by block number.
-std::map<long, long> readIndexes(const std::string& folder, const ControlInfo& info) {
-  std::map<long, long> conferenceAt;
+struct Indexes {
+  std::map<long, long> conferenceAt;  // block number of a header: its conference
+  std::set<long> indexed;             // conferences that have an index file
+};
+
+Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
+  Indexes result;
+  auto& conferenceAt = result.conferenceAt;
   for (const ListedConference& c : info.conferences) {
     if (c.number < 0 || c.number > 65535) continue;
     auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
     if (!data) continue;
+    result.indexed.insert(c.number);
     for (size_t at = 0; at + 5 <= data->size(); at += 5) {
       const auto* entry = reinterpret_cast<const unsigned char*>(data->data() + at);
       const long block = qwk::blockFromMbf(entry);
       if (block > 1) conferenceAt.emplace(block, c.number);
     }
   }
-  return conferenceAt;
+  return result;
 }
 
 // What the scan of MESSAGES.DAT hands on: a message of a wanted
@@ -178,7 +185,7 @@ class ScanQueue {
 // not changed while it runs.
 struct ScanPlan {
   const ControlInfo& control;
-  const std::map<long, long>& indexed;
+  const Indexes& indexes;
   const std::map<uint64_t, ms::packet::ExtendedHeader>& extended;
   const ImportOptions& options;
   long board = 0;
@@ -226,11 +233,15 @@ class MessageScan {
     return n;
   }
 
-  // The index says where a header belongs; a header no index points to
-  // belongs to the listed conference its own number names.
+  // The index says where a header belongs. A header no index points to
+  // belongs to the listed conference its own number names when that
+  // conference has no index file: packets leave some out. Where the index
+  // exists, such headers are not messages (polls, for one).
   const ListedConference* conferenceOf(long block, const ms::packet::PacketHeader& h) const {
-    auto at = plan_.indexed.find(block);
-    const long number = at != plan_.indexed.end() ? at->second : long(h.conference);
+    auto at = plan_.indexes.conferenceAt.find(block);
+    if (at == plan_.indexes.conferenceAt.end() && plan_.indexes.indexed.count(h.conference))
+      return nullptr;
+    const long number = at != plan_.indexes.conferenceAt.end() ? at->second : long(h.conference);
     for (const ListedConference& c : plan_.control.conferences)
       if (c.number == number) return &c;
     return nullptr;
@@ -249,8 +260,8 @@ class MessageScan {
         if (!out_.push(bad(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file")))
           return;
         // Go on at the next header an index points to.
-        auto next = plan_.indexed.upper_bound(at);
-        if (next == plan_.indexed.end()) return;
+        auto next = plan_.indexes.conferenceAt.upper_bound(at);
+        if (next == plan_.indexes.conferenceAt.end()) return;
         at = next->first;
         continue;
       }
@@ -278,9 +289,7 @@ class MessageScan {
     m.number = h.number;
     m.replyTo = h.replyTo;
     if (h.dateValid) m.year = h.year, m.month = h.month, m.day = h.day;
-    if (h.timeValid) m.time = ms::text::timeFromHoursMinutes(
-        std::string{char('0' + h.hour / 10), char('0' + h.hour % 10), ':', char('0' + h.minute / 10),
-                    char('0' + h.minute % 10)});
+    if (h.timeValid) m.time = (h.hour * 3600L + h.minute * 60L) * 100 + 1;  // a standard time
     m.status = h.status;
     m.subject = h.subject;
     m.from = h.from;
@@ -358,7 +367,7 @@ class PacketReader {
   PacketResult result_;
   ControlInfo control_;
   store::Board board_;
-  std::map<long, long> indexed_;
+  Indexes indexes_;
   std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
   std::map<long, Target> targets_;
   Target* current_ = nullptr;
@@ -522,11 +531,11 @@ PacketResult PacketReader::run() {
   std::fseek(messages, 0, SEEK_END);
   const long size = std::ftell(messages);
   const long blocksInFile = long((size + long(BlockSize) - 1) / long(BlockSize));
-  indexed_ = readIndexes(folder_, control_);
+  indexes_ = readIndexes(folder_, control_);
   if (auto headers = readWhole(memberPath(folder_, "HEADERS.DAT"))) extended_ = ms::packet::parseHeadersDat(*headers);
   // Reading and text building overlap the writes: the scan runs ahead of
   // the store by at most the queue's capacity.
-  const ScanPlan plan{control_, indexed_, extended_, options_, board_.number};
+  const ScanPlan plan{control_, indexes_, extended_, options_, board_.number};
   ScanQueue scanned;
   MessageScan scan(messages, blocksInFile, size % long(BlockSize) != 0, plan, scanned);
   {

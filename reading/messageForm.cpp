@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
+#include "replies/replies.h"
 
 namespace reading {
 
@@ -18,7 +19,9 @@ enum FormField {
   StatusField = 8,
   OkButton = 9,
   CancelButton = 13,
-  LastField = 13,
+  ReplyButton = 14,
+  NewButton = 15,
+  LastField = 15,
 };
 
 enum class FormRequest { View, Delete };
@@ -88,6 +91,8 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       button("  &Print  ", 36),
       button("  &Untag  ", 50),
       button("  &Cancel  ", 64, ms::KeyEsc),
+      ms::buttonField(22, 6, "  &Reply  ", ButtonColors),
+      ms::buttonField(22, 64, "   N&ew   ", ButtonColors),
   };
   return w;
 }
@@ -111,6 +116,13 @@ std::string editableText(const std::string& memo) {
   std::string text = memo;
   text.resize(lines * Columns, ' ');
   return text;
+}
+
+// A reply to the message shown, or a new message in its conference.
+void writeMessage(Session& session, bool reply) {
+  store::Reply draft = reply ? replies::replyTo(session.store, session.conference, session.file.current())
+                             : replies::newMessage(session.store, session.conference);
+  replies::editReply(session.store, draft);
 }
 
 }  // namespace
@@ -167,6 +179,11 @@ void messageForm(Session& session) {
     if (field == CancelButton) {
       if (request == FormRequest::View) QWKFile.release();
       break;
+    }
+    if (field == ReplyButton || field == NewButton) {
+      writeMessage(session, field == ReplyButton);
+      window.display();
+      continue;
     }
     if (field != OkButton || updateFailed) continue;
     if (request == FormRequest::Delete) {

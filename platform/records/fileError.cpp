@@ -7,6 +7,7 @@ namespace ms {
 namespace {
 int lastCode = 0;
 std::string lastFile;
+std::string lastDetail;
 
 const std::map<int, const char*>& texts() {
   static const std::map<int, const char*> table = {
@@ -48,13 +49,14 @@ const std::map<int, const char*>& texts() {
       {81, "Unknown Error Posted"},
       {88, "Invalid Key Length"},
       {89, "Record Changed By Another Station"},
+      {90, "The disk is full"},
   };
   return table;
 }
 }  // namespace
 
 int errorCode() { return lastCode; }
-std::string errorText() { return errorTextFor(lastCode); }
+std::string errorText() { return lastDetail.empty() ? errorTextFor(lastCode) : lastDetail; }
 std::string errorFile() { return lastCode == 0 ? std::string() : lastFile; }
 
 std::string errorTextFor(int code) {
@@ -63,9 +65,20 @@ std::string errorTextFor(int code) {
   return it != texts().end() ? it->second : texts().at(ErrUnknown);
 }
 
-void setFileError(int code, const std::string& file) {
+bool isPersistentFailure(int code) {
+  switch (code) {
+    case ErrDiskFull:
+    case ErrAccessDenied:
+    case ErrFileNotFound:
+    case ErrPathNotFound: return true;
+    default: return false;
+  }
+}
+
+void setFileError(int code, const std::string& file, const std::string& detail) {
   lastCode = code;
   lastFile = file;
+  lastDetail = code == ErrNone ? std::string() : detail;
 }
 
 }  // namespace ms

@@ -26,11 +26,14 @@ enum FileErrorCode : int {
   ErrExclusiveAccessRequired = 63,
   ErrUnknown = 81,
   ErrRecordChangedByAnotherStation = 89,
+  ErrDiskFull = 90,
 };
 
 // Code of the last file operation.
 int errorCode();
-// The file layer's wording of the last code ("" for 0).
+// The wording of the last error ("" for 0): the engine's own words where it
+// gave them (e.g. for damage behind code 36, or a system error behind 81),
+// else the file layer's wording of the code.
 std::string errorText();
 // Name of the file the last error concerns ("" when none).
 std::string errorFile();
@@ -39,8 +42,13 @@ std::string errorFile();
 // own are worded as code 81.
 std::string errorTextFor(int code);
 
-// Set by the drivers after each operation.
-void setFileError(int code, const std::string& file = {});
+// Failures the next write will meet too: a full disk, a file or folder
+// that is gone, access refused or read-only.
+bool isPersistentFailure(int code);
+
+// Set by the drivers after each operation; `detail` is the engine's or the
+// system's own wording, when there is one.
+void setFileError(int code, const std::string& file = {}, const std::string& detail = {});
 inline void clearFileError() { setFileError(ErrNone); }
 
 }  // namespace ms

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -25,6 +27,7 @@ constexpr const char* FormatVersion = "1";
 constexpr const char* PointerColumn = "recno";
 constexpr const char* MemoColumn = "memo";
 constexpr int BusyWaitMs = 5000;
+constexpr int CacheKiB = 16384;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
@@ -79,6 +82,68 @@ void storeNumber(unsigned char* p, size_t size, int64_t value) {
   for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+const char* const TypeNames[] = {"string", "byte", "short", "long"};
+
+size_t widthOf(FieldType type) {
+  return type == FieldType::Byte ? 1 : type == FieldType::Short ? 2 : 4;
+}
+
+// The fields and keys of the layout a file was made for, as its meta table
+// words them.
+struct StoredField {
+  std::string name;
+  FieldType type;
+  size_t size;
+};
+struct StoredLayout {
+  bool memo = false;
+  std::vector<StoredField> fields;
+  std::vector<std::string> keys;
+  std::string fullText;  // its item of the layout, "" when none
+};
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t at = text.find(by, from);
+    parts.push_back(text.substr(from, at - from));
+    if (at == std::string::npos) return parts;
+    from = at + by.size();
+  }
+}
+
+bool parseLayout(const std::string& text, StoredLayout& out) {
+  for (const std::string& item : split(text, "; ")) {
+    const std::vector<std::string> w = split(item, " ");
+    if (w[0] == "record" && w.size() == 2) continue;
+    if (w[0] == "memo" && w.size() == 2) {
+      out.memo = w[1] != "0";
+    } else if (w[0] == "field" && w.size() == 5) {
+      const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
+      if (type == std::end(TypeNames)) return false;
+      size_t size = 0;
+      const auto [end, error] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), size);
+      if (error != std::errc() || end != w[4].data() + w[4].size()) return false;
+      out.fields.push_back({w[1], FieldType(type - std::begin(TypeNames)), size});
+    } else if (w[0] == "key" && w.size() >= 3) {
+      out.keys.push_back(w[1]);
+    } else if (w[0] == "fulltext") {
+      out.fullText = item;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A stored field can become the declared one: strings of any size, numbers
+// as wide or wider.
+bool canBecome(const StoredField& stored, const RecordFieldDecl& declared) {
+  if ((stored.type == FieldType::String) != (declared.type == FieldType::String)) return false;
+  return declared.type == FieldType::String ||
+         (declared.type >= stored.type && declared.size == widthOf(declared.type));
+}
+
 // One component of a key as the index compares it: strings upper-cased in
 // ASCII only, numbers by value.
 struct KeyPart {
@@ -87,20 +152,34 @@ struct KeyPart {
   int64_t number;
 };
 
-int codeForEngine(int rc) {
+// `systemError` is the errno behind an I/O error, 0 when none.
+int codeForEngine(int rc, int systemError = 0) {
   switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE: return ErrNone;
     case SQLITE_CONSTRAINT: return ErrCreatesDuplicateKey;
+    case SQLITE_FULL: return ErrDiskFull;
+    case SQLITE_READONLY:
+      // The file was deleted or replaced under the open connection.
+      if (rc == SQLITE_READONLY_DBMOVED) return ErrFileNotFound;
+      return ErrAccessDenied;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_READONLY:
     case SQLITE_PERM: return ErrAccessDenied;
     case SQLITE_NOMEM: return ErrInsufficientMemory;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return ErrInvalidDataFile;
     case SQLITE_CANTOPEN: return ErrFileNotFound;
+    case SQLITE_IOERR:
+      switch (systemError) {
+        case ENOSPC: return ErrDiskFull;
+        case ENOENT: return ErrFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ErrAccessDenied;
+        default: return ErrUnknown;
+      }
     default: return ErrUnknown;
   }
 }
@@ -115,6 +194,29 @@ bool hasDatabaseHeader(const std::string& path) {
                   std::memcmp(head, SqliteMagic, sizeof head) == 0;
   std::fclose(f);
   return ok;
+}
+
+// The wait for another process's lock, read from the environment at first
+// use so that tests and scripts can shorten it for the real program.
+int& lockWaitMs() {
+  static int ms = [] {
+    const char* text = std::getenv("MAILSIFT_LOCK_WAIT_MS");
+    int value = BusyWaitMs;
+    if (text) {
+      const char* end = text + std::strlen(text);
+      const auto [at, error] = std::from_chars(text, end, value);
+      if (error != std::errc() || at != end || value < 0) value = BusyWaitMs;
+    }
+    return value;
+  }();
+  return ms;
+}
+
+// Before the engine's first use: no memory statistics, whose global mutex
+// every allocation of every statement takes.
+void configureEngine() {
+  static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+  (void)configured;
 }
 
 class Statement {
@@ -162,6 +264,11 @@ struct RecordFile::Impl {
   std::string* memo;
   const char* nameVar;
   bool memoWanted = true;  // readMemo()
+  mutable std::string engineWords;  // of the last engine result codeFor() saw
+  // Each string field, copied with a NUL after it: the engine takes text it
+  // knows to be terminated as it is, where it copies every other one again
+  // for each upper() of the indexes.
+  mutable std::vector<char> staged;
 
   sqlite3* db = nullptr;
   int share = -1;
@@ -169,6 +276,7 @@ struct RecordFile::Impl {
   std::string openName;  // the name variable's value at the open
   host::ShareMode mode{};
   bool damagedKeys = false;
+  bool upgradedAtOpen = false;
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -188,8 +296,13 @@ struct RecordFile::Impl {
   RecordPointer current = 0;
   bool haveCurrent = false;
 
+  // Field i is staged at its offset plus i, room for every NUL before it.
   Impl(const FileDecl& d, void* r, std::string* m, const char* n)
-      : decl(d), record(static_cast<unsigned char*>(r)), memo(m), nameVar(n) {}
+      : decl(d),
+        record(static_cast<unsigned char*>(r)),
+        memo(m),
+        nameVar(n),
+        staged(d.recordSize + d.fields.size()) {}
 
   std::string table() const { return lowerText(decl.label); }
   bool hasMemo() const { return decl.memoSize > 0; }
@@ -198,24 +311,117 @@ struct RecordFile::Impl {
 
   void fail(int code) const { setFileError(code, fileName()); }
   void succeed() const { clearFileError(); }
-  void failEngine(int rc) const { fail(codeForEngine(rc) == ErrNone ? ErrUnknown : codeForEngine(rc)); }
+  void failEngine(int rc) const {
+    const int code = codeFor(rc);
+    setFileError(code == ErrNone ? ErrUnknown : code, fileName(), detailFor(code));
+  }
+
+  // The code for an engine result; keeps the words that go with it.
+  int codeFor(int rc) const {
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    const int code = codeForEngine(rc, systemError);
+    engineWords.clear();
+    if (code == ErrInvalidDataFile && db) engineWords = sqlite3_errstr(rc);
+    if (code == ErrUnknown) engineWords = systemError ? std::strerror(systemError) : sqlite3_errstr(rc);
+    return code;
+  }
+
+  // The engine's words for damage, the system's for an error the file
+  // layer has no code of its own for; none for the others.
+  std::string detailFor(int code) const {
+    return code == ErrInvalidDataFile || code == ErrUnknown ? engineWords : std::string();
+  }
 
   // --- The schema, as text ---------------------------------------------
 
   // What the program declares, kept in the meta table at create and
   // compared at every open.
   std::string layout() const {
-    static const char* typeNames[] = {"string", "byte", "short", "long"};
     std::string s = "record " + std::to_string(decl.recordSize) + "; memo " +
                     std::to_string(decl.memoSize);
     for (const RecordFieldDecl& f : decl.fields)
-      s += "; field " + std::string(f.name) + " " + typeNames[static_cast<int>(f.type)] + " " +
+      s += "; field " + std::string(f.name) + " " + TypeNames[static_cast<int>(f.type)] + " " +
            std::to_string(f.offset) + " " + std::to_string(f.size);
     for (const KeyDecl& k : decl.keys) {
       s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
       for (int c : k.components) s += " " + std::string(decl.fields[c].name);
     }
+    if (!decl.fullText.empty()) s += "; " + fullTextLayout();
     return s;
+  }
+
+  std::string fullTextLayout() const {
+    std::string s = "fulltext";
+    for (int c : decl.fullText.fields) s += " " + std::string(decl.fields[c].name);
+    return s + (decl.fullText.memo ? " " + std::string(MemoColumn) : "");
+  }
+
+  // --- The full-text index: an external-content table on the records,
+  // kept in step by triggers, so that the shell's changes keep it too.
+
+  std::string ftsTable() const { return table() + "_fts"; }
+
+  std::vector<std::string> ftsColumns() const {
+    std::vector<std::string> names;
+    for (int c : decl.fullText.fields) names.push_back(decl.fields[c].name);
+    if (decl.fullText.memo) names.push_back(MemoColumn);
+    return names;
+  }
+
+  // "a", "b" with each name prefixed.
+  std::string ftsList(const std::string& prefix) const {
+    std::string s;
+    for (const std::string& n : ftsColumns()) s += ", " + prefix + quoted(n);
+    return s;
+  }
+
+  std::vector<std::string> ftsSchema() const {
+    const std::string fts = quoted(ftsTable()), t = quoted(table()), recno = quoted(PointerColumn);
+    const std::string columns = ftsList("").substr(2);
+    const std::string forget = "INSERT INTO " + fts + "(" + fts + ", rowid" + ftsList("") +
+                               ") VALUES('delete', old." + recno + ftsList("old.") + "); ";
+    const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") VALUES(new." +
+                              recno + ftsList("new.") + "); ";
+    // Bytes 80h and above are token characters: CP437 text is not UTF-8.
+    return {"CREATE VIRTUAL TABLE " + fts + " USING fts5(" + columns + ", content=" + t +
+                ", content_rowid=" + recno + ", tokenize='ascii')",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_add") + " AFTER INSERT ON " + t + " BEGIN " +
+                learn + "END",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_delete") + " AFTER DELETE ON " + t +
+                " BEGIN " + forget + "END",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_change") + " AFTER UPDATE OF " + recno +
+                ", " + columns + " ON " + t + " BEGIN " + forget + learn + "END"};
+  }
+
+  std::string dropFtsSql() const {
+    std::string sql;
+    for (const char* trigger : {"_add", "_delete", "_change"})
+      sql += "DROP TRIGGER IF EXISTS " + quoted(ftsTable() + trigger) + "; ";
+    return sql + "DROP TABLE IF EXISTS " + quoted(ftsTable()) + "; ";
+  }
+
+  // Drops whatever full-text index there is and builds the declared one.
+  std::string buildFtsSql() const {
+    std::string sql = dropFtsSql();
+    if (decl.fullText.empty()) return sql;
+    for (const std::string& s : ftsSchema()) sql += s + "; ";
+    const std::string fts = quoted(ftsTable());
+    return sql + "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); ";
+  }
+
+  // The full-text table and its triggers are there as declared.
+  bool ftsIsDeclared() const {
+    const std::vector<std::string> schema = ftsSchema();
+    const std::string names[] = {ftsTable(), ftsTable() + "_add", ftsTable() + "_delete",
+                                 ftsTable() + "_change"};
+    for (size_t i = 0; i < schema.size(); ++i) {
+      std::string sql;
+      int rc;
+      if (!queryText("SELECT sql FROM sqlite_master WHERE name = ?", names[i], sql, rc) ||
+          sql != schema[i])
+        return false;
+    }
+    return true;
   }
 
   std::string column(int field) const { return quoted(decl.fields[field].name); }
@@ -320,14 +526,19 @@ struct RecordFile::Impl {
     int rc;
     if (!queryText(std::string("SELECT value FROM ") + MetaTable + " WHERE name = ?", "layout",
                    value, rc)) {
-      const int code = codeForEngine(rc);
+      const int code = codeFor(rc);
       return code == ErrInvalidDataFile || code == ErrAccessDenied || code == ErrInsufficientMemory
                  ? code
                  : ErrInvalidRecordDeclaration;
     }
-    if (value != layout()) return ErrInvalidRecordDeclaration;
+    if (value != layout()) {
+      const int code = upgrade(value);
+      if (code != ErrNone) return code;
+    }
+    // Triggers on a lost full-text table keep any write from compiling.
+    if (!decl.fullText.empty() && !ftsIsDeclared()) return ErrKeyFileMustBeRebuilt;
     if ((rc = prepareStatements()) != SQLITE_OK) {
-      const int code = codeForEngine(rc);
+      const int code = codeFor(rc);
       return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
     }
     for (const KeyDecl& k : decl.keys) {
@@ -335,9 +546,132 @@ struct RecordFile::Impl {
       if (!queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
                      indexName(k), sql, rc) ||
           sql != indexSql(k))
-        return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeForEngine(rc);
+        return rc == SQLITE_OK || rc == SQLITE_DONE ? ErrKeyFileMustBeRebuilt : codeFor(rc);
     }
     return ErrNone;
+  }
+
+  // --- Upgrading an older layout ------------------------------------------
+
+  int fieldIndex(const std::string& name) const {
+    for (size_t i = 0; i < decl.fields.size(); ++i)
+      if (name == decl.fields[i].name) return int(i);
+    return -1;
+  }
+
+  bool indexIsDeclared(const KeyDecl& k) const {
+    std::string sql;
+    int rc;
+    return queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", indexName(k),
+                     sql, rc) &&
+           sql == indexSql(k);
+  }
+
+  // The statements that turn the stored layout into the declared one, or
+  // "" when it cannot become it.
+  std::string upgradeSql(const StoredLayout& stored) const {
+    if (stored.memo && !hasMemo()) return {};
+    for (const StoredField& f : stored.fields) {
+      const int i = fieldIndex(f.name);
+      if (i < 0 || !canBecome(f, decl.fields[i])) return {};
+    }
+    const std::string t = quoted(table());
+    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
+    // An index about to be rebuilt need not follow the resizing below.
+    std::string sql = newFullText ? dropFtsSql() : "";
+    for (const RecordFieldDecl& f : decl.fields) {
+      const auto was = std::find_if(stored.fields.begin(), stored.fields.end(),
+                                    [&](const StoredField& s) { return s.name == f.name; });
+      const bool text = f.type == FieldType::String;
+      const std::string blank = "'" + std::string(f.size, ' ') + "'";
+      if (was == stored.fields.end())
+        sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(f.name) +
+               (text ? " TEXT DEFAULT " + blank : " INTEGER DEFAULT 0") + "; ";
+      else if (text && was->size != f.size)
+        // Padded or cut by bytes: the text is CP437, not UTF-8.
+        sql += "UPDATE " + t + " SET " + quoted(f.name) + " = CAST(substr(CAST(" + quoted(f.name) +
+               " || " + blank + " AS BLOB), 1, " + std::to_string(f.size) + ") AS TEXT); ";
+    }
+    if (hasMemo() && !stored.memo)
+      sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(MemoColumn) + " TEXT DEFAULT ''; ";
+    for (const std::string& name : stored.keys)
+      if (std::none_of(decl.keys.begin(), decl.keys.end(),
+                       [&](const KeyDecl& k) { return name == k.name; }))
+        sql += "DROP INDEX IF EXISTS " + quoted(table() + "_" + name) + "; ";
+    for (const KeyDecl& k : decl.keys)
+      if (!indexIsDeclared(k)) sql += "DROP INDEX IF EXISTS " + quoted(indexName(k)) + "; ";
+    return sql;
+  }
+
+  // The keys and the full-text index an upgrade changed, made once the hook
+  // has filled the records: a new unique key over a column that starts
+  // blank would refuse them, and the index is built once, from the result.
+  std::string changedKeysSql(const StoredLayout& stored) const {
+    std::string sql;
+    for (const KeyDecl& k : decl.keys)
+      if (!indexIsDeclared(k)) sql += indexSql(k) + "; ";
+    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
+    return newFullText ? sql + buildFtsSql() : sql;
+  }
+
+  // Makes a file of an older, compatible layout this declaration's, in one
+  // transaction: columns added, strings resized, keys recreated, the
+  // layout rewritten, and every record through the declaration's hook.
+  int upgrade(const std::string& storedText) {
+    StoredLayout stored;
+    const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
+    if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
+    const std::string keys = changedKeysSql(stored);
+    int rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = exec(sql);
+    if (rc == SQLITE_OK) rc = writeLayout();
+    if (rc == SQLITE_OK) rc = prepareStatements();
+    if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
+    if (rc == SQLITE_OK && !keys.empty()) rc = exec(keys);
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc == SQLITE_OK) {
+      upgradedAtOpen = true;
+      return ErrNone;
+    }
+    if (inBatch()) exec("ROLLBACK");
+    const int code = codeFor(rc);
+    return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
+  }
+
+  int writeLayout() const {
+    Statement s;
+    int rc = s.prepare(db, std::string("UPDATE ") + MetaTable + " SET value = ? WHERE name = 'layout'");
+    const std::string value = layout();
+    if (rc == SQLITE_OK) sqlite3_bind_text(s.get(), 1, value.data(), int(value.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int passRecordsThroughHook() {
+    const bool wanted = memoWanted;
+    memoWanted = true;
+    Statement following;
+    int rc = following.prepare(db, selectSql(readsMemo()) + " WHERE " + quoted(PointerColumn) +
+                                       " > ? ORDER BY " + quoted(PointerColumn) + " LIMIT 1");
+    for (RecordPointer last = LLONG_MIN; rc == SQLITE_OK; last = current) {
+      {
+        Run run(following);
+        sqlite3_bind_int64(*run, 1, last);
+        rc = sqlite3_step(*run);
+        if (rc == SQLITE_DONE) {
+          rc = SQLITE_OK;
+          break;
+        }
+        if (rc != SQLITE_ROW) break;
+        readRow(*run);
+      }
+      decl.upgrade(record, readsMemo() ? memo : nullptr);
+      rc = write(update[readsMemo()], true, readsMemo(), true);
+      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    memoWanted = wanted;
+    haveCurrent = false;
+    return rc;
   }
 
   std::string updateSql(bool withMemo) const {
@@ -413,17 +747,21 @@ struct RecordFile::Impl {
     if (share < 0) return ErrAccessDenied;
     if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
 
+    configureEngine();
     const int flags = (mode.write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
                       SQLITE_OPEN_NOMUTEX;
     openName = name;
     const int rc = sqlite3_open_v2(found.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) return codeForEngine(rc);
+    if (rc != SQLITE_OK) return codeFor(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyWaitMs);
+    sqlite3_busy_timeout(db, lockWaitMs());
     const int code = checkSchema();
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
+    // A batch of adds dirties index pages all over; with the default 2 MB
+    // the cache spills them to the log before the commit.
+    exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
     damagedKeys = code == ErrKeyFileMustBeRebuilt;
     return code;
   }
@@ -469,10 +807,15 @@ struct RecordFile::Impl {
     int i = 1;
     for (const RecordFieldDecl& f : decl.fields) {
       const unsigned char* p = record + f.offset;
-      if (f.type == FieldType::String)
-        sqlite3_bind_text(s, i++, reinterpret_cast<const char*>(p), f.size, SQLITE_STATIC);
-      else
+      if (f.type == FieldType::String) {
+        char* text = staged.data() + f.offset + (&f - decl.fields.data());
+        std::memcpy(text, p, f.size);
+        text[f.size] = '\0';
+        const bool inner = std::memchr(text, '\0', f.size) != nullptr;
+        sqlite3_bind_text(s, i++, text, inner ? int(f.size) : -1, SQLITE_STATIC);
+      } else {
         sqlite3_bind_int64(s, i++, numberAt(p, f.type));
+      }
     }
     if (withMemo) {
       const size_t len = memo ? withoutTrailingSpaces(memo->data(), memo->size()) : 0;
@@ -580,13 +923,14 @@ struct RecordFile::Impl {
   // Runs an insert, update or delete; 40 when a unique key refuses it.
   int write(const Statement& stmt, bool withRecord, bool withMemo, bool withPointer) {
     const bool batch = inBatch();
+    if (host::faultNow(host::Fault::Write)) return SQLITE_FULL;
     Run run(stmt);
     const int next = withRecord ? bindRecord(*run, withMemo) : 1;
     if (withPointer) sqlite3_bind_int64(*run, next, current);
     const int rc = sqlite3_step(*run);
     // Some failures make the engine roll the whole batch back; commit()
     // must not then report success.
-    if (rc != SQLITE_DONE && batch && !inBatch()) batchFailure = codeForEngine(rc);
+    if (rc != SQLITE_DONE && batch && !inBatch()) batchFailure = codeFor(rc);
     return rc;
   }
 
@@ -617,12 +961,15 @@ void RecordFile::open(int mode) {
   const bool reopening = f.db && f.damagedKeys;
   if (f.db && !reopening) return f.fail(ErrFileAlreadyOpen);
   f.closeDatabase();
+  f.upgradedAtOpen = false;
+  f.engineWords.clear();
   const int code = f.openDatabase(mode);
   if (code == ErrNone || code == ErrKeyFileMustBeRebuilt)
     return reopening ? f.succeed() : setFileError(code, f.openName);
   const std::string name = f.nameVar;
+  const std::string detail = f.detailFor(code);
   f.closeDatabase();
-  setFileError(code, name);
+  setFileError(code, name, detail);
 }
 
 void RecordFile::create() {
@@ -646,6 +993,7 @@ void RecordFile::create() {
   std::FILE* made = std::fopen(temp.c_str(), "wbx");
   if (!made) return setFileError(errno == ENOENT ? ErrPathNotFound : ErrAccessDenied, name);
   std::fclose(made);
+  configureEngine();
   int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     // Pages of 16 KiB hold several messages each where 4 KiB ones held
@@ -653,6 +1001,8 @@ void RecordFile::create() {
     std::string sql = "PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
                       "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
     for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
+    if (!f.decl.fullText.empty())
+      for (const std::string& s : f.ftsSchema()) sql += s + "; ";
     rc = f.exec(sql);
     if (rc == SQLITE_OK) rc = f.writeMeta();
     if (rc == SQLITE_OK) rc = f.exec("COMMIT");
@@ -689,11 +1039,14 @@ void RecordFile::build() {
   std::string sql = "BEGIN IMMEDIATE; ";
   for (const KeyDecl& k : f.decl.keys)
     sql += "DROP INDEX IF EXISTS " + quoted(f.indexName(k)) + "; " + f.indexSql(k) + "; ";
-  const int rc = f.exec(sql + "COMMIT");
+  if (!f.decl.fullText.empty()) sql += f.buildFtsSql();
+  int rc = f.exec(sql + "COMMIT");
   if (rc != SQLITE_OK) {
     f.exec("ROLLBACK");
     return f.failEngine(rc);
   }
+  // A file opened with a lost full-text table has none prepared yet.
+  if ((rc = f.prepareStatements()) != SQLITE_OK) return f.failEngine(rc);
   f.damagedKeys = false;
   f.succeed();
 }
@@ -797,7 +1150,7 @@ void RecordFile::commit() {
     f.batchFailure = ErrNone;
     return lost != ErrNone ? f.fail(lost) : f.fail(ErrUnableToLogTransaction);
   }
-  const int rc = f.exec("COMMIT");
+  const int rc = host::faultNow(host::Fault::Write) ? SQLITE_FULL : f.exec("COMMIT");
   if (rc == SQLITE_OK) return f.succeed();
   if (f.inBatch()) f.exec("ROLLBACK");
   f.failEngine(rc);
@@ -812,10 +1165,7 @@ void RecordFile::rollback() {
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
-// Placeholders until the record layer keeps counts and a full-text index.
-long RecordFile::count(int, const std::string&) { return records(); }
-std::vector<RecordPointer> RecordFile::search(const std::string&, int, bool) { return {}; }
-bool RecordFile::upgraded() const { return false; }
+bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
 
 long RecordFile::records() {
   Impl& f = *impl_;
@@ -831,6 +1181,124 @@ long RecordFile::records() {
   }
   f.succeed();
   return static_cast<long>(sqlite3_column_int64(*run, 0));
+}
+
+long RecordFile::count(int field, const std::string& value) {
+  Impl& f = *impl_;
+  if (!f.ready()) return 0;
+  if (field < 0 || field >= int(f.decl.fields.size())) {
+    f.fail(ErrUnknown);
+    return 0;
+  }
+  const RecordFieldDecl& d = f.decl.fields[field];
+  const bool text = d.type == FieldType::String;
+  int64_t number = 0;
+  if (!text) {
+    const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || at != value.data() + value.size()) {
+      f.succeed();
+      return 0;
+    }
+  }
+  std::string stored = value;
+  stored.resize(d.size, ' ');
+  std::string upper = stored;
+  for (char& c : upper) c = upperAscii(c);
+  // A key's index holds upper(field): matching it as well lets the engine
+  // use the index, the exact match then decides.
+  const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
+                       return k.components.front() == field;
+                     });
+  const std::string column = f.column(field);
+  Statement s;
+  int rc = s.prepare(f.db, "SELECT count(*) FROM " + quoted(f.table()) + " WHERE " + column +
+                               " = ?1" + (keyed ? " AND upper(" + column + ") = ?2" : ""));
+  if (rc == SQLITE_OK) {
+    if (text) sqlite3_bind_text(s.get(), 1, stored.data(), int(stored.size()), SQLITE_STATIC);
+    else sqlite3_bind_int64(s.get(), 1, number);
+    if (keyed) sqlite3_bind_text(s.get(), 2, upper.data(), int(upper.size()), SQLITE_STATIC);
+    rc = sqlite3_step(s.get());
+  }
+  if (rc != SQLITE_ROW) {
+    f.failEngine(rc);
+    return 0;
+  }
+  f.succeed();
+  return static_cast<long>(sqlite3_column_int64(s.get(), 0));
+}
+
+namespace {
+
+// `words` as a full-text query: every word one quoted string, so that no
+// text of the user's is query syntax; "" when there are no words.
+std::string matchExpression(const std::string& words, bool phrase) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : words + ' ') {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token += c;
+      if (c == '"') token += c;
+    }
+  }
+  std::string expression;
+  for (const std::string& t : tokens)
+    expression += phrase ? (expression.empty() ? "" : " ") + t
+                         : (expression.empty() ? "\"" : " AND \"") + t + "\"";
+  return phrase && !expression.empty() ? "\"" + expression + "\"" : expression;
+}
+
+}  // namespace
+
+std::vector<RecordPointer> RecordFile::search(const std::string& words, int field, bool phrase) {
+  Impl& f = *impl_;
+  if (!f.ready()) return {};
+  const FullTextDecl& text = f.decl.fullText;
+  std::string column;
+  if (field == MemoOnly && text.memo) column = MemoColumn;
+  else if (field >= 0 && std::count(text.fields.begin(), text.fields.end(), field)) column = f.decl.fields[field].name;
+  else if (field != AllColumns || text.empty()) {
+    f.fail(ErrUnknown);
+    return {};
+  }
+  std::string expression = matchExpression(words, phrase);
+  if (expression.empty()) {
+    f.succeed();
+    return {};
+  }
+  if (!column.empty()) expression = "{" + column + "} : (" + expression + ")";
+  const std::string fts = quoted(f.ftsTable());
+  Statement s;
+  int rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
+  std::vector<RecordPointer> found;
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s.get(), 0));
+  }
+  if (rc != SQLITE_DONE) {
+    f.failEngine(rc);
+    return {};
+  }
+  f.succeed();
+  return found;
+}
+
+std::string RecordFile::check() {
+  Impl& f = *impl_;
+  if (!f.db) {
+    f.fail(ErrFileNotOpen);
+    return {};
+  }
+  std::string first;
+  int rc;
+  if (!f.queryText("PRAGMA integrity_check", "", first, rc)) {
+    f.failEngine(rc);
+    return sqlite3_errstr(rc);
+  }
+  f.succeed();
+  return first;
 }
 
 void RecordFile::stream() {
@@ -850,6 +1318,8 @@ void RecordFile::flush() {
 }
 
 std::string RecordFile::name() const { return impl_->fileName(); }
+
+void RecordFile::setLockWait(int ms) { lockWaitMs() = ms; }
 
 std::string RecordFile::pathFor(const std::string& name) {
   const std::string dbName = name + ".db";

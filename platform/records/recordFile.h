@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,18 @@ struct KeyDecl {
   bool duplicates;
 };
 
+// What the full-text index covers: string fields (indexes into
+// FileDecl::fields) and the memo.
+struct FullTextDecl {
+  std::vector<int> fields;
+  bool memo = false;
+  bool empty() const { return fields.empty() && !memo; }
+};
+
+// Called for every record of a file whose layout an open upgrades, with the
+// record in the file's buffers; what it leaves there is written back.
+using UpgradeHook = std::function<void(void* record, std::string* memo)>;
+
 struct FileDecl {
   const char* label;  // "QWK"
   uint16_t recordSize;
@@ -46,12 +59,13 @@ struct FileDecl {
   uint32_t memoSize;              // nonzero: the file has a memo (any length)
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
-  // Called for every record of a file upgraded from an older layout.
-  void (*upgrade)(void* record, std::string* memo) = nullptr;
+  UpgradeHook upgrade = {};       // may be empty
+  FullTextDecl fullText = {};     // none when empty
 };
 
-// Fields a full-text search looks in, besides a field's index.
-enum SearchIn : int { AllIndexed = -1, MemoOnly = -2 };
+// search() in every indexed column, or in the memo alone.
+constexpr int AllColumns = -1;
+constexpr int MemoOnly = -2;
 
 // Opaque record identity, valid while the record exists.
 using RecordPointer = int64_t;
@@ -67,9 +81,13 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens the file under the name its variable holds now. Errors: 2 missing,
-  // 3 no such directory, 5 refused by another opener's share mode, 46 keys
-  // missing or damaged, 47 layout not this program's or not made by it,
+  // Opens the file under the name its variable holds now. A file made for
+  // an older declaration whose fields all remain (numbers may widen, strings
+  // change size) is first upgraded in place, in one transaction, by an
+  // opener that may write. Errors: 2 missing, 3 no such directory, 5
+  // refused by another opener's share mode, 40 an upgraded unique key the
+  // records break (the file is left as it was), 46 keys missing or damaged,
+  // 47 layout not this program's, not upgradable, or not made by it,
   // 36 not a database (the file is left untouched), 52 already open (by
   // this object or another one in this process). After 46 the file stays
   // open for the rebuild only: opening it again, in any mode, switches to
@@ -129,9 +147,19 @@ class RecordFile {
   void rollback();
 
   long records();     // number of records
-  // Records whose field equals `value`.
+  // Records whose field (an index into FileDecl::fields) equals `value`: a
+  // string as the field holds it (padded with spaces, or cut, to its size),
+  // a number by its decimal text (other text matches none). Uses the index
+  // of a key that starts with the field.
   long count(int field, const std::string& value);
-  // Records holding the words (every one, or as a phrase) in the field.
+  // "ok", or the first problem the engine's integrity check finds.
+  std::string check();
+  // The records whose full-text columns hold every word of `words` (split
+  // at blanks) as whole tokens, or, with `phrase`, the words in a row; in
+  // `field` (AllColumns, MemoOnly or a field index of FileDecl::fullText).
+  // Tokens are runs of ASCII letters and digits and bytes 80h and above;
+  // ASCII letters match regardless of case. Newest added first. A column
+  // not indexed, or a file without the index: 81.
   std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
   // The last open upgraded the file from an older layout.
   bool upgraded() const;
@@ -145,6 +173,10 @@ class RecordFile {
   // The database path for a name variable: an existing file whose name
   // matches without regard to case, else the name in lower case plus ".db".
   static std::string pathFor(const std::string& name);
+  // How long an operation waits for another process's lock on the file
+  // before it fails with 5; for files opened after the call. The default
+  // is 5 seconds, or MAILSIFT_LOCK_WAIT_MS from the environment.
+  static void setLockWait(int ms);
 
  private:
   struct Impl;

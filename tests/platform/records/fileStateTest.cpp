@@ -133,34 +133,6 @@ TEST(FileState, OpeningTwiceInOneProcessIsFileAlreadyOpen) {
   EXPECT_EQ(errorCode(), ms::ErrAccessDenied) << "opened for reading only";
 }
 
-TEST(FileState, AnotherLayoutIsInvalidRecordDeclaration) {
-  PersonFile p;
-  createAndOpen(p);
-  p.file.close();
-  struct Change {
-    const char* what;
-    std::function<void(ms::FileDecl&)> apply;
-  };
-  const Change changes[] = {
-      {"record size", [](ms::FileDecl& d) { d.recordSize = 14; d.fields[3].size = 3; }},
-      {"field type", [](ms::FileDecl& d) { d.fields[2].type = ms::FieldType::Byte; }},
-      {"key duplicates", [](ms::FileDecl& d) { d.keys[1].duplicates = true; }},
-      {"key components", [](ms::FileDecl& d) { d.keys[2].components = {1}; }},
-      {"memo size", [](ms::FileDecl& d) { d.memoSize = 64; }},
-  };
-  for (const Change& c : changes) {
-    ms::FileDecl decl = personDecl();
-    c.apply(decl);
-    PersonFile other(decl);
-    std::strcpy(other.nameVar, p.nameVar);
-    other.file.open();
-    EXPECT_EQ(errorCode(), ms::ErrInvalidRecordDeclaration) << c.what;
-    EXPECT_FALSE(other.file.isOpen());
-  }
-  p.file.open();
-  EXPECT_EQ(errorCode(), 0) << "the file itself is untouched";
-}
-
 TEST(FileState, ForeignDatabaseIsInvalidRecordDeclaration) {
   SKIP_WITHOUT_SHELL();
   PersonFile p;
