@@ -98,6 +98,7 @@ void ImportForm::run(const std::vector<std::string>& packets) {
     } else {
       ++totals_.notProcessed;
     }
+    totals_.stopped = outcome == PacketOutcome::Stopped;
     if (outcome == PacketOutcome::Stopped || outcome == PacketOutcome::StoreFailed) break;
   }
   totals_.notProcessed = static_cast<long>(packets.size()) - totals_.processed;
@@ -149,7 +150,9 @@ void ImportForm::summary() {
   if (skipDuplicates && totals_.duplicates > 0)
     third = std::to_string(totals_.duplicates) + " already stored were skipped";
   std::string first = std::to_string(totals_.processed) + " QWK files";
-  if (totals_.notProcessed > 0) first += ", " + std::to_string(totals_.notProcessed) + " not processed";
+  // A stopped packet was imported in part: what it gave is in the count.
+  if (totals_.stopped) first = "Stopped: " + first + " in full";
+  else if (totals_.notProcessed > 0) first += ", " + std::to_string(totals_.notProcessed) + " not processed";
   notice(first, std::to_string(totals_.stored) + " messages were imported", third);
   if (allConferences || totals_.conferenceFound || totals_.conferencesHeld.empty()) return;
   std::string held;
