@@ -8,8 +8,6 @@
 // entries below 128 bytes: 000.NDX; else CONTROL.DAT), so that each seed
 // file exercises its own part. Missing parts get small well-formed ones;
 // a missing index follows the headers' block counts, as a real one does.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/scratch.h"
 #include "import/packetImport.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
@@ -107,26 +106,11 @@ void write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// One scratch directory for the whole fuzzing run, removed when it ends.
-std::string scratch() {
-  static char name[] = "/tmp/mailsift-fuzz-XXXXXX";
-  static const bool made = [] {
-    if (!mkdtemp(name)) abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(name, ec);
-    });
-    return true;
-  }();
-  (void)made;
-  return name;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Packet p = split({reinterpret_cast<const char*>(data), size});
-  const std::string dir = scratch();
+  const std::string dir = fuzzsupport::scratch();
   const std::string unpacked = dir + "/packet";
   fs::create_directory(unpacked);
   write(unpacked + "/CONTROL.DAT", p.control);

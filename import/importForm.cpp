@@ -86,7 +86,7 @@ void ImportForm::keepOptions() {
 
 void ImportForm::run(const std::vector<std::string>& packets) {
   removeWorkDirAtExit();
-  ms::host::makeDirectory(workDir_);
+  ms::host::prepareEmptyFolder(workDir_);
   for (const std::string& packet : packets) {
     currentPacket = packet;
     show(PacketField, PacketField);
@@ -106,9 +106,10 @@ void ImportForm::run(const std::vector<std::string>& packets) {
 }
 
 PacketOutcome ImportForm::importPacket(const std::string& packet) {
-  if (!ms::host::changeDirectory(workDir_)) {
-    notice("Failed to Change Directory to", workDir_, "QWK file will not be processed");
-    return PacketOutcome::NotProcessed;
+  if (!ms::host::enterPlainFolder(workDir_)) {
+    // Every later packet would meet the same folder: the run ends here.
+    notice("Failed to Change Directory to", workDir_, "Program aborted!");
+    return PacketOutcome::StoreFailed;
   }
   DeleteFiles(workDir_, "*.*");
   const Unpacked unpacked = unpack(packet);

@@ -1,5 +1,4 @@
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include "import/import.h"
 #include "import/importForm.h"
@@ -10,24 +9,12 @@ void ImportForm::LeaveImport() {
   CleanUpWorkDir();
 }
 
-namespace {
-
 // A decompressor may leave what the file search does not see (hidden
-// files, sub-directories); the work directory goes all the same. Only a
-// real directory is removed: a file or link of that name is not ours.
-void removeLeftovers(const std::string& workDir) {
-  namespace fs = std::filesystem;
-  const fs::path dir = ms::host::findCaseInsensitive(workDir);
-  std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(dir, ec))) fs::remove_all(dir, ec);
-}
-
-}  // namespace
-
+// files, sub-directories, links); the work directory goes with all of it,
+// a link as a link.
 void removeWorkDir(const std::string& startFolder, const std::string& workDir) {
   ms::host::changeDirectory(startFolder);
-  DeleteFiles(workDir, "*.*");
-  if (!ms::host::removeDirectory(workDir)) removeLeftovers(workDir);
+  ms::host::removeTree(workDir);
 }
 
 void ImportForm::CleanUpWorkDir() {

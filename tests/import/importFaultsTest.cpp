@@ -210,13 +210,48 @@ TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
   EXPECT_FALSE(workDirExists());
 }
 
-TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredSkipsThePacket) {
-  mstest::writeFile(WorkDir, "a file in the way");
+TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredEndsTheRun) {
+  ms::host::faultAfter(1, ms::host::Fault::MakeDirectory);
   runImport({packet(mstest::TestPacket{})});
   EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to Change Directory to", WorkDir.substr(0, 45),
-                                             "QWK file will not be processed"},
+                                             "Program aborted!"},
                                             summary(0, 0, 1)}));
-  EXPECT_EQ(mstest::readFile(WorkDir), "a file in the way");
+}
+
+// Whatever stands at WORK$DIR is removed as itself; what a link there
+// points to is never emptied, entered or removed.
+TEST_F(ImportTest, WhatStandsAsTheWorkDirectoryIsReplacedWithoutFollowingLinks) {
+  const std::string outside = dir / "outside";
+  const std::string work = dir / "work$dir";
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& work, const std::string& outside);
+  } cases[] = {
+      {"a link to a folder", [](const std::string& w, const std::string& o) { fs::create_directory_symlink(o, w); }},
+      {"a dangling link", [](const std::string& w, const std::string& o) { fs::create_symlink(o + "/none", w); }},
+      {"a file", [](const std::string& w, const std::string&) { mstest::writeFile(w, "in the way"); }},
+      {"a folder holding a link",
+       [](const std::string& w, const std::string& o) {
+         fs::create_directories(w + "/sub");
+         fs::create_directory_symlink(o, w + "/linked");
+         fs::create_directory_symlink(o, w + "/sub/linked");
+         fs::create_symlink(o + "/kept.txt", w + "/kept.txt");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::create_directory(outside);
+    mstest::writeFile(outside + "/kept.txt", "not ours");
+    c.plant(work, outside);
+    term->waits.clear();
+    TestPacket p;
+    p.messages = {message(0, "Safe")};
+    runImport({packet(p)});
+    EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 1)}) << c.what;
+    EXPECT_EQ(mstest::readFile(outside + "/kept.txt"), "not ours") << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(work))) << c.what;
+    fs::remove_all(outside);
+  }
 }
 
 TEST_F(ImportTest, PacketsCannotWriteOutsideTheWorkDirectoryOrRunCommands) {
