@@ -1,3 +1,6 @@
+#include <memory>
+
+#include "import/import.h"
 #include "import/importForm.h"
 #include "platform/host/host.h"
 
