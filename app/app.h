@@ -1,8 +1,15 @@
-// The application shell's procedures.
+// The application shell: the start folder and the main screen.
 #pragma once
 #include <string>
 
+// The folder the program started in, which holds the data files, and its
+// work folder for unpacking.
+struct StartFolders {
+  std::string dir;       // without a trailing '/' unless it is the root
+  std::string dirSlash;  // with one
+  std::string workDir;   // dirSlash + "WORK$DIR"
+};
+StartFolders startFolders(const std::string& currentDirectory);
 
+// The main screen and its menu, until Exit.
 void Main();
-// StartDir, StartDirSlash and WorkDir from the current directory.
-void SetStartDirectories(const std::string& currentDirectory);

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/data.h"
 #include "dialogs/dialogs.h"
 #include "import/import.h"
 #include "platform/host/host.h"
@@ -48,17 +47,19 @@ ms::MenuDecl menuBar() {
 
 }  // namespace
 
-void SetStartDirectories(const std::string& currentDirectory) {
-  StartDir = ms::text::clip(currentDirectory);
-  if (StartDir.size() == 1) {
-    StartDirSlash = StartDir;  // the root
-  } else if (StartDir.back() == '/') {
-    StartDirSlash = StartDir;
-    StartDir.pop_back();
+StartFolders startFolders(const std::string& currentDirectory) {
+  StartFolders f;
+  f.dir = ms::text::clip(currentDirectory);
+  if (f.dir.size() == 1) {
+    f.dirSlash = f.dir;  // the root
+  } else if (f.dir.back() == '/') {
+    f.dirSlash = f.dir;
+    f.dir.pop_back();
   } else {
-    StartDirSlash = StartDir + "/";
+    f.dirSlash = f.dir + "/";
   }
-  WorkDir = StartDirSlash + "WORK$DIR";
+  f.workDir = f.dirSlash + "WORK$DIR";
+  return f;
 }
 
 namespace {
@@ -78,8 +79,8 @@ void Main() {
   ms::Window background(backgroundScreen());
   const ms::MenuDecl menu = menuBar();
   background.open();
-  SetStartDirectories(ms::host::currentDirectory());
-  store::MailStore store(StartDirSlash, dialogs::openStoreFile);
+  const StartFolders folders = startFolders(ms::host::currentDirectory());
+  store::MailStore store(folders.dirSlash, dialogs::openStoreFile);
   store.settings();
   ms::ui::openMenu(menu);
   int remembered = 0;
@@ -107,7 +108,7 @@ void Main() {
       replies::repliesScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
-      importPackets(store, WorkDir);
+      importPackets(store, folders.workDir);
       background.open();
     }
     ms::ui::openMenu(menu);

@@ -1,14 +1,12 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/data.h"
 #include "platform/host/host.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
 
 // Takes no arguments: the data files live in the directory it starts in.
 int main() {
-  InitGlobals();
   if (!ms::host::inputIsTerminal()) {
     std::fputs("mailsift: standard input is not a terminal; start it from a terminal\n", stderr);
     return 1;

@@ -1,4 +1,4 @@
-// In-process harness for the shell's procedures: fresh globals, a scratch
+// In-process harness for the shell's procedures: a scratch
 // directory as current directory, a recording memory terminal.
 #pragma once
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
 #include "tests/support/recordingTerminal.h"
@@ -20,7 +19,6 @@ using mstest::RecordingTerminal;
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGlobals();
     term = &mstest::installRecordingTerminal();
     in.emplace(dir.path());
   }

@@ -39,10 +39,10 @@ TEST(StartDirectories, RootKeepsItsSlashOthersGainOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current);
-    SetStartDirectories(c.current);
-    EXPECT_EQ(StartDir, c.startDir);
-    EXPECT_EQ(StartDirSlash, c.startDirSlash);
-    EXPECT_EQ(WorkDir, std::string(c.startDirSlash) + "WORK$DIR");
+    const StartFolders f = startFolders(c.current);
+    EXPECT_EQ(f.dir, c.startDir);
+    EXPECT_EQ(f.dirSlash, c.startDirSlash);
+    EXPECT_EQ(f.workDir, std::string(c.startDirSlash) + "WORK$DIR");
   }
 }
 
@@ -90,8 +90,6 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   EXPECT_TRUE(s.skipDuplicates);
   EXPECT_EQ(s.unzipProgram, "unzip");
   EXPECT_EQ(s.unzipParameters, "-qo");
-  EXPECT_EQ(StartDir, cwd());
-  EXPECT_EQ(WorkDir, cwd() + "/WORK$DIR");
 }
 
 TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {

@@ -204,7 +204,7 @@ TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
   term->waits.clear();
   runImport({broken}, {ms::KeyEnter});
   EXPECT_EQ(notices(), (std::vector<Notice>{question,
-                                            {"Failed to open file", (WorkDir + "/CONTROL.DAT").substr(0, 45),
+                                            {"Failed to open file", (workDir + "/CONTROL.DAT").substr(0, 45),
                                              "QWK file will not be processed"},
                                             summary(0, 0, 1)}));
   EXPECT_FALSE(workDirExists());
@@ -213,7 +213,7 @@ TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
 TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredEndsTheRun) {
   ms::host::faultAfter(1, ms::host::Fault::MakeDirectory);
   runImport({packet(mstest::TestPacket{})});
-  EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to Change Directory to", WorkDir.substr(0, 45),
+  EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to Change Directory to", workDir.substr(0, 45),
                                              "Program aborted!"},
                                             summary(0, 0, 1)}));
 }

@@ -17,7 +17,7 @@ constexpr int AltO = ms::KeyAltA + ('O' - 'A');
 TEST_F(ImportTest, TheFormAsDrawn) {
   options.conferenceName = "FIDONEWS";
   store->saveSettings(options);
-  ImportForm form(*store, WorkDir);
+  ImportForm form(*store, workDir);
   form.selectedCount = 1;
   term->keys({ms::KeyEsc});
   EXPECT_FALSE(form.acceptOptions());
@@ -56,7 +56,7 @@ TEST_F(ImportTest, TheFormAsDrawn) {
 }
 
 TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
-  ImportForm form(*store, WorkDir);
+  ImportForm form(*store, workDir);
   form.selectedCount = 1;
   term->keys({ms::KeyAltA + ('P' - 'A'), 'x', ms::KeyEsc});
   EXPECT_FALSE(form.acceptOptions());
@@ -65,14 +65,14 @@ TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
 }
 
 TEST_F(ImportTest, TheOptionsOfAnOkAreKeptForTheNextImport) {
-  ImportForm form(*store, WorkDir);
+  ImportForm form(*store, workDir);
   form.selectedCount = 1;
   term->keys({ms::KeyAltA + ('M' - 'A'), ms::KeyAltA + ('P' - 'A'), 'x', AltO});
   ASSERT_TRUE(form.acceptOptions());
   const store::Settings s = store->settings();
   EXPECT_TRUE(s.skipDuplicates);
   EXPECT_EQ(s.unzipParameters, "x-o");
-  EXPECT_EQ(ImportForm(*store, WorkDir).unzipParameters, "x-o");
+  EXPECT_EQ(ImportForm(*store, workDir).unzipParameters, "x-o");
 }
 
 class WholeProcedure : public ImportTest {
@@ -87,7 +87,7 @@ class WholeProcedure : public ImportTest {
 
 TEST_F(WholeProcedure, CancelInTheSelectionShowsNoForm) {
   term->keys({ms::KeyEsc});
-  importPackets(*store, WorkDir);
+  importPackets(*store, workDir);
   EXPECT_EQ(term->waits.size(), 1u);  // the selection only
   EXPECT_FALSE(workDirExists());
 }
@@ -99,7 +99,7 @@ TEST_F(WholeProcedure, TagAllThenOkImportsWithCountersShown) {
   for (const char* name : {"A.QWK", "B.QWK", "C.QWK"}) packet(p, name);
   // Tag all, Ok; on the form Ok; then the summary.
   term->keys({ms::KeyAltA, AltO, AltO, ms::KeyEnter});
-  importPackets(*store, WorkDir);
+  importPackets(*store, workDir);
   ASSERT_EQ(notices(), (std::vector<Notice>{{"3 QWK files", "6 messages were imported", ""}}));
   const ms::Grid& form = term->waits.at(2);
   EXPECT_EQ(ms::text::trim(form.rowText(18).substr(2, 77)),
@@ -109,13 +109,13 @@ TEST_F(WholeProcedure, TagAllThenOkImportsWithCountersShown) {
   EXPECT_NE(done.rowText(19).find(packets + "/C.QWK"), std::string::npos);
   EXPECT_NE(done.rowText(20).find("MAIN"), std::string::npos);
   EXPECT_EQ(messages(1).size(), 6u);
-  EXPECT_EQ(ms::host::currentDirectory(), StartDir);
+  EXPECT_EQ(ms::host::currentDirectory(), startDir);
 }
 
 TEST_F(WholeProcedure, CancelOnTheFormImportsNothing) {
   packet(mstest::TestPacket{}, "A.QWK");
   term->keys({ms::KeyGreyPlus, AltO, ms::KeyEsc});
-  importPackets(*store, WorkDir);
+  importPackets(*store, workDir);
   EXPECT_TRUE(notices().empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "qwk4001.db"));
   EXPECT_FALSE(workDirExists());

@@ -33,17 +33,19 @@ std::vector<std::string> textRows(const std::string& text) {
   return rows;
 }
 
-std::string workFile(const std::string& name) { return StartDirSlash + "work$dir/" + name; }
+std::string ImportTest::workFile(const std::string& name) const { return startDirSlash + "work$dir/" + name; }
 
 void ImportTest::SetUp() {
-  InitGlobals();
   term = &mstest::installRecordingTerminal();
   in.emplace(dir.path());
-  SetStartDirectories(dir.path());
+  const StartFolders folders = startFolders(dir.path());
+  startDir = folders.dir;
+  startDirSlash = folders.dirSlash;
+  workDir = folders.workDir;
   setenv("MAILSIFT_TOOLS", MAILSIFT_TOOLS_DIR, 1);
   packets = dir / "packets";
   std::filesystem::create_directory(packets);
-  store.emplace(StartDirSlash, mstest::openOrCreate);
+  store.emplace(startDirSlash, mstest::openOrCreate);
   options.allConferences = true;
 }
 
@@ -63,7 +65,7 @@ void ImportTest::runImport(const std::vector<std::string>& paths, std::vector<in
   term->keys({ms::KeyAltA + ('O' - 'A')});  // Ok on the form
   for (int k : keys) term->keys({k});
   for (int i = 0; i < 40; ++i) term->keys({ms::KeyEnter});
-  ImportForm form(*store, WorkDir);
+  ImportForm form(*store, workDir);
   form.selectedCount = static_cast<int32_t>(paths.size());
   ASSERT_TRUE(form.acceptOptions());
   form.run(paths);
@@ -110,11 +112,11 @@ void ImportTest::freshStore() {
   store.reset();
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     if (e.path().filename().string().rfind("qwk4", 0) == 0) std::filesystem::remove(e.path());
-  store.emplace(StartDirSlash, mstest::openOrCreate);
+  store.emplace(startDirSlash, mstest::openOrCreate);
 }
 
 bool ImportTest::workDirExists() const {
-  return std::filesystem::exists(ms::host::findCaseInsensitive(WorkDir));
+  return std::filesystem::exists(ms::host::findCaseInsensitive(workDir));
 }
 
 }  // namespace importtest

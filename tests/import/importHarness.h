@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
 #include "import/importForm.h"
 #include "platform/screen/terminal.h"
 #include "store/mailStore.h"
@@ -57,7 +56,11 @@ class ImportTest : public ::testing::Test {
   // Removes the data files and opens the store again, empty.
   void freshStore();
 
+  // A file unpacked into the work folder.
+  std::string workFile(const std::string& name) const;
+
   mstest::TempDir dir;
+  std::string startDir, startDirSlash, workDir;  // as the program sets them up
   std::string packets;  // where packet() writes
   std::optional<mstest::InDirectory> in;
   RecordingTerminal* term = nullptr;
@@ -68,7 +71,6 @@ class ImportTest : public ::testing::Test {
 
 // A file's path in WORK$DIR, which is made with a lower-case name as every
 // new name is.
-std::string workFile(const std::string& name);
 
 // The rows of a message's text, trailing blank rows dropped.
 std::vector<std::string> textRows(const std::string& text);
