@@ -75,6 +75,16 @@ bool listShown(mstest::PtyProgram& p) { return p.waitForText(1, 30, " Conference
 bool formOn(mstest::PtyProgram& p, const std::string& subject) {
   return p.waitForText(1, 43, "Message") && p.waitForText(4, 15, subject + " ");
 }
+// From the main screen, the one conference's one message.
+void openTheOneMessage(mstest::PtyProgram& p, const std::string& subject) {
+  p.sendText("r");
+  ASSERT_TRUE(listShown(p)) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForText(3, 49, "Number of messages:          1")) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(p, subject)) << p.screenText();
+}
+
 // Esc until the main screen shows, then Esc to end the program.
 void leave(mstest::PtyProgram& p) {
   for (int i = 0; i < 6 && !p.waitForText(4, 8, MainTitle, 1000); ++i) p.sendKey(ms::KeyEsc);
@@ -181,13 +191,7 @@ TEST(ReadingE2E, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   packet.messages = {message(1, "01-01-94", "Long one", text)};
   mstest::TempDir dir;
   auto p = startWithMail(dir, packet, 1);
-  ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p));
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(3, 49, "Number of messages:          1")) << p->screenText();
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(formOn(*p, "Long one")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Long one"));
   EXPECT_EQ(p->text(6, 3, 7), "Line 1 ");
   EXPECT_EQ(p->text(20, 3, 8), "Line 15 ");
   p->sendKey(ms::KeyCtrlEnd);
@@ -204,12 +208,7 @@ TEST(ReadingE2E, ColourSequencesShowInTheirColoursAndOthersAreDropped) {
                              "\x1B[33mYellow line")};
   mstest::TempDir dir;
   auto p = startWithMail(dir, packet, 1);
-  ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p));
-  p->sendKey(ms::KeyEnter);
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(formOn(*p, "Colours")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Colours"));
   ASSERT_TRUE(p->waitForText(6, 3, "Red Green|      Tab ")) << p->screenText();
   EXPECT_EQ(p->text(7, 3, 12), "Yellow line ");
   // Red bright on black, a blank in grey, green on blue, the rest grey;
