@@ -140,7 +140,6 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
 
 void searchMail(store::MailStore& store, long conference) {
   SearchView v{store, conference};
-  v.all = conference == 0;
   ms::Window window(searchWindow(v));
   window.open();
   window.select(WordsField);
