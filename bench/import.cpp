@@ -1,15 +1,18 @@
 // Import throughput. Generates a packet of 20,000 messages (four conferences,
-// about 25 MB unpacked), imports it headless through the import procedure and
-// the bundled decompressor with all conferences on, and prints wall time,
-// messages per second and peak memory next to a floor measured in the same
-// run: the same decompressor unpacking the same packet plus one read of
+// about 25 MB unpacked) and imports it with all conferences on: headless
+// through import::importUnpackedPacket after the bundled decompressor, and
+// through the screens (importPackets on a memory terminal). It prints wall
+// time, messages per second and peak memory next to a floor measured in the
+// same run: the same decompressor unpacking the same packet plus one read of
 // MESSAGES.DAT. Peak memory is also given for 2,000 messages, to show that it
-// does not grow with the packet. Each measurement runs in a child process so
-// that its peak RSS is its own.
+// does not grow with the packet; a large packet (200,000 messages) is
+// imported into an empty store and again into the store then holding its
+// messages, to show that the cost follows the messages imported, not those
+// stored. Each measurement runs in a child process so that its peak RSS is
+// its own.
 //
-// bench_import [MESSAGES]   (default 20000)
+// bench_import [MESSAGES [LARGE]]   (defaults 20000 and 200000; LARGE 0 skips it)
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,18 +22,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "app/app.h"
-#include "app/data.h"
+#include "dialogs/dialogs.h"
 #include "import/import.h"
+#include "import/packetImport.h"
+#include "platform/host/host.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
+#include "store/mailStore.h"
 #include "tests/support/packetBuilder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -40,7 +44,8 @@ struct Figures {
   double seconds = 0;
   long peakRssKb = 0;     // the measuring process
   long childRssKb = 0;    // the decompressor it ran
-  long messages = -1;     // as the import's summary reports them
+  long messages = -1;     // as the import reports them
+  long duplicates = 0;
 };
 
 std::string makeScratch() {
@@ -157,25 +162,63 @@ long reportedMessages(const std::string& screen) {
   return std::atol(screen.substr(start, at - start).c_str());
 }
 
-Figures importOnce(const std::string& packet) {
+// Unpacks `packet` into `folder` with the bundled decompressor, as the
+// import form runs it.
+void unpack(const std::string& packet, const std::string& folder) {
+  if (!ms::host::changeDirectory(folder)) throw std::runtime_error("cannot enter " + folder);
+  if (ms::host::runCommand(std::string(MAILSIFT_TOOLS_DIR) + "/pkunzip -o", packet) != 0)
+    throw std::runtime_error("unpacking failed");
+}
+
+class Quiet : public import::ImportProgress {
+ public:
+  void notice(const std::string& a, const std::string& b, const std::string& c) override {
+    std::fprintf(stderr, "notice: %s / %s / %s\n", a.c_str(), b.c_str(), c.c_str());
+  }
+};
+
+// Unpacks and imports through the screen-free importer into the store in
+// `storeDir`, its files opened as the program opens them.
+Figures headlessOnce(const std::string& packet, const std::string& storeDir, bool skipDuplicates) {
+  const std::string work = makeScratch();
+  auto start = std::chrono::steady_clock::now();
+  unpack(packet, work);
+  store::MailStore store(storeDir + "/", dialogs::openStoreFile);
+  Quiet quiet;
+  const import::PacketResult r =
+      import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
+  store.closeMessages();  // the time includes the engine's last write-back
+  Figures f;
+  f.seconds = secondsSince(start);
+  f.messages = r.outcome == import::PacketOutcome::Processed ? r.stored : -1;
+  f.duplicates = r.duplicates;
+  fs::remove_all(work);
+  return f;
+}
+
+// The user's path: the packet tagged, all conferences on, the summary read.
+Figures throughScreensOnce(const std::string& packet) {
   std::string dir = makeScratch();
   fs::copy_file(packet, dir + "/bench.qwk");
   if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
   setenv("MAILSIFT_TOOLS", MAILSIFT_TOOLS_DIR, 1);
-  InitGlobals();
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  SetStartDirectories(dir);
-  LoadConfig();
-  OptAllConf = 1;
-  // Tag All, Ok in the packet selection; Ok on the options; Ok on the summary.
+  store::MailStore store(dir + "/", dialogs::openStoreFile);
+  store::Settings settings = store.settings();
+  settings.allConferences = true;
+  settings.unzipProgram = "pkunzip";
+  store.saveSettings(settings);
+  // Tag All, Ok in the packet selection; Ok on the options; Ok on the
+  // summary, after a pause that keeps it from the stop key's polls.
   const int altO = ms::KeyAltA + ('O' - 'A');
-  term.keys({ms::KeyAltA, altO, altO, ms::KeyEnter});
+  term.keys({ms::KeyAltA, altO, altO}).pause(1).keys({ms::KeyEnter});
   auto start = std::chrono::steady_clock::now();
   Figures f;
   try {
-    qwkFmImportMemForm();
+    importPackets(store, dir + "/WORK$DIR");
+    store.closeMessages();
   } catch (const ms::ScriptExhausted&) {
     throw std::runtime_error("the import waited for more keys; screen:\n" + term.lastScreen);
   }
@@ -187,17 +230,8 @@ Figures importOnce(const std::string& packet) {
 
 Figures floorOnce(const std::string& packet) {
   std::string dir = makeScratch();
-  std::string program = std::string(MAILSIFT_TOOLS_DIR) + "/pkunzip";
-  if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
   auto start = std::chrono::steady_clock::now();
-  char* argv[] = {program.data(), const_cast<char*>("-o"), const_cast<char*>(packet.c_str()),
-                  nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    throw std::runtime_error("cannot start " + program);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("unpacking failed");
+  unpack(packet, dir);
   int fd = open("MESSAGES.DAT", O_RDONLY);
   if (fd < 0) throw std::runtime_error("no MESSAGES.DAT");
   static char buffer[1 << 16];
@@ -225,11 +259,40 @@ void writeBenchPacket(long count, const std::string& path, long& unpackedBytes) 
   unpackedBytes = f.messages;
 }
 
+
+void printRun(const char* what, const Figures& run, long count, const Figures& floor) {
+  std::printf("%-22s %7.2f s, %7.0f messages/s, %ld stored, peak RSS %ld KB, %.2f x the floor\n",
+              what, run.seconds, count / run.seconds, run.messages, run.peakRssKb,
+              run.seconds / floor.seconds);
+}
+
+// The large packet into an empty store, then again into the same store,
+// which then holds its messages: first as new copies, then skipped as
+// duplicates.
+void largeRuns(long large, const std::string& scratch) {
+  long bytes = 0;
+  const std::string packet = scratch + "/huge.qwk", store = scratch + "/store";
+  writeBenchPacket(large, packet, bytes);
+  fs::create_directory(store);
+  std::printf("\npacket: %ld messages, %.1f MB unpacked\n", large, bytes / 1e6);
+  Figures floor = inChild([&] { return floorOnce(packet); });
+  std::printf("%-22s %7.2f s\n", "floor", floor.seconds);
+  printRun("into an empty store", inChild([&] { return headlessOnce(packet, store, false); }),
+           large, floor);
+  printRun("into the full store", inChild([&] { return headlessOnce(packet, store, false); }),
+           large, floor);
+  Figures skipped = inChild([&] { return headlessOnce(packet, store, true); });
+  std::printf("%-22s %7.2f s, %7.0f messages/s, %ld duplicates skipped, peak RSS %ld KB\n",
+              "all duplicates", skipped.seconds, large / skipped.seconds, skipped.duplicates,
+              skipped.peakRssKb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  long count = argc > 1 ? std::atol(argv[1]) : 20000;
-  long small = count / 10;
+  const long count = argc > 1 ? std::atol(argv[1]) : 20000;
+  const long large = argc > 2 ? std::atol(argv[2]) : 200000;
+  const long small = count / 10;
   std::string scratch = makeScratch();
   try {
     long bytes = 0, smallBytes = 0;
@@ -240,17 +303,18 @@ int main(int argc, char** argv) {
                 bytes / 1e6, static_cast<double>(fs::file_size(packet)) / 1e6);
 
     Figures floor = inChild([&] { return floorOnce(packet); });
-    Figures run = inChild([&] { return importOnce(packet); });
-    Figures smallRun = inChild([&] { return importOnce(smallPacket); });
-
-    std::printf("import:   %.2f s, %.0f messages/s, %ld messages reported, peak RSS %ld KB"
-                " (decompressor %ld KB)\n",
-                run.seconds, count / run.seconds, run.messages, run.peakRssKb, run.childRssKb);
-    std::printf("floor:    %.2f s (unpack with the same decompressor + one read of MESSAGES.DAT)\n",
-                floor.seconds);
-    std::printf("ratio:    %.1f x the floor\n", run.seconds / floor.seconds);
-    std::printf("memory:   peak RSS %ld KB for %ld messages, %ld KB for %ld messages\n",
-                smallRun.peakRssKb, small, run.peakRssKb, count);
+    std::printf("%-22s %7.2f s (unpack with the same decompressor + one read of MESSAGES.DAT)\n",
+                "floor", floor.seconds);
+    const std::string headlessStore = makeScratch(), smallStore = makeScratch();
+    printRun("headless", inChild([&] { return headlessOnce(packet, headlessStore, false); }), count,
+             floor);
+    printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), count,
+             floor);
+    Figures smallRun = inChild([&] { return headlessOnce(smallPacket, smallStore, false); });
+    std::printf("%-22s peak RSS %ld KB for %ld messages\n", "memory", smallRun.peakRssKb, small);
+    fs::remove_all(headlessStore);
+    fs::remove_all(smallStore);
+    if (large > 0) largeRuns(large, scratch);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_import: %s\n", e.what());
     fs::remove_all(scratch);

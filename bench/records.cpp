@@ -9,10 +9,15 @@
 #include <random>
 #include <string>
 
-#include "app/data.h"
 #include "platform/records/fileError.h"
+#include "store/records.h"
 
 namespace {
+
+using namespace store;
+QwkRecord QWK;
+std::string QWK_MSG;
+char QWKFileName[4096];  // the file's name, read at each open
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,7 +44,11 @@ void fillMessage(std::mt19937& random, int n) {
   text(QWK.NEWFLAG, "*");
   QWK.BBS = 1;
   QWK.CONFERENCE = 1;
-  QWK.MSGNUM = int16_t(n);
+  QWK.MSGNUM = n;
+  text(QWK.SORTDATE, std::string(date[0] >= '8' ? "19" : "20") + date);
+  text(QWK.FULLSUBJECT, std::string(QWK.SUBJECT, 25));
+  text(QWK.FULLFROM, std::string(QWK.MSGFROM, 25));
+  text(QWK.FULLTO, std::string(QWK.MSGTO, 25));
   QWK_MSG.resize(2048);
   for (int i = 0; i < 2048; ++i) QWK_MSG[i] = char('a' + (i + n) % 26);
 }
@@ -56,8 +65,8 @@ int main() {
   char dirTemplate[] = "/tmp/mailsift-bench-XXXXXX";
   if (!mkdtemp(dirTemplate)) return 1;
   const std::string dir = dirTemplate;
-  InitGlobals();
-  setFileName(QWKFileName, dir + "/qwk4001");
+  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.c_str());
+  ms::RecordFile QWKFile(qwkDecl(), &QWK, &QWK_MSG, QWKFileName);
   std::mt19937 random(1994);
 
   QWKFile.create();
@@ -73,7 +82,7 @@ int main() {
     if (!check("add")) return 1;
   }
   const double addMicros = microsSince(start) / Adds;
-  std::printf("add, stream mode, 90-byte record, 4 keys, 2 KB memo: %.1f us average over %d\n",
+  std::printf("add, stream mode, message record, 5 keys, full text, 2 KB memo: %.1f us average over %d\n",
               addMicros, Adds);
   constexpr int Batch = 1000;
   start = Clock::now();
@@ -124,13 +133,14 @@ int main() {
 
   // One packet's messages often share a date: walking equal keys.
   constexpr int Equal = 10000;
-  setFileName(QWKFileName, dir + "/qwk4002");
+  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4002", dir.c_str());
   QWKFile.create();
   QWKFile.open();
   QWKFile.stream();
   for (int n = 1; n <= Equal; ++n) {
     fillMessage(random, n);
     text(QWK.DATE, "940325");
+    text(QWK.SORTDATE, "19940325");
     QWKFile.add();
   }
   start = Clock::now();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fuzz/run.sh SECONDS: builds the libFuzzer targets with clang in build-fuzz
-# and runs each one for SECONDS on a freshly written seed corpus. Exits
+# and runs each one for SECONDS on a freshly written seed corpus of its own
+# (seeds/<target>, or all the seeds for a target without one). Exits
 # non-zero when a fuzzer finds a crash; the input is kept in
 # build-fuzz/artifacts.
 set -euo pipefail
@@ -33,11 +34,13 @@ status=0
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer")
   mkdir -p "$scratch/$name/corpus" "$scratch/$name/cwd"
+  seeds="$scratch/seeds/$name"
+  [ -d "$seeds" ] || seeds="$scratch/seeds"
   echo "== $name for ${seconds}s"
   # Run in a directory of its own so that anything the target writes goes away.
   (cd "$scratch/$name/cwd" &&
     "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
       -max_len=16384 -artifact_prefix="$build/artifacts/$name-" \
-      "$scratch/$name/corpus" "$scratch/seeds") || status=1
+      "$scratch/$name/corpus" "$seeds") || status=1
 done
 exit $status

@@ -11,7 +11,8 @@ long DeleteFiles(const std::string& directory, const std::string& mask) {
   std::string dir = ms::text::clip(directory);
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   long deleted = 0, failed = 0;
-  bool entered = dir.empty() || ms::host::changeDirectory(dir);
+  // Never through a link: what it points to is not ours to delete.
+  bool entered = dir.empty() || ms::host::enterPlainFolder(dir);
   if (entered) {
     const std::string here = ms::host::currentDirectory();
     const std::string folder = here == "/" ? here : here + "/";

@@ -63,6 +63,7 @@ bool ImportForm::acceptOptions() {
       case OkButton:
         window.select(AllConfField);
         ms::ui::setKeyCode(ms::KeyNone);
+        keepOptions();
         return true;
       case CancelButton:
         return false;
@@ -72,8 +73,20 @@ bool ImportForm::acceptOptions() {
   }
 }
 
+// The options chosen are the next import's defaults.
+void ImportForm::keepOptions() {
+  store::Settings s = store_.settings();
+  s.allConferences = allConferences != 0;
+  s.conferenceName = conferenceName;
+  s.skipDuplicates = skipDuplicates != 0;
+  s.unzipProgram = unzipProgram;
+  s.unzipParameters = unzipParameters;
+  store_.saveSettings(s);
+}
+
 void ImportForm::run(const std::vector<std::string>& packets) {
-  ms::host::makeDirectory(workDir_);
+  removeWorkDirAtExit();
+  ms::host::prepareEmptyFolder(workDir_);
   for (const std::string& packet : packets) {
     currentPacket = packet;
     show(PacketField, PacketField);
@@ -85,6 +98,7 @@ void ImportForm::run(const std::vector<std::string>& packets) {
     } else {
       ++totals_.notProcessed;
     }
+    totals_.stopped = outcome == PacketOutcome::Stopped;
     if (outcome == PacketOutcome::Stopped || outcome == PacketOutcome::StoreFailed) break;
   }
   totals_.notProcessed = static_cast<long>(packets.size()) - totals_.processed;
@@ -93,9 +107,10 @@ void ImportForm::run(const std::vector<std::string>& packets) {
 }
 
 PacketOutcome ImportForm::importPacket(const std::string& packet) {
-  if (!ms::host::changeDirectory(workDir_)) {
-    notice("Failed to Change Directory to", workDir_, "QWK file will not be processed");
-    return PacketOutcome::NotProcessed;
+  if (!ms::host::enterPlainFolder(workDir_)) {
+    // Every later packet would meet the same folder: the run ends here.
+    notice("Failed to Change Directory to", workDir_, "Program aborted!");
+    return PacketOutcome::StoreFailed;
   }
   DeleteFiles(workDir_, "*.*");
   const Unpacked unpacked = unpack(packet);
@@ -135,7 +150,9 @@ void ImportForm::summary() {
   if (skipDuplicates && totals_.duplicates > 0)
     third = std::to_string(totals_.duplicates) + " already stored were skipped";
   std::string first = std::to_string(totals_.processed) + " QWK files";
-  if (totals_.notProcessed > 0) first += ", " + std::to_string(totals_.notProcessed) + " not processed";
+  // A stopped packet was imported in part: what it gave is in the count.
+  if (totals_.stopped) first = "Stopped: " + first + " in full";
+  else if (totals_.notProcessed > 0) first += ", " + std::to_string(totals_.notProcessed) + " not processed";
   notice(first, std::to_string(totals_.stored) + " messages were imported", third);
   if (allConferences || totals_.conferenceFound || totals_.conferencesHeld.empty()) return;
   std::string held;

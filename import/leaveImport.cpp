@@ -1,5 +1,4 @@
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include "import/import.h"
 #include "import/importForm.h"
@@ -10,22 +9,24 @@ void ImportForm::LeaveImport() {
   CleanUpWorkDir();
 }
 
-namespace {
-
 // A decompressor may leave what the file search does not see (hidden
-// files, sub-directories); the work directory goes all the same. Only a
-// real directory is removed: a file or link of that name is not ours.
-void removeLeftovers(const std::string& workDir) {
-  namespace fs = std::filesystem;
-  const fs::path dir = ms::host::findCaseInsensitive(workDir);
-  std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(dir, ec))) fs::remove_all(dir, ec);
+// files, sub-directories, links); the work directory goes with all of it,
+// a link as a link.
+void removeWorkDir(const std::string& startFolder, const std::string& workDir) {
+  ms::host::changeDirectory(startFolder);
+  ms::host::removeTree(workDir);
 }
 
-}  // namespace
-
 void ImportForm::CleanUpWorkDir() {
-  ms::host::changeDirectory(store_.folder());
-  DeleteFiles(workDir_, "*.*");
-  if (!ms::host::removeDirectory(workDir_)) removeLeftovers(workDir_);
+  if (exitCleanUp_) *exitCleanUp_ = false;
+  removeWorkDir(store_.folder(), workDir_);
+}
+
+// A data file that can't be made ends the program in the middle of a run;
+// the unpacked packet goes then too.
+void ImportForm::removeWorkDirAtExit() {
+  exitCleanUp_ = std::make_shared<bool>(true);
+  ms::host::atProgramExit([armed = exitCleanUp_, folder = store_.folder(), dir = workDir_] {
+    if (*armed) removeWorkDir(folder, dir);
+  });
 }

@@ -1,21 +1,12 @@
 #include <map>
 
 #include "packet/repPacket.h"
-#include "platform/text/text.h"
 #include "replies/replies.h"
+#include "replies/replyText.h"
 
 namespace replies {
 
 namespace {
-
-constexpr size_t Columns = 76;
-
-std::vector<std::string> textLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns) lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
 
 ms::packet::OutgoingMessage outgoing(const store::Reply& r) {
   ms::packet::OutgoingMessage m;
@@ -31,8 +22,14 @@ ms::packet::OutgoingMessage outgoing(const store::Reply& r) {
   m.from = r.from;
   m.subject = r.subject;
   m.replyTo = r.replyTo;
-  m.lines = textLines(r.text);
+  m.lines = textRows(r.text);
   return m;
+}
+
+std::string unusableId(const std::optional<store::Board>& board, const std::string& id) {
+  const std::string name = board && !board->name.empty() ? board->name : "A board";
+  if (id.empty()) return name + " gave no identifier: kept unsent";
+  return name + ": \"" + id + "\" is no file name: kept unsent";
 }
 
 }  // namespace
@@ -48,7 +45,7 @@ ExportReport exportReplies(store::MailStore& store, const std::string& folder,
     const std::string id = board ? board->id : std::string();
     if (!ms::packet::validBoardId(id)) {
       ++report.failed;
-      report.problems.push_back("Board \"" + id + "\" has no usable identifier");
+      report.problems.push_back(unusableId(board, id));
       continue;
     }
     std::vector<ms::packet::OutgoingMessage> messages;

@@ -24,6 +24,10 @@ bool editReply(store::MailStore& store, store::Reply& reply);
 // export.
 void repliesScreen(store::MailStore& store);
 
+// Your name on each board, changed: what the From of a message written
+// there starts with.
+void boardNames(store::MailStore& store);
+
 // Writes a reply packet for each board with unsent messages into the
 // reply folder and marks what was written sent. `askOverwrite` is asked
 // before an existing packet of a board is replaced. Returns the lines of

@@ -4,18 +4,16 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyColors.h"
 
 namespace replies {
 
 namespace {
 
-enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, ExitButton };
+enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, ExitButton };
 
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
-const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
-const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
-const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
 
 struct ScreenView {
   store::MailStore& store;
@@ -40,7 +38,7 @@ ms::WindowDecl screenWindow(ScreenView& v) {
       {1, 34, " Replies ", FrameAttr},
       {1, 43, std::string(38, '\xDB'), BarAttr},
       {3, 4, "Reply &folder:", 0x70, FolderField, 0x74},
-      {5, 4, "        Board    To                   Subject", FrameAttr},
+      {5, 4, "      Board    To                   Subject", FrameAttr},
       {21, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
@@ -53,15 +51,15 @@ ms::WindowDecl screenWindow(ScreenView& v) {
               ms::buttonField(23, 4, "  &Edit  |", ButtonColors),
               ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23, 28, " E&xport |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
-  w.help = {
-      "Up, Down     move through the messages you wrote",
-      "Enter, Alt+E edit the highlighted one",
-      "Del, Alt+D   delete it",
-      "Alt+F        the folder reply packets are written to",
-      "Export       write a reply packet per board with the unsent",
-      "Esc          back to the main menu",
-  };
+              ms::buttonField(23, 40, " &Names  |", ButtonColors),
+              ms::buttonField(23, 69, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
+  w.help = {"Enter, Alt+E  read and edit the message highlighted",
+            "Del, Alt+D    delete it",
+            "Alt+X        export: <bbsid>.rep for each board with unsent",
+            "             messages, into the reply folder",
+            "Alt+F        the reply folder; blank: the start folder",
+            "Alt+N        your name on each board, the sender of its messages",
+            "Esc          back to the menu"};
   return w;
 }
 
@@ -86,12 +84,16 @@ void saveFolder(ScreenView& v) {
   v.store.saveSettings(s);
 }
 
+std::string counted(long n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 void exportAll(ScreenView& v) {
   saveFolder(v);
   const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const std::string& path) {
     return dialogs::yesOrNo({"A reply packet is there already:", path, "Replace it?"});
   });
-  std::string first = std::to_string(r.messages) + " messages in " + std::to_string(r.packets) + " packets";
+  std::string first = counted(r.messages, "message") + " in " + counted(r.packets, "packet");
   if (r.packets == 0 && r.failed == 0 && r.problems.empty()) first = "There is nothing unsent to export.";
   dialogs::notice({first, r.problems.empty() ? "" : r.problems.front(),
                    r.problems.size() > 1 ? r.problems[1] : ""});
@@ -101,7 +103,7 @@ void exportAll(ScreenView& v) {
 }  // namespace
 
 void repliesScreen(store::MailStore& store) {
-  ScreenView v{store, store.settings().replyFolder};
+  ScreenView v{store, store.settings().replyFolder, {}, {}};
   reload(v);
   ms::Window window(screenWindow(v));
   window.open();
@@ -118,6 +120,8 @@ void repliesScreen(store::MailStore& store) {
       saveFolder(v);
     } else if (field == ExportButton) {
       exportAll(v);
+    } else if (field == NamesButton) {
+      boardNames(store);
     } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
       if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
         store.removeReply(chosen->number);

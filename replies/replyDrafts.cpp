@@ -1,28 +1,13 @@
 #include <cctype>
-#include <ctime>
 
 #include "packet/quote.h"
 #include "platform/text/text.h"
 #include "replies/replies.h"
+#include "replies/replyText.h"
 
 namespace replies {
 
 namespace {
-
-constexpr size_t Columns = 76;
-
-std::vector<std::string> rows(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns) lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-std::string joinRows(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += ms::text::pad(line, Columns);
-  return text;
-}
 
 bool startsWithRe(const std::string& subject) {
   return subject.size() >= 3 && std::toupper(static_cast<unsigned char>(subject[0])) == 'R' &&
@@ -36,6 +21,19 @@ std::string userName(store::MailStore& store, long board) {
 
 }  // namespace
 
+std::vector<std::string> textRows(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size(); at += Columns) lines.push_back(ms::text::clip(text.substr(at, Columns)));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string joinRows(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += ms::text::pad(line, Columns);
+  return text;
+}
+
 store::Reply replyTo(store::MailStore& store, const store::Conference& conference,
                      const store::Message& message) {
   store::Reply r;
@@ -46,7 +44,7 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
   r.to = message.from;
   r.from = userName(store, message.board);
   r.subject = startsWithRe(message.subject) ? message.subject : "Re: " + message.subject;
-  r.text = joinRows(ms::packet::quoteLines(message.from, message.to, rows(message.text), Columns));
+  r.text = joinRows(ms::packet::quoteLines(message.from, message.to, textRows(message.text), Columns));
   return r;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
+#include "replies/replyColors.h"
+#include "replies/replyText.h"
 
 namespace replies {
 
@@ -11,15 +13,13 @@ namespace {
 
 enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, OkButton, CancelButton };
 
-constexpr size_t Columns = 76;
 constexpr size_t TextRows = 15;
 // Room to write in: the text grows by this many blank lines at a time.
 constexpr size_t SpareLines = 200;
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
-const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
-const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
+const ms::Colors FormButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 
 struct Draft {
   std::string heading, to, subject, from, text;
@@ -41,6 +41,12 @@ ms::WindowDecl formWindow(Draft& d) {
       {22, 4, "Ok saves the draft; Esc asks before dropping changes; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
+  w.help = {"Tab, Shift+Tab  the next field, the one before",
+            "Alt+T, Alt+S    To, Subject",
+            "Alt+F           From: your name on the board, kept for it",
+            "Alt+P           private or public",
+            "Alt+O           save the draft for the Replies screen",
+            "Esc             leave; asks first when something was changed"};
   ms::FieldDecl text;
   text.kind = ms::FieldKind::Text;
   text.row = 6;
@@ -59,8 +65,8 @@ ms::WindowDecl formWindow(Draft& d) {
               ms::dataField(ms::FieldKind::Entry, 4, 14, "s60", ms::var(d.subject), EntryColors),
               ms::dataField(ms::FieldKind::Entry, 5, 14, "s40", ms::var(d.from), EntryColors),
               text,
-              ms::buttonField(23, 20, "    &Ok    |", ButtonColors, ms::KeyEnter),
-              ms::buttonField(23, 46, "  &Cancel  ", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23, 20, "    &Ok    |", FormButtonColors, ms::KeyEnter),
+              ms::buttonField(23, 46, "  &Cancel  ", FormButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 1, 2, "s40", ms::var(d.heading),
                             {BarAttr, BarAttr, BarAttr, BarAttr, BarAttr})};
   w.help = {
@@ -103,7 +109,12 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
   const Draft original = d;
   ms::Window window(formWindow(d));
   window.open();
-  window.select(reply.to.empty() || reply.replyTo == 0 ? ToField : TextField);
+  const bool answering = !reply.to.empty() && reply.replyTo != 0;
+  window.select(answering ? TextField : ToField);
+  // An answer is written below the quote: the field has no cursor setter,
+  // so the cursor is walked there.
+  if (answering)
+    for (size_t row = 0; row <= textRows(reply.text).size(); ++row) ms::ui::pressKey(ms::KeyDown);
   window.display();
   bool saved = false;
   for (;;) {
@@ -115,12 +126,18 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
         window.select(ToField);
         continue;
       }
+      if (ms::text::trim(d.from).empty()) {
+        dialogs::notice({"Who is the message from?", "Type your name on this board in From.", ""});
+        window.select(FromField);
+        continue;
+      }
       store::Reply edited = reply;
       edited.to = ms::text::trim(d.to);
       edited.subject = ms::text::trim(d.subject);
       edited.from = ms::text::trim(d.from);
       edited.isPrivate = d.isPrivate != 0;
-      edited.text = d.text;
+      // The spare rows the editor offered stay out of the store.
+      edited.text = joinRows(textRows(d.text));
       edited.sent = false;
       stampNow(edited);
       if (!store.saveReply(edited)) {

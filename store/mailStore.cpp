@@ -322,9 +322,12 @@ std::optional<Board> MailStore::boardFor(const std::string& id, const std::strin
   assign(bbs_.ID, id);
   bbsFile_.get(BBS_BYID);
   if (ok()) {
-    if (clip(view(bbs_.NAME)) != clip(name) || clip(view(bbs_.USERNAME)) != clip(userName)) {
+    // The caller's name, once kept, is the user's to change: a packet only
+    // fills it in when it is blank.
+    const bool nameMissing = ms::text::isBlank(view(bbs_.USERNAME)) && !userName.empty();
+    if (clip(view(bbs_.NAME)) != clip(name) || nameMissing) {
       assign(bbs_.NAME, name);
-      if (!userName.empty()) assign(bbs_.USERNAME, userName);
+      if (nameMissing) assign(bbs_.USERNAME, userName);
       bbsFile_.put();
     }
     return toBoard(bbs_);
@@ -452,7 +455,7 @@ int searchField(SearchQuery::Where where) {
     case SearchQuery::Where::Receiver: return QwkFullToField;
     case SearchQuery::Where::Anywhere: break;
   }
-  return ms::AllIndexed;
+  return ms::AllColumns;
 }
 
 bool newerFirst(const SearchHit& a, const SearchHit& b) {

@@ -153,8 +153,9 @@ class MailStore {
   Settings settings();
   bool saveSettings(const Settings& settings);
 
-  // The board of that identifier, added when new; its name and the
-  // caller's name are kept up to date. nullopt when the file fails.
+  // The board of that identifier, added when new; its name is kept up to
+  // date, the caller's name only filled in while blank (the user may have
+  // changed it). nullopt when the file fails.
   std::optional<Board> boardFor(const std::string& id, const std::string& name,
                                 const std::string& userName);
   std::optional<Board> board(long number);

@@ -101,6 +101,7 @@ ms::FileDecl makeQwkDecl() {
                   {"bynumber", {8, 10, 12, 1}, true}},
                  1, true, true};
   d.upgrade = upgradeMessage;
+  d.fullText = {{QwkFullSubjectField, QwkFullFromField, QwkFullToField}, true};
   return d;
 }
 

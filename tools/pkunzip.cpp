@@ -1,172 +1,74 @@
-// The bundled decompressor: pkunzip [-o] [other options ignored] ARCHIVE
+// The bundled decompressor:
+//   pkunzip [-o] [--max-bytes=N] [--min-free=N] [other options ignored] ARCHIVE
 //
 // Unpacks every plain file of ARCHIVE (zip, 7z, rar, lha, tar and the other
 // archive formats libarchive reads, under any compression it reads) into the
-// current directory and nothing else: a member's directory part is dropped,
-// links, devices, FIFOs and directories are skipped with a warning. An
-// existing file of the same name is overwritten whether or not -o is given,
-// because the tool runs with no one to ask. Exit code 0 on success; 1 when
-// the archive cannot be read or a file cannot be written (the unpack stops
-// there); 2 for a missing archive argument. Messages go to standard error.
-#include <archive.h>
-#include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+// current directory and nothing else (see tools/unpack.h). An existing file
+// of the same name is overwritten whether or not -o is given, because the
+// tool runs with no one to ask. It writes at most --max-bytes (or
+// MAILSIFT_UNPACK_LIMIT) bytes in all and leaves --min-free (or
+// MAILSIFT_UNPACK_MARGIN) bytes free on the disk. Exit codes are
+// ms::unpack::Outcome; messages go to standard error.
+#include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "tools/unpack.h"
 
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+using ms::unpack::Limits;
+using ms::unpack::Outcome;
 
 void complain(const std::string& what) { std::fprintf(stderr, "pkunzip: %s\n", what.c_str()); }
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// The member's file name without any directory part; packets made on DOS
-// may separate directories with backslashes.
-std::string baseName(const char* path) {
-  std::string name = path;
-  std::size_t cut = name.find_last_of("/\\");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
+std::optional<unsigned long long> byteCount(std::string_view text) {
+  unsigned long long n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+// Sets `limit` from `text` when there is one; false when it is no number.
+bool takeLimit(const std::string& source, const char* text, std::optional<unsigned long long>& limit) {
+  if (!text) return true;
+  limit = byteCount(text);
+  if (!limit) complain(source + ": not a number of bytes");
+  return limit.has_value();
 }
 
-class Unpacker {
- public:
-  explicit Unpacker(const struct stat& archiveStat) : archiveStat_(archiveStat) {}
-
-  // Unpacks the member just read into `name` in the current directory.
-  bool extract(archive* a, const std::string& name) {
-    // No O_TRUNC yet: the file is checked to be a plain file first, so that
-    // opening a FIFO or device cannot block or act on it; O_NOFOLLOW keeps
-    // a planted symlink from redirecting the write.
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(systemError("cannot create " + name));
-    bool ok = fillFile(a, fd, name);
-    if (close(fd) != 0 && ok) ok = fail(systemError("cannot write " + name));
-    return ok;
+// The environment first, then the options, which win.
+std::optional<Limits> limitsFrom(int optionCount, char** options) {
+  std::optional<unsigned long long> maxBytes, minFree;
+  bool ok = takeLimit("MAILSIFT_UNPACK_LIMIT", std::getenv("MAILSIFT_UNPACK_LIMIT"), maxBytes) &&
+            takeLimit("MAILSIFT_UNPACK_MARGIN", std::getenv("MAILSIFT_UNPACK_MARGIN"), minFree);
+  for (int i = 0; ok && i < optionCount; ++i) {
+    const std::string_view option = options[i];
+    for (auto [prefix, limit] : {std::pair{std::string_view("--max-bytes="), &maxBytes},
+                                 std::pair{std::string_view("--min-free="), &minFree}})
+      if (option.starts_with(prefix)) ok = takeLimit(options[i], options[i] + prefix.size(), *limit);
   }
-
- private:
-  bool fillFile(archive* a, int fd, const std::string& name) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return fail(systemError("cannot examine " + name));
-    if (!S_ISREG(st.st_mode)) return fail(name + ": not a plain file, not overwritten");
-    if (st.st_dev == archiveStat_.st_dev && st.st_ino == archiveStat_.st_ino)
-      return fail(name + ": is the archive itself, not overwritten");
-    if (ftruncate(fd, 0) != 0) return fail(systemError("cannot write " + name));
-    char buffer[65536];
-    for (;;) {
-      la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
-      if (n == 0) return true;
-      if (n < 0) return fail(name + ": " + archive_error_string(a));
-      if (!writeAll(fd, buffer, static_cast<std::size_t>(n)))
-        return fail(systemError("cannot write " + name));
-    }
-  }
-
-  static bool fail(const std::string& what) {
-    complain(what);
-    return false;
-  }
-
-  struct stat archiveStat_;
-};
-
-// The reason to skip a member, or empty when it is a plain file to unpack.
-std::string skipReason(archive_entry* e, const std::string& name) {
-  if (archive_entry_hardlink(e) || archive_entry_filetype(e) != AE_IFREG)
-    return "not a plain file";
-  if (name.empty() || name == "." || name == "..") return "no usable file name";
-  return "";
-}
-
-// Every archive format libarchive reads except mtree, which would take any
-// text file for a file list (and read the files it names), and "empty",
-// because a zero-length file is no packet.
-void supportArchiveFormats(archive* a) {
-  archive_read_support_format_7zip(a);
-  archive_read_support_format_ar(a);
-  archive_read_support_format_cab(a);
-  archive_read_support_format_cpio(a);
-  archive_read_support_format_iso9660(a);
-  archive_read_support_format_lha(a);
-  archive_read_support_format_rar(a);
-  archive_read_support_format_rar5(a);
-  archive_read_support_format_tar(a);
-  archive_read_support_format_warc(a);
-  archive_read_support_format_xar(a);
-  archive_read_support_format_zip(a);
-}
-
-int unpack(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    complain(systemError("cannot open " + path));
-    return kFailed;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    complain(path + ": not an archive file");
-    close(fd);
-    return kFailed;
-  }
-  archive* a = archive_read_new();
-  supportArchiveFormats(a);
-  archive_read_support_filter_all(a);
-  Unpacker unpacker(st);
-  bool ok = true;
-  if (archive_read_open_fd(a, fd, 65536) != ARCHIVE_OK) {
-    complain(path + ": " + archive_error_string(a));
-    ok = false;
-  }
-  for (archive_entry* e; ok;) {
-    int status = archive_read_next_header(a, &e);
-    if (status == ARCHIVE_EOF) break;
-    if (status == ARCHIVE_WARN) complain(path + ": " + archive_error_string(a));
-    if (status < ARCHIVE_WARN) {
-      complain(path + ": " + archive_error_string(a));
-      ok = false;
-      break;
-    }
-    const char* stored = archive_entry_pathname(e);
-    std::string shown = stored ? stored : "(unnamed member)";
-    std::string name = stored ? baseName(stored) : "";
-    std::string reason = skipReason(e, name);
-    if (!reason.empty())
-      complain("skipped " + shown + ": " + reason);
-    else if (!unpacker.extract(a, name))
-      ok = false;
-  }
-  archive_read_free(a);
-  close(fd);
-  return ok ? 0 : kFailed;
+  if (!ok) return std::nullopt;
+  Limits limits;
+  if (maxBytes) limits.maxBytes = *maxBytes;
+  limits.minFree = minFree;
+  return limits;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Everything before the last argument is an option; PKUNZIP's -o
-  // (overwrite) is what this tool always does, so none changes anything.
+  // Everything before the last argument is an option: PKUNZIP's -o
+  // (overwrite) is what this tool always does, and others it doesn't know
+  // change nothing.
   if (argc < 2) {
-    complain("usage: pkunzip [-o] ARCHIVE");
-    return kUsage;
+    complain("usage: pkunzip [-o] [--max-bytes=N] [--min-free=N] ARCHIVE");
+    return static_cast<int>(Outcome::Usage);
   }
-  return unpack(argv[argc - 1]);
+  const std::optional<Limits> limits = limitsFrom(argc - 2, argv + 1);
+  if (!limits) return static_cast<int>(Outcome::Usage);
+  return static_cast<int>(ms::unpack::unpackArchive(argv[argc - 1], *limits, complain));
 }

@@ -1,7 +1,10 @@
-// fuzz_seeds OUTDIR [SAMPLEDIR]: writes a small seed corpus into OUTDIR from
-// a few generated packets and every packet archive found in SAMPLEDIR: one
-// seed per packet file (CONTROL.DAT, MESSAGES.DAT, the index files), one
-// whole packet per seed in the packet fuzzer's framing, and the archives.
+// fuzz_seeds OUTDIR [SAMPLEDIR]: writes a small seed corpus for each fuzz
+// target into OUTDIR/<target> from a few generated packets and every packet
+// archive found in SAMPLEDIR. For the packet reader: one seed per packet
+// file (CONTROL.DAT, MESSAGES.DAT, the index files), one whole packet per
+// seed in its framing, and the archives. For the unpacker: the packets as
+// archives of each format written here, with links and paths among the
+// members, a bomb, and the sample archives.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -83,6 +86,28 @@ void writeGenerated(const fs::path& dir) {
   }
 }
 
+void writeGeneratedArchives(const fs::path& dir) {
+  using mstest::ArchiveFormat;
+  int n = 0;
+  for (const TestPacket& p : generatedPackets()) {
+    std::vector<mstest::ArchiveMember> members;
+    for (const auto& [name, contents] : mstest::packetFiles(p)) members.push_back({name, contents, "", false});
+    members.push_back({"sub/../dir\\x.dat", "x", "", false});
+    members.push_back({"link", "", "/etc/hostname", false});
+    ++n;
+    for (auto [format, ext] : {std::pair{ArchiveFormat::Zip, "zip"}, std::pair{ArchiveFormat::SevenZip, "7z"},
+                               std::pair{ArchiveFormat::TarGz, "tgz"}})
+      mstest::writeArchive((dir / ("gen" + std::to_string(n) + "." + ext)).string(), format, members);
+  }
+  // More than the fuzz target's cap of 1 MiB, from a couple of kilobytes.
+  mstest::writeArchive((dir / "bomb.zip").string(), ArchiveFormat::Zip,
+                       {{"MESSAGES.DAT", std::string(2 << 20, ' '), "", false}});
+  // An empty stored member and then nothing: libarchive fails the next
+  // header without giving a reason.
+  writeSeed(dir, "noreason.zip", std::string("PK\3\4\x14\0\0\0\0\0\0\0\x21\0", 14) +
+                                     std::string(12, '\0') + std::string("\1\0\0\0a", 5));
+}
+
 void writeSample(const fs::path& dir, const fs::path& packet) {
   std::string stem = packet.filename().string();
   archive* a = archive_read_new();
@@ -112,14 +137,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fuzz_seeds OUTDIR [SAMPLEDIR]\n");
     return 2;
   }
-  fs::path out = argv[1];
-  fs::create_directories(out);
-  writeGenerated(out);
+  const fs::path packets = fs::path(argv[1]) / "packetFuzz";
+  const fs::path archives = fs::path(argv[1]) / "unpackFuzz";
+  fs::create_directories(packets);
+  fs::create_directories(archives);
+  writeGenerated(packets);
+  writeGeneratedArchives(archives);
   std::error_code ec;
   if (argc > 2 && fs::is_directory(argv[2], ec))
     for (const auto& entry : fs::directory_iterator(argv[2])) {
       std::string ext = entry.path().extension().string();
-      if (ext.size() == 4 && (ext[1] == 'q' || ext[1] == 'Q')) writeSample(out, entry.path());
+      if (ext.size() != 4 || (ext[1] != 'q' && ext[1] != 'Q')) continue;
+      writeSample(packets, entry.path());
+      fs::copy_file(entry.path(), archives / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
   return 0;
 }

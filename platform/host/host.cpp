@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,163 @@ bool removeDirectory(const std::string& path) { return ::rmdir(resolveOrKeep(pat
 bool deleteFile(const std::string& path) { return ::unlink(resolveOrKeep(path).c_str()) == 0; }
 
 std::string findCaseInsensitive(const std::string& name) { return resolveOrKeep(name); }
+
+namespace {
+
+// A trailing '/' would make the system follow a link in the last component.
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folder itself, opened without following a link in its last component.
+int openFolderNoFollow(int at, const char* name) {
+  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool emptyOpenFolder(int folder);
+
+// Removes one entry of the open folder: a sub-folder with its contents,
+// anything else (links included) as the entry itself.
+bool removeEntryAt(int folder, const char* name) {
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(folder, name, 0) == 0;
+  const int sub = openFolderNoFollow(folder, name);
+  if (sub < 0) return false;
+  const bool emptied = emptyOpenFolder(sub);
+  ::close(sub);
+  return emptied && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// The names are read first so that removing them does not disturb the
+// reading; every entry is tried even when one fails.
+bool emptyOpenFolder(int folder) {
+  const int reading = ::dup(folder);
+  DIR* d = reading < 0 ? nullptr : ::fdopendir(reading);
+  if (!d) {
+    if (reading >= 0) ::close(reading);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  bool ok = true;
+  for (const std::string& name : names) ok = removeEntryAt(folder, name.c_str()) && ok;
+  return ok;
+}
+
+bool emptyFolder(const std::string& path) {
+  const int folder = openFolderNoFollow(AT_FDCWD, path.c_str());
+  if (folder < 0) return false;
+  const bool emptied = emptyOpenFolder(folder);
+  ::close(folder);
+  return emptied;
+}
+
+}  // namespace
+
+bool prepareEmptyFolder(const std::string& path) {
+  const std::string found = withoutTrailingSlash(resolveOrKeep(path));
+  struct stat st;
+  if (::lstat(found.c_str(), &st) != 0) return makeDirectory(path);
+  if (S_ISDIR(st.st_mode)) return emptyFolder(found);
+  return ::unlink(found.c_str()) == 0 && makeDirectory(path);
+}
+
+bool removeTree(const std::string& path) {
+  const auto found = resolveExisting(withoutTrailingSlash(path));
+  if (!found) return true;
+  struct stat st;
+  if (::lstat(found->c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(found->c_str()) == 0;
+  return emptyFolder(*found) && ::rmdir(found->c_str()) == 0;
+}
+
+bool enterPlainFolder(const std::string& path) {
+  if (faultNow(Fault::ChangeDirectory)) return false;
+  const int folder = openFolderNoFollow(AT_FDCWD, withoutTrailingSlash(resolveOrKeep(path)).c_str());
+  if (folder < 0) return false;
+  const bool entered = ::fchdir(folder) == 0;
+  ::close(folder);
+  return entered;
+}
+
+bool diskSpace(const std::string& path, DiskSpace& space) {
+  struct statvfs fs;
+  if (::statvfs(path.c_str(), &fs) != 0) return false;
+  space.available = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  space.total = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
+  return true;
+}
+
+PlainFile::~PlainFile() { close(); }
+
+PlainFile::Status PlainFile::adopt(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return Status::CannotOpen;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::NotPlainFile;
+  }
+  fd_ = fd;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return Status::Open;
+}
+
+PlainFile::Status PlainFile::openForReading(const std::string& path) {
+  close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return fd < 0 ? Status::CannotOpen : adopt(fd);
+}
+
+PlainFile::Status PlainFile::openForWriting(const std::string& path, const PlainFile& keep) {
+  close();
+  // Not emptied on opening: what is there is checked first, so that opening
+  // a FIFO or device can neither block nor act on it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return Status::CannotOpen;
+  const Status status = adopt(fd);
+  if (status != Status::Open) return status;
+  if (keep.fd_ >= 0 && keep.device_ == device_ && keep.inode_ == inode_) {
+    close();
+    return Status::SameFile;
+  }
+  if (::ftruncate(fd_, 0) != 0) {
+    const int error = errno;
+    close();
+    errno = error;
+    return Status::CannotOpen;
+  }
+  return Status::Open;
+}
+
+bool PlainFile::write(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PlainFile::close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
+}
 
 std::FILE* openFile(const std::string& path, const char* mode) {
   if (faultNow(Fault::Open)) return nullptr;

@@ -21,6 +21,20 @@ bool makeDirectory(const std::string& path);  // fails when it exists already
 bool removeDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 
+// Folders the program empties or deletes are dealt with as they are on
+// disk, never through a link, so that nothing outside them is touched.
+
+// Makes `path` an empty folder: an entry of that name that is not a folder
+// (a link, a file) is removed itself, never what a link points to; a folder
+// there is emptied, its links removed as links.
+bool prepareEmptyFolder(const std::string& path);
+// Removes `path` and everything in it the same way: a link or file itself,
+// a folder with its contents. True when nothing is left of it.
+bool removeTree(const std::string& path);
+// Makes `path` the current directory only when it is a folder itself, not
+// a link to one.
+bool enterPlainFolder(const std::string& path);
+
 // The existing path that `name` names, every component spelt as it is on
 // disk, or `name` itself when nothing matches.
 std::string findCaseInsensitive(const std::string& name);
@@ -90,6 +104,40 @@ void faultAfter(int n, Fault kind);
 // Called by the layers above before an operation of that kind; true when
 // the operation is to fail.
 bool faultNow(Fault kind);
+
+// File access for the bundled tools: paths are taken exactly as given.
+
+// Bytes free to an ordinary user on the file system that holds `path`,
+// and its size.
+struct DiskSpace {
+  unsigned long long available;
+  unsigned long long total;
+};
+bool diskSpace(const std::string& path, DiskSpace& space);
+
+// A file read or written through its descriptor; only ever a plain file.
+class PlainFile {
+ public:
+  enum class Status { Open, CannotOpen, NotPlainFile, SameFile };
+  PlainFile() = default;
+  PlainFile(const PlainFile&) = delete;
+  PlainFile& operator=(const PlainFile&) = delete;
+  ~PlainFile();
+
+  Status openForReading(const std::string& path);
+  // Creates `path` or empties the plain file of that name. A link is never
+  // followed; a FIFO, device or folder of that name is refused untouched
+  // (NotPlainFile), and so is the file open in `keep` (SameFile).
+  Status openForWriting(const std::string& path, const PlainFile& keep);
+  bool write(const char* data, size_t size);
+  bool close();  // false when the file could not be finished
+  int descriptor() const { return fd_; }
+
+ private:
+  Status adopt(int fd);
+  int fd_ = -1;
+  unsigned long long device_ = 0, inode_ = 0;
+};
 
 // Record layer support: where a new file goes, and share modes between the
 // openers of one file.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -98,6 +99,7 @@ struct StoredLayout {
   bool memo = false;
   std::vector<StoredField> fields;
   std::vector<std::string> keys;
+  std::string fullText;  // its item of the layout, "" when none
 };
 
 std::vector<std::string> split(const std::string& text, const std::string& by) {
@@ -125,6 +127,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
       out.fields.push_back({w[1], FieldType(type - std::begin(TypeNames)), size});
     } else if (w[0] == "key" && w.size() >= 3) {
       out.keys.push_back(w[1]);
+    } else if (w[0] == "fulltext") {
+      out.fullText = item;
     } else {
       return false;
     }
@@ -190,6 +194,22 @@ bool hasDatabaseHeader(const std::string& path) {
                   std::memcmp(head, SqliteMagic, sizeof head) == 0;
   std::fclose(f);
   return ok;
+}
+
+// The wait for another process's lock, read from the environment at first
+// use so that tests and scripts can shorten it for the real program.
+int& lockWaitMs() {
+  static int ms = [] {
+    const char* text = std::getenv("MAILSIFT_LOCK_WAIT_MS");
+    int value = BusyWaitMs;
+    if (text) {
+      const char* end = text + std::strlen(text);
+      const auto [at, error] = std::from_chars(text, end, value);
+      if (error != std::errc() || at != end || value < 0) value = BusyWaitMs;
+    }
+    return value;
+  }();
+  return ms;
 }
 
 // Before the engine's first use: no memory statistics, whose global mutex
@@ -326,7 +346,82 @@ struct RecordFile::Impl {
       s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
       for (int c : k.components) s += " " + std::string(decl.fields[c].name);
     }
+    if (!decl.fullText.empty()) s += "; " + fullTextLayout();
     return s;
+  }
+
+  std::string fullTextLayout() const {
+    std::string s = "fulltext";
+    for (int c : decl.fullText.fields) s += " " + std::string(decl.fields[c].name);
+    return s + (decl.fullText.memo ? " " + std::string(MemoColumn) : "");
+  }
+
+  // --- The full-text index: an external-content table on the records,
+  // kept in step by triggers, so that the shell's changes keep it too.
+
+  std::string ftsTable() const { return table() + "_fts"; }
+
+  std::vector<std::string> ftsColumns() const {
+    std::vector<std::string> names;
+    for (int c : decl.fullText.fields) names.push_back(decl.fields[c].name);
+    if (decl.fullText.memo) names.push_back(MemoColumn);
+    return names;
+  }
+
+  // "a", "b" with each name prefixed.
+  std::string ftsList(const std::string& prefix) const {
+    std::string s;
+    for (const std::string& n : ftsColumns()) s += ", " + prefix + quoted(n);
+    return s;
+  }
+
+  std::vector<std::string> ftsSchema() const {
+    const std::string fts = quoted(ftsTable()), t = quoted(table()), recno = quoted(PointerColumn);
+    const std::string columns = ftsList("").substr(2);
+    const std::string forget = "INSERT INTO " + fts + "(" + fts + ", rowid" + ftsList("") +
+                               ") VALUES('delete', old." + recno + ftsList("old.") + "); ";
+    const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") VALUES(new." +
+                              recno + ftsList("new.") + "); ";
+    // Bytes 80h and above are token characters: CP437 text is not UTF-8.
+    return {"CREATE VIRTUAL TABLE " + fts + " USING fts5(" + columns + ", content=" + t +
+                ", content_rowid=" + recno + ", tokenize='ascii')",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_add") + " AFTER INSERT ON " + t + " BEGIN " +
+                learn + "END",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_delete") + " AFTER DELETE ON " + t +
+                " BEGIN " + forget + "END",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_change") + " AFTER UPDATE OF " + recno +
+                ", " + columns + " ON " + t + " BEGIN " + forget + learn + "END"};
+  }
+
+  std::string dropFtsSql() const {
+    std::string sql;
+    for (const char* trigger : {"_add", "_delete", "_change"})
+      sql += "DROP TRIGGER IF EXISTS " + quoted(ftsTable() + trigger) + "; ";
+    return sql + "DROP TABLE IF EXISTS " + quoted(ftsTable()) + "; ";
+  }
+
+  // Drops whatever full-text index there is and builds the declared one.
+  std::string buildFtsSql() const {
+    std::string sql = dropFtsSql();
+    if (decl.fullText.empty()) return sql;
+    for (const std::string& s : ftsSchema()) sql += s + "; ";
+    const std::string fts = quoted(ftsTable());
+    return sql + "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); ";
+  }
+
+  // The full-text table and its triggers are there as declared.
+  bool ftsIsDeclared() const {
+    const std::vector<std::string> schema = ftsSchema();
+    const std::string names[] = {ftsTable(), ftsTable() + "_add", ftsTable() + "_delete",
+                                 ftsTable() + "_change"};
+    for (size_t i = 0; i < schema.size(); ++i) {
+      std::string sql;
+      int rc;
+      if (!queryText("SELECT sql FROM sqlite_master WHERE name = ?", names[i], sql, rc) ||
+          sql != schema[i])
+        return false;
+    }
+    return true;
   }
 
   std::string column(int field) const { return quoted(decl.fields[field].name); }
@@ -440,6 +535,8 @@ struct RecordFile::Impl {
       const int code = upgrade(value);
       if (code != ErrNone) return code;
     }
+    // Triggers on a lost full-text table keep any write from compiling.
+    if (!decl.fullText.empty() && !ftsIsDeclared()) return ErrKeyFileMustBeRebuilt;
     if ((rc = prepareStatements()) != SQLITE_OK) {
       const int code = codeFor(rc);
       return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
@@ -479,7 +576,9 @@ struct RecordFile::Impl {
       if (i < 0 || !canBecome(f, decl.fields[i])) return {};
     }
     const std::string t = quoted(table());
-    std::string sql;
+    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
+    // An index about to be rebuilt need not follow the resizing below.
+    std::string sql = newFullText ? dropFtsSql() : "";
     for (const RecordFieldDecl& f : decl.fields) {
       const auto was = std::find_if(stored.fields.begin(), stored.fields.end(),
                                     [&](const StoredField& s) { return s.name == f.name; });
@@ -504,13 +603,15 @@ struct RecordFile::Impl {
     return sql;
   }
 
-  // The keys an upgrade changed, made once the hook has filled the records:
-  // a new unique key over a column that starts blank would refuse them.
-  std::string changedKeysSql() const {
+  // The keys and the full-text index an upgrade changed, made once the hook
+  // has filled the records: a new unique key over a column that starts
+  // blank would refuse them, and the index is built once, from the result.
+  std::string changedKeysSql(const StoredLayout& stored) const {
     std::string sql;
     for (const KeyDecl& k : decl.keys)
       if (!indexIsDeclared(k)) sql += indexSql(k) + "; ";
-    return sql;
+    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
+    return newFullText ? sql + buildFtsSql() : sql;
   }
 
   // Makes a file of an older, compatible layout this declaration's, in one
@@ -520,7 +621,7 @@ struct RecordFile::Impl {
     StoredLayout stored;
     const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
     if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
-    const std::string keys = changedKeysSql();
+    const std::string keys = changedKeysSql(stored);
     int rc = exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) rc = exec(sql);
     if (rc == SQLITE_OK) rc = writeLayout();
@@ -653,7 +754,7 @@ struct RecordFile::Impl {
     const int rc = sqlite3_open_v2(found.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return codeFor(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyWaitMs);
+    sqlite3_busy_timeout(db, lockWaitMs());
     const int code = checkSchema();
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
@@ -895,9 +996,13 @@ void RecordFile::create() {
   configureEngine();
   int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
-    std::string sql = "PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+    // Pages of 16 KiB hold several messages each where 4 KiB ones held
+    // one and wasted the rest, and halve the writes of an import.
+    std::string sql = "PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
                       "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
     for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
+    if (!f.decl.fullText.empty())
+      for (const std::string& s : f.ftsSchema()) sql += s + "; ";
     rc = f.exec(sql);
     if (rc == SQLITE_OK) rc = f.writeMeta();
     if (rc == SQLITE_OK) rc = f.exec("COMMIT");
@@ -934,11 +1039,14 @@ void RecordFile::build() {
   std::string sql = "BEGIN IMMEDIATE; ";
   for (const KeyDecl& k : f.decl.keys)
     sql += "DROP INDEX IF EXISTS " + quoted(f.indexName(k)) + "; " + f.indexSql(k) + "; ";
-  const int rc = f.exec(sql + "COMMIT");
+  if (!f.decl.fullText.empty()) sql += f.buildFtsSql();
+  int rc = f.exec(sql + "COMMIT");
   if (rc != SQLITE_OK) {
     f.exec("ROLLBACK");
     return f.failEngine(rc);
   }
+  // A file opened with a lost full-text table has none prepared yet.
+  if ((rc = f.prepareStatements()) != SQLITE_OK) return f.failEngine(rc);
   f.damagedKeys = false;
   f.succeed();
 }
@@ -1057,9 +1165,6 @@ void RecordFile::rollback() {
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
-// Placeholders until the record layer keeps counts and a full-text index.
-long RecordFile::count(int, const std::string&) { return records(); }
-std::vector<RecordPointer> RecordFile::search(const std::string&, int, bool) { return {}; }
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
 
 long RecordFile::records() {
@@ -1076,6 +1181,124 @@ long RecordFile::records() {
   }
   f.succeed();
   return static_cast<long>(sqlite3_column_int64(*run, 0));
+}
+
+long RecordFile::count(int field, const std::string& value) {
+  Impl& f = *impl_;
+  if (!f.ready()) return 0;
+  if (field < 0 || field >= int(f.decl.fields.size())) {
+    f.fail(ErrUnknown);
+    return 0;
+  }
+  const RecordFieldDecl& d = f.decl.fields[field];
+  const bool text = d.type == FieldType::String;
+  int64_t number = 0;
+  if (!text) {
+    const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || at != value.data() + value.size()) {
+      f.succeed();
+      return 0;
+    }
+  }
+  std::string stored = value;
+  stored.resize(d.size, ' ');
+  std::string upper = stored;
+  for (char& c : upper) c = upperAscii(c);
+  // A key's index holds upper(field): matching it as well lets the engine
+  // use the index, the exact match then decides.
+  const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
+                       return k.components.front() == field;
+                     });
+  const std::string column = f.column(field);
+  Statement s;
+  int rc = s.prepare(f.db, "SELECT count(*) FROM " + quoted(f.table()) + " WHERE " + column +
+                               " = ?1" + (keyed ? " AND upper(" + column + ") = ?2" : ""));
+  if (rc == SQLITE_OK) {
+    if (text) sqlite3_bind_text(s.get(), 1, stored.data(), int(stored.size()), SQLITE_STATIC);
+    else sqlite3_bind_int64(s.get(), 1, number);
+    if (keyed) sqlite3_bind_text(s.get(), 2, upper.data(), int(upper.size()), SQLITE_STATIC);
+    rc = sqlite3_step(s.get());
+  }
+  if (rc != SQLITE_ROW) {
+    f.failEngine(rc);
+    return 0;
+  }
+  f.succeed();
+  return static_cast<long>(sqlite3_column_int64(s.get(), 0));
+}
+
+namespace {
+
+// `words` as a full-text query: every word one quoted string, so that no
+// text of the user's is query syntax; "" when there are no words.
+std::string matchExpression(const std::string& words, bool phrase) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : words + ' ') {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token += c;
+      if (c == '"') token += c;
+    }
+  }
+  std::string expression;
+  for (const std::string& t : tokens)
+    expression += phrase ? (expression.empty() ? "" : " ") + t
+                         : (expression.empty() ? "\"" : " AND \"") + t + "\"";
+  return phrase && !expression.empty() ? "\"" + expression + "\"" : expression;
+}
+
+}  // namespace
+
+std::vector<RecordPointer> RecordFile::search(const std::string& words, int field, bool phrase) {
+  Impl& f = *impl_;
+  if (!f.ready()) return {};
+  const FullTextDecl& text = f.decl.fullText;
+  std::string column;
+  if (field == MemoOnly && text.memo) column = MemoColumn;
+  else if (field >= 0 && std::count(text.fields.begin(), text.fields.end(), field)) column = f.decl.fields[field].name;
+  else if (field != AllColumns || text.empty()) {
+    f.fail(ErrUnknown);
+    return {};
+  }
+  std::string expression = matchExpression(words, phrase);
+  if (expression.empty()) {
+    f.succeed();
+    return {};
+  }
+  if (!column.empty()) expression = "{" + column + "} : (" + expression + ")";
+  const std::string fts = quoted(f.ftsTable());
+  Statement s;
+  int rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
+  std::vector<RecordPointer> found;
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s.get(), 0));
+  }
+  if (rc != SQLITE_DONE) {
+    f.failEngine(rc);
+    return {};
+  }
+  f.succeed();
+  return found;
+}
+
+std::string RecordFile::check() {
+  Impl& f = *impl_;
+  if (!f.db) {
+    f.fail(ErrFileNotOpen);
+    return {};
+  }
+  std::string first;
+  int rc;
+  if (!f.queryText("PRAGMA integrity_check", "", first, rc)) {
+    f.failEngine(rc);
+    return sqlite3_errstr(rc);
+  }
+  f.succeed();
+  return first;
 }
 
 void RecordFile::stream() {
@@ -1095,6 +1318,8 @@ void RecordFile::flush() {
 }
 
 std::string RecordFile::name() const { return impl_->fileName(); }
+
+void RecordFile::setLockWait(int ms) { lockWaitMs() = ms; }
 
 std::string RecordFile::pathFor(const std::string& name) {
   const std::string dbName = name + ".db";

@@ -39,6 +39,14 @@ struct KeyDecl {
   bool duplicates;
 };
 
+// What the full-text index covers: string fields (indexes into
+// FileDecl::fields) and the memo.
+struct FullTextDecl {
+  std::vector<int> fields;
+  bool memo = false;
+  bool empty() const { return fields.empty() && !memo; }
+};
+
 // Called for every record of a file whose layout an open upgrades, with the
 // record in the file's buffers; what it leaves there is written back.
 using UpgradeHook = std::function<void(void* record, std::string* memo)>;
@@ -52,10 +60,12 @@ struct FileDecl {
   bool create;                    // the program may create the file
   bool reclaim;                   // space of deleted records is reused
   UpgradeHook upgrade = {};       // may be empty
+  FullTextDecl fullText = {};     // none when empty
 };
 
-// Fields a full-text search looks in, besides a field's index.
-enum SearchIn : int { AllIndexed = -1, MemoOnly = -2 };
+// search() in every indexed column, or in the memo alone.
+constexpr int AllColumns = -1;
+constexpr int MemoOnly = -2;
 
 // Opaque record identity, valid while the record exists.
 using RecordPointer = int64_t;
@@ -137,9 +147,19 @@ class RecordFile {
   void rollback();
 
   long records();     // number of records
-  // Records whose field equals `value`.
+  // Records whose field (an index into FileDecl::fields) equals `value`: a
+  // string as the field holds it (padded with spaces, or cut, to its size),
+  // a number by its decimal text (other text matches none). Uses the index
+  // of a key that starts with the field.
   long count(int field, const std::string& value);
-  // Records holding the words (every one, or as a phrase) in the field.
+  // "ok", or the first problem the engine's integrity check finds.
+  std::string check();
+  // The records whose full-text columns hold every word of `words` (split
+  // at blanks) as whole tokens, or, with `phrase`, the words in a row; in
+  // `field` (AllColumns, MemoOnly or a field index of FileDecl::fullText).
+  // Tokens are runs of ASCII letters and digits and bytes 80h and above;
+  // ASCII letters match regardless of case. Newest added first. A column
+  // not indexed, or a file without the index: 81.
   std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
   // The last open upgraded the file from an older layout.
   bool upgraded() const;
@@ -153,6 +173,10 @@ class RecordFile {
   // The database path for a name variable: an existing file whose name
   // matches without regard to case, else the name in lower case plus ".db".
   static std::string pathFor(const std::string& name);
+  // How long an operation waits for another process's lock on the file
+  // before it fails with 5; for files opened after the call. The default
+  // is 5 seconds, or MAILSIFT_LOCK_WAIT_MS from the environment.
+  static void setLockWait(int ms);
 
  private:
   struct Impl;

@@ -1,5 +1,5 @@
 // DeleteFiles: plain files matching a mask, counted; the current directory
-// kept; -999 for a directory that can't be entered.
+// kept; -999 for a directory that can't be entered or is a link.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +28,12 @@ TEST(DeleteFiles, DeletesMatchingPlainFilesAndCountsThem) {
 
   EXPECT_EQ(DeleteFiles(dir / "missing", "*.*"), -999);
   EXPECT_EQ(ms::host::currentDirectory(), dir.path());
+
+  // A link is not entered: what it points to is not ours.
+  fs::create_directory_symlink(work, dir / "link");
+  mstest::writeFile(work + "/kept.txt", "x");
+  EXPECT_EQ(DeleteFiles(dir / "link", "*.*"), -999);
+  EXPECT_TRUE(fs::exists(work + "/kept.txt"));
 
   mstest::writeFile(dir / "here.tmp", "x");
   EXPECT_EQ(DeleteFiles("", "*.tmp"), 1);  // blank: the current directory

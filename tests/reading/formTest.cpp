@@ -62,6 +62,12 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
       {"Tag, Print and Untag do nothing", "*", {alt('T'), alt('P'), alt('U'), KeyEnter, alt('C')}, false,
        "Hello world", false},
   };
+  // The lock is never let go while the form waits: wait a tenth of a
+  // second, not the default five, for each refused write.
+  struct ShortLockWait {
+    ShortLockWait() { RecordFile::setLockWait(100); }
+    ~ShortLockWait() { RecordFile::setLockWait(5000); }
+  } shortWait;
   for (const Case& c : cases) {
     restart();
     openOn(c.flag);
@@ -195,6 +201,12 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
       {KeyEnter, "Error attempting to CHANGE Record"},
       {KeyDel, "Error attempting to DELETE Record"},
   };
+  // The lock is never let go while the form waits: wait a tenth of a
+  // second, not the default five, for each refused write.
+  struct ShortLockWait {
+    ShortLockWait() { RecordFile::setLockWait(100); }
+    ~ShortLockWait() { RecordFile::setLockWait(5000); }
+  } shortWait;
   for (const Case& c : cases) {
     restart();
     openOn("*");

@@ -24,10 +24,12 @@ struct Result {
   std::string errors;  // standard error
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs pkunzip with `args` in `dir`; `fileSizeLimit` > 0 makes writes past
-// that many bytes fail as on a full disk.
+// that many bytes fail as on a full disk; `env` is set for it.
 Result runPkunzip(const std::string& dir, const std::vector<std::string>& args,
-                  long fileSizeLimit = 0) {
+                  long fileSizeLimit = 0, const Environment& env = {}) {
   std::string program = std::string(MAILSIFT_TOOLS_DIR) + "/pkunzip";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
@@ -38,6 +40,7 @@ Result runPkunzip(const std::string& dir, const std::vector<std::string>& args,
     dup2(null, 1);
     dup2(pipeFds[1], 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (fileSizeLimit > 0) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
@@ -170,24 +173,98 @@ TEST(Pkunzip, ArchivePathIsOneArgumentWhateverItHolds) {
   }
 }
 
-TEST(Pkunzip, FailsWithAMessageWhenTheArchiveIsUnusable) {
+// A failure as the import needs it: an exit code of the tool's own (not a
+// signal's), every line of its output a "pkunzip:" message, and of what it
+// wrote nothing left; `kept` are the files that were there before.
+void expectCleanFailure(const Result& r, const std::string& dir, const std::set<std::string>& kept,
+                        const std::string& what) {
+  EXPECT_GT(r.exitCode, 0) << what;
+  EXPECT_LT(r.exitCode, 128) << what;
+  EXPECT_FALSE(r.errors.empty()) << what;
+  for (size_t at = 0; at < r.errors.size(); at = r.errors.find('\n', at) + 1)
+    EXPECT_EQ(r.errors.compare(at, 9, "pkunzip: "), 0) << what << ": " << r.errors;
+  EXPECT_EQ(entries(dir), kept) << what << ": " << r.errors;
+}
+
+TEST(Pkunzip, FailsWithAMessageAndLeavesNothingWhenTheArchiveIsUnusable) {
   TempDir root;
   TestPacket p = samplePacket();
+  p.messages[0].text = std::string(5000, 'x');
   writePacketZip(p, root / "good.qwk");
-  std::string zip = readFile(root / "good.qwk");
-  writeFile(root / "cut.qwk", zip.substr(0, zip.size() / 2));
+  const std::string zip = readFile(root / "good.qwk");
+  std::string flipped = zip;
+  flipped[zip.find("MESSAGES.DAT") + 60] ^= 0x55;  // in its compressed data
+  writeFile(root / "flipped.qwk", flipped);
+  // An empty stored member and then nothing: libarchive fails the next
+  // header without a reason.
+  writeFile(root / "noreason.qwk", std::string("PK\3\4\x14\0\0\0\0\0\0\0\x21\0", 14) +
+                                       std::string(12, '\0') + std::string("\1\0\0\0a", 5));
   writeFile(root / "text.qwk", "this is not an archive\n");
   writeFile(root / "empty.qwk", "");
   fs::create_directory(root / "dir.qwk");
   fs::create_directory(root / "work");
-  for (const char* name : {"missing.qwk", "cut.qwk", "text.qwk", "empty.qwk", "dir.qwk"}) {
+  writeFile(root / "work/unrelated.txt", "stays");
+  std::vector<std::string> names = {"missing.qwk", "flipped.qwk", "noreason.qwk", "text.qwk", "empty.qwk", "dir.qwk"};
+  // Cut anywhere before the central directory (without which every member
+  // is still whole): in a header, in a member's data, between members.
+  for (size_t size = 0; size < zip.find("PK\1\2"); size += 7) {
+    names.push_back("cut" + std::to_string(size) + ".qwk");
+    writeFile(root / names.back(), zip.substr(0, size));
+  }
+  for (const std::string& name : names) {
     Result r = runPkunzip(root / "work", {"-o", root / name});
-    EXPECT_NE(r.exitCode, 0) << name;
-    EXPECT_NE(r.errors.find("pkunzip: "), std::string::npos) << name;
+    expectCleanFailure(r, root / "work", {"unrelated.txt"}, name);
+    EXPECT_NE(r.errors.find(root / name), std::string::npos) << r.errors;
   }
   Result r = runPkunzip(root / "work", {});
-  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.errors.find("usage"), std::string::npos);
+}
+
+// A packet that unpacks to far more than it holds, within limits set by an
+// option or the environment; the option wins over the environment.
+TEST(Pkunzip, StopsAtTheSizeAndDiskLimitsAndRemovesWhatItWrote) {
+  TestPacket p = samplePacket();
+  p.messages[0].text = std::string(1 << 20, 'x');
+  const std::string huge = std::to_string(1ULL << 62);
+  struct Case {
+    std::vector<std::string> options;
+    Environment env;
+    int exitCode;
+    std::string message;  // "" for none
+  };
+  const Case cases[] = {
+      {{"--max-bytes=100000"}, {}, 3, "packet.qwk: unpacking stopped: more than 100000 bytes"},
+      {{}, {{"MAILSIFT_UNPACK_LIMIT", "100000"}}, 3, "unpacking stopped: more than 100000 bytes"},
+      {{"--max-bytes=2000000"}, {{"MAILSIFT_UNPACK_LIMIT", "100000"}}, 0, ""},
+      {{}, {{"MAILSIFT_UNPACK_MARGIN", huge}}, 3,
+       "packet.qwk: unpacking stopped: would leave less than " + huge + " bytes free on the disk"},
+      {{"--min-free=" + huge}, {}, 3, "would leave less than " + huge + " bytes free on the disk"},
+      {{"--min-free=0"}, {{"MAILSIFT_UNPACK_MARGIN", huge}}, 0, ""},
+      {{"--max-bytes=12k"}, {}, 2, "pkunzip: --max-bytes=12k: not a number of bytes"},
+      {{}, {{"MAILSIFT_UNPACK_MARGIN", "-1"}}, 2, "pkunzip: MAILSIFT_UNPACK_MARGIN: not a number of bytes"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writePacketZip(p, dir / "packet.qwk");
+    ASSERT_LT(fs::file_size(dir / "packet.qwk"), 100000u);
+    writeFile(dir / "CONTROL.DAT", "stale control file from the last packet");
+    std::vector<std::string> args = c.options;
+    args.push_back("packet.qwk");
+    Result r = runPkunzip(dir.path(), args, 0, c.env);
+    const std::string what = c.options.empty() ? c.env.front().first : c.options.front();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.exitCode, 0) << what << ": " << r.errors;
+      expectPacketUnpacked(p, dir.path());
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, c.exitCode) << what;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << what << ": " << r.errors;
+    // The stale file was written over, so it goes too; a usage error writes nothing.
+    std::set<std::string> kept{"packet.qwk"};
+    if (c.exitCode == 2) kept.insert("CONTROL.DAT");
+    expectCleanFailure(r, dir.path(), kept, what);
+  }
 }
 
 TEST(Pkunzip, FailsWhenAFileCannotBeWritten) {
@@ -217,8 +294,10 @@ TEST(Pkunzip, FailsWhenAFileCannotBeWritten) {
     TempDir dir;
     writePacketZip(p, dir / "packet.qwk");
     c.prepare(dir);
+    const std::set<std::string> before = entries(dir.path());
     Result r = runPkunzip(dir.path(), {"-o", c.archive}, c.fileSizeLimit);
     EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.errors;
+    expectCleanFailure(r, dir.path(), before, c.what);
     EXPECT_NE(r.errors.find("MESSAGES.DAT"), std::string::npos) << c.what << ": " << r.errors;
     if (fs::exists(dir / "target")) {
       EXPECT_EQ(readFile(dir / "target"), "keep");

@@ -205,3 +205,60 @@ TEST(ProgramExit, HooksRunOnceInReverseThenTheCode) {
       testing::ExitedWithCode(5), "^second\nfirst\n$");
   EXPECT_EXIT(exitProgram(46), testing::ExitedWithCode(46), "");
 }
+
+// Whatever stands at the folder's name is dealt with as itself: links are
+// removed as links, and what they point to (`outside`) is never touched.
+TEST(Folders, PreparedEmptyAndRemovedWithoutFollowingLinks) {
+  using Plant = void (*)(const std::string& work, const std::string& outside);
+  const struct Case {
+    const char* what;
+    Plant plant;
+  } cases[] = {
+      {"nothing", [](const std::string&, const std::string&) {}},
+      {"a link to a folder", [](const std::string& w, const std::string& o) { fs::create_directory_symlink(o, w); }},
+      {"a dangling link", [](const std::string& w, const std::string& o) { fs::create_symlink(o + "/none", w); }},
+      {"a file", [](const std::string& w, const std::string&) { writeFile(w, "x"); }},
+      {"a folder of links and folders",
+       [](const std::string& w, const std::string& o) {
+         fs::create_directories(w + "/sub/deeper");
+         writeFile(w + "/.hidden", "x");
+         writeFile(w + "/sub/deeper/file", "x");
+         ::mkfifo((w + "/fifo").c_str(), 0644);
+         fs::create_directory_symlink(o, w + "/linked");
+         fs::create_directory_symlink(o, w + "/sub/deeper/linked");
+         fs::create_symlink(o + "/kept.txt", w + "/sub/kept.txt");
+       }},
+  };
+  TempDir dir;
+  const std::string outside = dir / "outside";
+  fs::create_directories(outside + "/inner");
+  writeFile(outside + "/kept.txt", "not ours");
+  writeFile(outside + "/inner/kept.txt", "not ours");
+  const std::string work = dir / "work$dir";
+  for (const Case& c : cases) {
+    c.plant(work, outside);
+    EXPECT_TRUE(prepareEmptyFolder(dir / "WORK$DIR")) << c.what;  // found without regard to case
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(work))) << c.what;
+    EXPECT_TRUE(namesOnDisk(work).empty()) << c.what;
+
+    fs::remove(work);
+    c.plant(work, outside);
+    EXPECT_TRUE(removeTree(dir / "WORK$DIR")) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(work))) << c.what;
+    EXPECT_EQ(namesOnDisk(dir.path()), std::set<std::string>{"outside"}) << c.what;
+    EXPECT_EQ(namesOnDisk(outside), (std::set<std::string>{"inner", "kept.txt"})) << c.what;
+    EXPECT_EQ(readFile(outside + "/inner/kept.txt"), "not ours") << c.what;
+  }
+}
+
+TEST(Folders, EnteredOnlyWhenNotALink) {
+  TempDir dir;
+  mstest::InDirectory in(dir.path());
+  fs::create_directory(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "link");
+  EXPECT_FALSE(enterPlainFolder(dir / "link"));
+  EXPECT_FALSE(enterPlainFolder(dir / "link/"));
+  EXPECT_EQ(currentDirectory(), dir.path());
+  EXPECT_TRUE(enterPlainFolder(dir / "REAL"));
+  EXPECT_EQ(currentDirectory(), dir / "real");
+}

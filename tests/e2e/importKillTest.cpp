@@ -1,0 +1,79 @@
+// The real program killed with SIGKILL while it imports a large packet, at
+// moments read off the import screen's counters: its files still check
+// clean, the packet is untouched, and importing the packet again with
+// duplicates skipped leaves exactly the packet's messages.
+#include <signal.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tests/e2e/importDriver.h"
+#include "tests/e2e/shellHarness.h"
+
+namespace {
+
+using namespace importdriver;
+
+struct KillPoint {
+  const char* name;
+  std::function<bool(const mstest::PtyProgram&)> reached;
+};
+
+const KillPoint KillPoints[] = {
+    {"early", [](const mstest::PtyProgram& p) { return conferenceShown(p) == ConferenceNames[0]; }},
+    {"middle", [](const mstest::PtyProgram& p) { return totalShown(p) >= PacketMessages / 2; }},
+    {"in the last conference",
+     [](const mstest::PtyProgram& p) {
+       return conferenceShown(p) == ConferenceNames.back() && inConferenceShown(p) > 0;
+     }},
+};
+
+class ImportKill : public ::testing::TestWithParam<KillPoint> {};
+
+TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
+  mstest::TempDir dir;
+  mstest::writePacketZip(largePacket(), dir / "NEWS.QWK");
+  const auto packetBefore = shelltest::snapshot(dir.path()).at("NEWS.QWK");
+
+  {
+    auto p = shelltest::start(dir.path());
+    ASSERT_TRUE(startImport(*p, false)) << p->screenText();
+    ASSERT_TRUE(p->waitFor([&] { return GetParam().reached(*p); }, 60000)) << p->screenText();
+    ASSERT_LT(summaryImported(*p), 0) << "the import ended before the moment\n" << p->screenText();
+    EXPECT_NE(p->row(22).find("Esc or Alt+S stops"), std::string::npos) << p->screenText();
+    p->kill(SIGKILL);
+    EXPECT_EQ(p->wait(), 128 + SIGKILL);
+  }
+
+  long kept = 0;
+  for (const std::string& file : messageFiles(dir.path())) {
+    EXPECT_EQ(integrity(file), "ok") << file;
+    const long n = recordsIn(file);
+    EXPECT_LE(n, PerConference) << file;
+    kept += n;
+  }
+  EXPECT_EQ(shelltest::snapshot(dir.path()).at("NEWS.QWK"), packetBefore);
+
+  auto again = shelltest::start(dir.path());
+  ASSERT_TRUE(startImport(*again, true)) << again->screenText();
+  ASSERT_TRUE(again->waitFor([&] { return summaryImported(*again) >= 0; }, 60000))
+      << again->screenText();
+  const long skipped = std::max(0L, summarySkipped(*again));
+  EXPECT_EQ(skipped, kept);
+  EXPECT_EQ(summaryImported(*again) + skipped, PacketMessages) << again->screenText();
+  const std::vector<std::string> files = messageFiles(dir.path());
+  ASSERT_EQ(files.size(), ConferenceNames.size());
+  for (const std::string& file : files) {
+    EXPECT_EQ(recordsIn(file), PerConference) << file;
+    EXPECT_EQ(integrity(file), "ok") << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ImportKill, ::testing::ValuesIn(KillPoints),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Answering mail in the real program: a packet imported, a message opened
+// and answered, the reply edited on the Replies screen and exported into a
+// reply packet; an export into a folder nobody can write keeps it unsent.
+#include <filesystem>
+
+#include "platform/screen/keys.h"
+#include "tests/e2e/shellHarness.h"
+#include "tests/support/packetBuilder.h"
+#include "tests/support/repReader.h"
+
+namespace {
+
+using namespace shelltest;
+
+int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
+
+// Conference 7 of TESTBBS with two messages; the second is from ROBERT SMITH.
+void writePacket(const std::string& path) {
+  mstest::TestPacket packet;
+  packet.conferences = {{7, "CLARION"}};
+  mstest::TestMessage first;
+  first.conference = 7;
+  first.subject = "Welcome";
+  first.text = "Welcome to the board.";
+  mstest::TestMessage second = first;
+  second.from = "ROBERT SMITH";
+  second.to = "TEST USER";
+  second.subject = "Sunday";
+  second.text = "Are you coming on Sunday?";
+  packet.messages = {first, second};
+  mstest::writePacketZip(packet, path);
+}
+
+void importAll(mstest::PtyProgram& p) {
+  p.sendText("i");
+  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
+  p.sendKey(alt('A'));
+  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
+      << p.screenText();
+  p.sendKey(alt('O'));
+  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
+  if (p.text(9, 11, 1) != "X") p.sendKey(alt('A'));
+  ASSERT_TRUE(p.waitForText(9, 11, "X")) << p.screenText();
+  p.sendKey(alt('O'));
+  ASSERT_TRUE(p.waitForAnywhere("2 messages were imported", 15000)) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
+}
+
+// Imports the packet and opens its newest message.
+void openMessage(mstest::PtyProgram& p) {
+  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
+  ASSERT_NO_FATAL_FAILURE(importAll(p));
+  p.sendText("r");
+  ASSERT_TRUE(p.waitForAnywhere("CLARION")) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForAnywhere("Messages by Date")) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForAnywhere("Are you coming on Sunday?")) << p.screenText();
+}
+
+// From the message form to the Replies screen.
+void toRepliesScreen(mstest::PtyProgram& p) {
+  p.sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p.waitForAnywhere("Messages by Date")) << p.screenText();
+  p.sendKey(ms::KeyEsc);
+  p.sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
+  p.sendText("p");
+  ASSERT_TRUE(p.waitForText(1, 34, " Replies ")) << p.screenText();
+}
+
+TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
+  mstest::TempDir dir;
+  writePacket(dir / "mail.qwk");
+  auto p = start(dir.path());
+  ASSERT_NO_FATAL_FAILURE(openMessage(*p));
+  // Alt+R: the answer to the sender, quoted, the cursor below the quote.
+  p->sendKey(alt('R'));
+  ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
+  EXPECT_EQ(p->text(3, 14, 12), "ROBERT SMITH");
+  EXPECT_EQ(p->text(4, 14, 10), "Re: Sunday");
+  EXPECT_EQ(p->text(5, 14, 9), "TEST USER");
+  EXPECT_EQ(p->text(6, 3, 32), "ROBERT SMITH wrote to TEST USER:");
+  EXPECT_EQ(p->text(7, 3, 30), " RS> Are you coming on Sunday?");
+  EXPECT_EQ(p->cursorRow(), 9);
+  p->sendText("Yes, at ten.");
+  ASSERT_TRUE(p->waitForText(9, 3, "Yes, at ten.")) << p->screenText();
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
+
+  ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ROBERT SMITH         Re: Sunday")) << p->screenText();
+  EXPECT_EQ(p->attr(6, 10), 0x1F);
+
+  // Enter edits it: a new subject, saved.
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
+  EXPECT_EQ(p->text(9, 3, 12), "Yes, at ten.");
+  p->sendKey(alt('S'));
+  p->sendKey(ms::KeyEnd);
+  p->sendText(" plans");
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ROBERT SMITH         Re: Sunday plans")) << p->screenText();
+
+  // Alt+X: the packet in the start folder, the message shown sent.
+  p->sendKey(alt('X'));
+  ASSERT_TRUE(p->waitForAnywhere("1 message in 1 packet")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(6, 4, " sent TESTBBS")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+
+  const auto members = mstest::readArchiveMembers(dir / "testbbs.rep");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, "TESTBBS.MSG");
+  const mstest::RepMessages msg = mstest::parseRepMessages(members[0].bytes);
+  ASSERT_TRUE(msg.wellFormed);
+  ASSERT_EQ(msg.messages.size(), 1u);
+  const mstest::RepHeader& h = msg.messages[0].header;
+  EXPECT_EQ(h.status, ' ');
+  EXPECT_EQ(h.number, "7      ");
+  EXPECT_EQ(h.conference, 7);
+  EXPECT_EQ(h.to, "ROBERT SMITH             ");
+  EXPECT_EQ(h.from, "TEST USER                ");
+  EXPECT_EQ(h.subject, "Re: Sunday plans         ");
+  EXPECT_EQ(h.reference, "2       ");
+  EXPECT_EQ(msg.messages[0].lines,
+            (std::vector<std::string>{"ROBERT SMITH wrote to TEST USER:", " RS> Are you coming on Sunday?", "",
+                                      "Yes, at ten."}));
+}
+
+TEST(RepliesE2E, AnExportThatFailsKeepsTheMessageUnsent) {
+  mstest::TempDir dir;
+  writePacket(dir / "mail.qwk");
+  auto p = start(dir.path());
+  ASSERT_NO_FATAL_FAILURE(openMessage(*p));
+
+  // Alt+E: a new message to ALL in the conference shown.
+  p->sendKey(alt('E'));
+  ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
+  EXPECT_EQ(p->text(3, 14, 4), "ALL ");
+  EXPECT_EQ(p->text(1, 2, 7), "CLARION");
+  p->sendKey(alt('S'));
+  p->sendText("Meeting");
+  p->sendKey(ms::KeyTab);
+  p->sendKey(ms::KeyTab);
+  p->sendText("Who comes?");
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ALL                  Meeting")) << p->screenText();
+
+  // A folder even root can't write: the export says so and sends nothing.
+  p->sendKey(alt('F'));
+  p->sendText("/proc");
+  p->sendKey(ms::KeyEnter);
+  p->sendKey(alt('X'));
+  ASSERT_TRUE(p->waitForAnywhere("0 messages in 0 packets")) << p->screenText();
+  EXPECT_NE(p->screenText().find("TESTBBS: "), std::string::npos) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+
+  // Still unsent after a restart, the folder kept as a setting.
+  p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendText("p");
+  ASSERT_TRUE(p->waitForText(1, 34, " Replies ")) << p->screenText();
+  EXPECT_EQ(p->text(3, 19, 6), "/proc ");
+  EXPECT_EQ(p->text(6, 4, 13), "      TESTBBS");
+  EXPECT_FALSE(std::filesystem::exists(dir / "testbbs.rep"));
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+}
+
+}  // namespace

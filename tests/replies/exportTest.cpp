@@ -1,0 +1,211 @@
+// Exporting: <bbsid>.rep per board read back through the tests' reader,
+// messages marked sent only when their packet was written.
+#include <filesystem>
+#include <set>
+
+#include "replies/replies.h"
+#include "tests/replies/repliesFixture.h"
+#include "tests/support/repReader.h"
+
+namespace {
+
+using repliestest::RepliesTest;
+using repliestest::rows;
+
+const std::string Subject40 = "A subject of forty characters, like this";
+
+class ExportTest : public RepliesTest {
+ protected:
+  void SetUp() override {
+    RepliesTest::SetUp();
+    std::filesystem::create_directory(out);
+  }
+
+  // A reply to the fixture's message and a private new message with a long
+  // subject, both saved.
+  void saveTwo() {
+    reply = replies::replyTo(store, conference, message);
+    reply.text += rows({"", "Yes, at ten."});
+    reply.year = 2026, reply.month = 1, reply.day = 16;
+    reply.time = (9 * 3600L + 5 * 60L) * 100 + 1;
+    ASSERT_TRUE(store.saveReply(reply));
+    fresh = replies::newMessage(store, conference);
+    fresh.subject = Subject40;
+    fresh.isPrivate = true;
+    fresh.year = 2026, fresh.month = 2, fresh.day = 3;
+    fresh.time = (23 * 3600L + 59 * 60L) * 100 + 1;
+    fresh.text = rows({"Hello all."});
+    ASSERT_TRUE(store.saveReply(fresh));
+  }
+
+  replies::ExportReport exportAll(bool replace = false) {
+    return replies::exportReplies(store, out, [&](const std::string& path) {
+      asked.push_back(path);
+      return replace;
+    });
+  }
+
+  std::vector<bool> sentFlags() {
+    std::vector<bool> flags;
+    for (const store::Reply& r : store.replies()) flags.push_back(r.sent);
+    return flags;
+  }
+
+  std::set<std::string> names() {
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(out)) found.insert(e.path().filename().string());
+    return found;
+  }
+
+  std::string out = dir / "out";
+  store::Reply reply, fresh;
+  std::vector<std::string> asked;
+};
+
+TEST_F(ExportTest, AReplyAndANewMessageReadBack) {
+  saveTwo();
+  const replies::ExportReport report = exportAll();
+  EXPECT_EQ(report.packets, 1);
+  EXPECT_EQ(report.messages, 2);
+  EXPECT_EQ(report.failed, 0);
+  EXPECT_TRUE(report.problems.empty());
+  EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(names(), std::set<std::string>{"testbbs.rep"});
+
+  const auto members = mstest::readArchiveMembers(out + "/testbbs.rep");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, "TESTBBS.MSG");
+  const mstest::RepMessages msg = mstest::parseRepMessages(members[0].bytes);
+  ASSERT_TRUE(msg.wellFormed);
+  EXPECT_EQ(msg.firstBlock, "TESTBBS" + std::string(121, ' '));
+  ASSERT_EQ(msg.messages.size(), 2u);
+
+  const mstest::RepMessage& a = msg.messages[0];
+  EXPECT_EQ(a.header.status, ' ');
+  EXPECT_EQ(a.header.number, "4017   ");
+  EXPECT_EQ(a.header.date, "01-16-26");
+  EXPECT_EQ(a.header.time, "09:05");
+  EXPECT_EQ(a.header.to, ms::text::pad("ROBERT SMITH", 25));
+  EXPECT_EQ(a.header.from, ms::text::pad("JANE DOE", 25));
+  EXPECT_EQ(a.header.subject, ms::text::pad("Re: Hello", 25));
+  EXPECT_EQ(a.header.password, std::string(12, ' '));
+  EXPECT_EQ(a.header.reference, "1200    ");
+  EXPECT_EQ(a.header.active, 0xE1);
+  EXPECT_EQ(a.header.conference, 4017);
+  EXPECT_EQ(a.header.tail, std::string("\0\0 ", 3));
+  EXPECT_EQ(a.lines, (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?",
+                                               " RS>", " RS> Robert", "", "Yes, at ten."}));
+  EXPECT_EQ(a.textBlocks, 1u);
+  EXPECT_EQ(a.header.blocks, "2     ");
+
+  const mstest::RepMessage& b = msg.messages[1];
+  EXPECT_EQ(b.header.status, '+');
+  EXPECT_EQ(b.header.date, "02-03-26");
+  EXPECT_EQ(b.header.time, "23:59");
+  EXPECT_EQ(b.header.to, ms::text::pad("ALL", 25));
+  EXPECT_EQ(b.header.subject, Subject40.substr(0, 25));
+  EXPECT_EQ(b.header.reference, std::string(8, ' '));
+  EXPECT_EQ(b.lines, (std::vector<std::string>{"Subject: " + Subject40, "", "Hello all."}));
+  EXPECT_EQ(b.header.blocks, "2     ");
+
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true}));
+  // Sent messages stay listed and go no second time.
+  const replies::ExportReport again = exportAll();
+  EXPECT_EQ(again.packets, 0);
+  EXPECT_TRUE(again.problems.empty());
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ExportTest, BlockCountsFollowTheText) {
+  saveTwo();
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back("Line " + std::to_string(i) + " " + std::string(60, 'x'));
+  store::Reply longOne = reply;
+  longOne.number = 0;
+  longOne.text.clear();
+  for (const std::string& l : lines) longOne.text += ms::text::pad(l, 76);
+  ASSERT_TRUE(store.saveReply(longOne));
+  exportAll();
+  const auto members = mstest::readArchiveMembers(out + "/testbbs.rep");
+  ASSERT_EQ(members.size(), 1u);
+  const mstest::RepMessages msg = mstest::parseRepMessages(members[0].bytes);
+  ASSERT_TRUE(msg.wellFormed);
+  ASSERT_EQ(msg.messages.size(), 3u);
+  const mstest::RepMessage& c = msg.messages[2];
+  // Lines of 67 and 68 characters and their line ends: 2060 bytes, 17 blocks.
+  EXPECT_EQ(c.lines, lines);
+  EXPECT_EQ(c.textBlocks, 17u);
+  EXPECT_EQ(c.header.blocks, "18    ");
+  EXPECT_EQ(c.padding, std::string(17 * 128 - 2060, ' '));
+}
+
+TEST_F(ExportTest, AFailedExportMarksNothingSentAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string boardId;
+  };
+  const Case cases[] = {
+      {"a folder nobody can write", "/proc", "TESTBBS"},
+      {"a folder that is missing", dir / "missing", "TESTBBS"},
+      {"a board without an identifier", out, ""},
+      {"an identifier that is no file name", out, "TEST/BB"},
+  };
+  for (const Case& c : cases) {
+    auto b = store.boardFor(c.boardId, "Board", "JANE DOE");
+    ASSERT_TRUE(b) << c.what;
+    store::Reply r = replies::newMessage(store, conference);
+    r.board = b->number;
+    r.text = rows({c.what});
+    ASSERT_TRUE(store.saveReply(r)) << c.what;
+    const replies::ExportReport report =
+        replies::exportReplies(store, c.folder, [](const std::string&) { return true; });
+    EXPECT_EQ(report.packets, 0) << c.what;
+    EXPECT_EQ(report.failed, 1) << c.what;
+    ASSERT_EQ(report.problems.size(), 1u) << c.what;
+    EXPECT_FALSE(report.problems[0].empty()) << c.what;
+    auto kept = store.reply(r.number);
+    ASSERT_TRUE(kept) << c.what;
+    EXPECT_FALSE(kept->sent) << c.what;
+    EXPECT_EQ(ms::text::clip(kept->text), ms::text::clip(r.text)) << c.what;
+    EXPECT_TRUE(names().empty()) << c.what;
+    ASSERT_TRUE(store.removeReply(r.number)) << c.what;
+  }
+}
+
+TEST_F(ExportTest, AnExistingPacketIsReplacedOnlyWhenTheUserSaysSo) {
+  saveTwo();
+  mstest::writeFile(out + "/TESTBBS.REP", "yesterday's packet");
+  replies::ExportReport report = exportAll(false);
+  EXPECT_EQ(asked, std::vector<std::string>{out + "/TESTBBS.REP"});
+  EXPECT_EQ(report.packets, 0);
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(mstest::readFile(out + "/TESTBBS.REP"), "yesterday's packet");
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{false, false}));
+
+  report = exportAll(true);
+  EXPECT_EQ(report.packets, 1);
+  EXPECT_EQ(names(), std::set<std::string>{"testbbs.rep"});
+  EXPECT_EQ(mstest::readArchiveMembers(out + "/testbbs.rep").size(), 1u);
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(ExportTest, ABadBoardKeepsItsMessagesWhileTheOthersGo) {
+  saveTwo();
+  auto other = store.boardFor("BAD ID", "Other Board", "JANE");
+  ASSERT_TRUE(other);
+  store::Reply stranded = fresh;
+  stranded.number = 0;
+  stranded.board = other->number;
+  ASSERT_TRUE(store.saveReply(stranded));
+  const replies::ExportReport report = exportAll();
+  EXPECT_EQ(report.packets, 1);
+  EXPECT_EQ(report.messages, 2);
+  EXPECT_EQ(report.failed, 1);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("BAD ID"), std::string::npos) << report.problems[0];
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(names(), std::set<std::string>{"testbbs.rep"});
+}
+
+}  // namespace
