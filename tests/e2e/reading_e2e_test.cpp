@@ -37,7 +37,7 @@ mstest::TestPacket threeConferences() {
                 message(2, "01-03-94", "Bravo one", "Text b1"),
                 message(2, "01-04-94", "Bravo two", "Text b2"),
                 message(2, "01-05-94", "Bravo three", "Text b3"),
-                message(3, "01-06-94", "Charlie one", "Text c1")};
+                message(3, "01-06-94", "Charlie one", "Text c1 went to Zanzibar")};
   return p;
 }
 
@@ -181,6 +181,26 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   f->file().set(store::QWK_BYDATE);
   for (f->file().next(); ms::errorCode() == ms::ErrNone; f->file().next()) marks += f->record().NEWFLAG[0];
   EXPECT_EQ(marks, "   ");
+}
+
+TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  // From the list, on ALPHA: Search, every conference.
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p));
+  p->sendKey(alt('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("zanzibar");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("1 messages found, newest first.")) << p->screenText();
+  EXPECT_EQ(p->text(10, 4, 9), " CHARLIE ");
+  EXPECT_NE(p->row(10).find("Charlie one"), std::string::npos);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Charlie one")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 24), "Text c1 went to Zanzibar");
+  leave(*p);
 }
 
 TEST(ReadingE2E, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
