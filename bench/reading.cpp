@@ -1,33 +1,36 @@
-// Reading figures on the memory terminal, for a message file of 3,000 and
-// one of 30,000 messages: from Read to the drawn date browse, and each
-// PgUp and PgDn that shows another page; and 30,000 messages of one date,
-// where the date order is all equal keys. Read includes counting the
-// messages, which the record layer does in time that grows with the file.
+// Reading figures on the memory terminal, for a store of 30,000 and one of
+// 300,000 messages in 60 conferences, filled through the store in batches:
+// the conference list drawn, a conference's date browse drawn and each
+// PgUp that shows another page, and a search of all conferences for a word
+// that 1% of the messages hold.
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/data.h"
 #include "platform/records/fileError.h"
+#include "platform/records/recordFile.h"
 #include "platform/screen/terminal.h"
-#include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
+#include "store/mailStore.h"
 
-using namespace ms;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr long Conferences = 60;
+constexpr long Batch = 5000;
+constexpr int Pages = 20;
+constexpr int Repeats = 5;
+
 // Notes the moment of every wait for a key.
-class TimingTerminal : public MemoryTerminal {
+class TimingTerminal : public ms::MemoryTerminal {
  public:
   int readKey(int timeoutHundredths) override {
     waits.push_back(Clock::now());
@@ -36,107 +39,140 @@ class TimingTerminal : public MemoryTerminal {
   std::vector<Clock::time_point> waits;
 };
 
-double ms(Clock::time_point from, Clock::time_point to) {
+TimingTerminal& freshTerminal() {
+  auto t = std::make_unique<TimingTerminal>();
+  TimingTerminal& term = *t;
+  ms::setTerminal(std::move(t));
+  ms::ui::clearTypeAhead();
+  return term;
+}
+
+double millis(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void fill(long messages, bool oneDay) {
-  OpenDataFile(QWKFile);
-  QWKFile.stream();
-  for (long i = 0; i < messages; ++i) {
-    char date[7];
-    std::snprintf(date, sizeof date, "%02ld%02ld%02ld", 80 + i / 2000 % 20, i / 28 % 12 + 1, i % 28 + 1);
-    text::assign(QWK.DATE, oneDay ? "940325" : date);
-    QWK.TIME = 4524001;
-    text::assign(QWK.SUBJECT, "Subject " + std::to_string(i % 997));
-    text::assign(QWK.MSGFROM, "SENDER " + std::to_string(i % 313));
-    text::assign(QWK.MSGTO, "RECEIVER " + std::to_string(i % 211));
-    text::assign(QWK.NEWFLAG, "*");
-    QWK_MSG = "Text of the message";
-    QWKFile.add();
+bool openOrCreate(ms::RecordFile& file) {
+  file.open(ms::ReadWriteDenyWrite);
+  if (ms::errorCode() == ms::ErrFileNotFound) {
+    file.create();
+    file.open(ms::ReadWriteDenyWrite);
   }
-  QWKFile.flush();
+  return file.isOpen();
+}
+
+// Message i of a conference: one in a hundred holds the word "zanzibar".
+store::Message message(long i) {
+  store::Message m;
+  m.year = 1990 + static_cast<int>(i / 4000 % 30);
+  m.month = static_cast<int>(i / 28 % 12 + 1);
+  m.day = static_cast<int>(i % 28 + 1);
+  m.time = 4524001 + i % 1000;
+  m.number = i + 1;
+  m.subject = "Subject " + std::to_string(i % 997);
+  m.from = "SENDER " + std::to_string(i % 313);
+  m.to = "RECEIVER " + std::to_string(i % 211);
+  m.text = i % 100 == 7 ? "A trip to zanzibar and back" : "Text of the message, nothing more";
+  return m;
+}
+
+void fill(store::MailStore& s, long messages) {
+  const long board = s.boardFor("BENCH", "Bench Board", "ME")->number;
+  for (long c = 0; c < Conferences; ++c) {
+    const long number = s.conferenceFor("Conference " + std::to_string(c + 100), board, c)->number;
+    store::MessageFile* f = s.messages(number);
+    const long each = messages / Conferences;
+    for (long i = 0; i < each; i += Batch) {
+      f->begin();
+      for (long j = i; j < std::min(each, i + Batch); ++j) f->add(message(j), false);
+      f->commit();
+    }
+    s.recount(number);
+  }
 }
 
 struct Figures {
-  double count = 0, open = 0, pgUpMedian = 0, pgUpMax = 0, pgDnMedian = 0, pgDnMax = 0;
+  double list = 0, browse = 0, pageMedian = 0, pageMax = 0, search = 0;
+  size_t hits = 0;
 };
-
-constexpr int Pages = 20;
-constexpr int Repeats = 5;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-// One Read over the open message file: the date browse paged back and
-// forth, then left.
-Figures browse() {
-  auto t = std::make_unique<TimingTerminal>();
-  TimingTerminal& term = *t;
-  setTerminal(std::move(t));
-  ui::clearTypeAhead();
-  // From the last page: one PgUp moves the highlight to the top, each
-  // further one shows the page before; then the same forward.
-  for (int i = 0; i <= Pages; ++i) term.keys({KeyPgUp});
-  for (int i = 0; i <= Pages; ++i) term.keys({KeyPgDn});
-  term.keys({KeyEsc});
+double listDrawn(store::MailStore& s) {
+  TimingTerminal& term = freshTerminal();
+  term.keys({ms::KeyEsc});
   const Clock::time_point start = Clock::now();
-  qwkTuMultiTable();
-
-  Figures f;
-  f.open = ms(start, term.waits[0]);
-  std::vector<double> up, down;
-  for (int i = 2; i <= Pages; ++i) up.push_back(ms(term.waits[i - 1], term.waits[i]));
-  for (int i = Pages + 3; i <= 2 * Pages + 1; ++i) down.push_back(ms(term.waits[i - 1], term.waits[i]));
-  f.pgUpMedian = median(up);
-  f.pgUpMax = *std::max_element(up.begin(), up.end());
-  f.pgDnMedian = median(down);
-  f.pgDnMax = *std::max_element(down.begin(), down.end());
-  return f;
+  reading::conferenceList(s);
+  return millis(start, term.waits.at(0));
 }
 
-Figures run(long messages, bool oneDay = false) {
+// A conference's date browse from the last page back: one PgUp moves the
+// highlight to the top, each further one shows the page before.
+void browse(store::MailStore& s, Figures& f) {
+  const store::Conference c = s.conferences().at(Conferences / 2);
+  TimingTerminal& term = freshTerminal();
+  for (int i = 0; i <= Pages; ++i) term.keys({ms::KeyPgUp});
+  term.keys({ms::KeyEsc});
+  const Clock::time_point start = Clock::now();
+  reading::readConference(s, c);
+  f.browse = millis(start, term.waits.at(0));
+  std::vector<double> steps;
+  for (int i = 2; i <= Pages; ++i) steps.push_back(millis(term.waits[i - 1], term.waits[i]));
+  f.pageMedian = median(steps);
+  f.pageMax = *std::max_element(steps.begin(), steps.end());
+}
+
+void search(store::MailStore& s, Figures& f) {
+  store::SearchQuery q;
+  q.words = "zanzibar";
+  const Clock::time_point start = Clock::now();
+  f.hits = s.search(q).size();
+  f.search = millis(start, Clock::now());
+}
+
+Figures run(long messages, double& fillSeconds) {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  InitGlobals();
-  ToneDuration = 0;
-  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.c_str());
-  fill(messages, oneDay);
-  if (errorCode() != ErrNone) std::printf("fill failed: %s\n", errorText().c_str());
-
-  Figures f;
-  const Clock::time_point counting = Clock::now();
-  QWKFile.records();
-  f.count = ms(counting, Clock::now());
-
-  // The best of a few runs: other work on the machine only ever adds time.
-  for (int rep = 0; rep < Repeats; ++rep) {
-    Figures r = browse();
-    auto best = [&](double& a, double b) { a = rep == 0 ? b : std::min(a, b); };
-    best(f.open, r.open);
-    best(f.pgUpMedian, r.pgUpMedian);
-    best(f.pgUpMax, r.pgUpMax);
-    best(f.pgDnMedian, r.pgDnMedian);
-    best(f.pgDnMax, r.pgDnMax);
+  Figures best;
+  {
+    store::MailStore s(dir + "/", openOrCreate);
+    const Clock::time_point filling = Clock::now();
+    fill(s, messages);
+    fillSeconds = millis(filling, Clock::now()) / 1000;
+    // The best of a few runs: other work on the machine only ever adds time.
+    for (int rep = 0; rep < Repeats; ++rep) {
+      Figures r;
+      r.list = listDrawn(s);
+      browse(s, r);
+      search(s, r);
+      auto keep = [&](double& a, double b) { a = rep == 0 ? b : std::min(a, b); };
+      keep(best.list, r.list);
+      keep(best.browse, r.browse);
+      keep(best.pageMedian, r.pageMedian);
+      keep(best.pageMax, r.pageMax);
+      keep(best.search, r.search);
+      best.hits = r.hits;
+    }
   }
-  QWKFile.close();
   std::filesystem::remove_all(dir);
-  return f;
+  return best;
 }
 
 }  // namespace
 
-int main() {
-  std::printf("reading: date browse over a message file, memory terminal (ms)\n");
-  std::printf("%-16s %10s %10s %12s %10s %12s %10s\n", "messages", "Read", "counting", "PgUp median", "PgUp max",
-              "PgDn median", "PgDn max");
-  Figures small = run(3000), large = run(30000), sameDay = run(30000, true);
-  for (auto [n, f] : {std::pair{"3000", small}, std::pair{"30000", large}, std::pair{"30000, one date", sameDay}})
-    std::printf("%-16s %10.2f %10.2f %12.3f %10.3f %12.3f %10.3f\n", n, f.open, f.count, f.pgUpMedian, f.pgUpMax,
-                f.pgDnMedian, f.pgDnMax);
-  std::printf("best of %d runs each\n", Repeats);
-  std::printf("large / small: Read %.2f, PgUp %.2f, PgDn %.2f\n", large.open / small.open,
-              large.pgUpMedian / small.pgUpMedian, large.pgDnMedian / small.pgDnMedian);
+int main(int argc, char** argv) {
+  std::vector<long> sizes = {30000, 300000};
+  if (argc > 1) sizes = {std::atol(argv[1])};
+  std::printf("reading: %ld conferences, memory terminal (ms; best of %d runs)\n", Conferences, Repeats);
+  std::printf("%-10s %8s %10s %8s %12s %10s %10s %6s\n", "messages", "fill s", "list", "browse", "page median",
+              "page max", "search", "hits");
+  for (long n : sizes) {
+    double fillSeconds = 0;
+    const Figures f = run(n, fillSeconds);
+    std::printf("%-10ld %8.1f %10.2f %8.2f %12.3f %10.3f %10.2f %6zu\n", n, fillSeconds, f.list, f.browse,
+                f.pageMedian, f.pageMax, f.search, f.hits);
+  }
+  std::printf("targets: list and browse under 20, page under 10, search under 50\n");
 }

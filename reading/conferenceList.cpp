@@ -144,7 +144,7 @@ void conferenceList(store::MailStore& store) {
             done = true;
           } else if (field == SearchButton) {
             done = true;
-            chosen = -1;
+            chosen = -v.record.NUM;  // the highlighted one is the one a search may keep to
           }
           break;
         }
@@ -159,7 +159,7 @@ void conferenceList(store::MailStore& store) {
       // The list comes back on the conference read last.
       if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
-      searchMail(store, 0);
+      searchMail(store, -chosen);
     }
   }
 }

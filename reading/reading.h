@@ -26,7 +26,8 @@ struct Session {
 // Every conference of every board with its totals; Enter reads one, Esc
 // returns. It opens on the conference read last.
 void conferenceList(store::MailStore& store);
-// Finds messages by words, in all conferences (0) or in one.
+// Finds messages by words, in all conferences or, when the user says so,
+// only in `conference` (0: none to keep to).
 void searchMail(store::MailStore& store, long conference);
 // Reads the conference's messages, starting by date, until Exit or Esc;
 // the conference the user chose to read next, or 0.

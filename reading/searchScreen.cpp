@@ -82,7 +82,8 @@ ms::WindowDecl searchWindow(SearchView& v) {
               check(5, 4, "as a &phrase", v.phrase),
               check(6, 4, "in &all conferences", v.all),
               where,
-              ms::buttonField(7, 26, "  &Find  |", ButtonColors, ms::KeyEnter),
+              // Not bound to Enter: Enter on a result reads it.
+              ms::buttonField(7, 26, "  &Find  |", ButtonColors),
               results,
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74})};
@@ -140,7 +141,6 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
 
 void searchMail(store::MailStore& store, long conference) {
   SearchView v{store, conference};
-  v.all = conference == 0;
   ms::Window window(searchWindow(v));
   window.open();
   window.select(WordsField);

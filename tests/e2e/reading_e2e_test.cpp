@@ -1,15 +1,15 @@
 // Reading as the user meets it in the real program, after importing a
-// packet through the Import menu: the date browse on its
-// last page, a message opened and marked read, the sender order searched by
-// typing, a message deleted, and the way back out.
+// packet through the Import menu: the conference list and the conference
+// remembered across runs, the date browse, moving through messages and on
+// to the next conference, a long message, coloured text, help.
 #include <cstdio>
 
-#include "app/data.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
-#include "platform/text/text.h"
+#include "store/mailStore.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/storeOpener.h"
 
 namespace {
 
@@ -17,26 +17,32 @@ using namespace shelltest;
 
 int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
 
-// A packet of twenty messages in the conference CLARION, 01-01-94 to
-// 01-20-94; one from BOB JONES, the others from ADAM and ZED in turn.
-void writePacket(const std::string& path) {
-  mstest::TestPacket packet;
-  packet.conferences = {{0, "CLARION"}};
-  for (int i = 0; i < 20; ++i) {
-    mstest::TestMessage m;
-    char date[9];
-    std::snprintf(date, sizeof date, "01-%02d-94", i + 1);
-    m.date = date;
-    m.subject = "Subject " + std::to_string(i + 1);
-    m.from = i == 4 ? "BOB JONES" : i % 2 ? "ZED" : "ADAM";
-    m.text = "Message text " + std::to_string(i + 1);
-    packet.messages.push_back(m);
-  }
-  mstest::writePacketZip(packet, path);
+mstest::TestMessage message(int conference, const std::string& date, const std::string& subject,
+                            const std::string& text) {
+  mstest::TestMessage m;
+  m.conference = conference;
+  m.date = date;
+  m.subject = subject;
+  m.from = "ANN";
+  m.text = text;
+  return m;
+}
+
+// ALPHA (2 messages), BRAVO (3), CHARLIE (1).
+mstest::TestPacket threeConferences() {
+  mstest::TestPacket p;
+  p.conferences = {{1, "ALPHA"}, {2, "BRAVO"}, {3, "CHARLIE"}};
+  p.messages = {message(1, "01-01-94", "Alpha one", "Text a1"),
+                message(1, "01-02-94", "Alpha two", "Text a2"),
+                message(2, "01-03-94", "Bravo one", "Text b1"),
+                message(2, "01-04-94", "Bravo two", "Text b2"),
+                message(2, "01-05-94", "Bravo three", "Text b3"),
+                message(3, "01-06-94", "Charlie one", "Text c1 went to Zanzibar")};
+  return p;
 }
 
 // Imports the packets of the start directory through the Import menu.
-void importAll(mstest::PtyProgram& p) {
+void importAll(mstest::PtyProgram& p, int messages) {
   p.sendText("i");
   ASSERT_TRUE(p.waitForAnywhere("Tag Files for Processing")) << p.screenText();
   ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
@@ -45,70 +51,220 @@ void importAll(mstest::PtyProgram& p) {
       << p.screenText();
   p.sendKey(alt('O'));
   ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
+  if (p.text(9, 10, 3) == "[ ]") {
+    p.sendKey(alt('A'));
+    ASSERT_TRUE(p.waitFor([&] { return p.text(9, 10, 3) != "[ ]"; })) << p.screenText();
+  }
   p.sendKey(alt('O'));
-  ASSERT_TRUE(p.waitForAnywhere("20 messages were imported", 15000)) << p.screenText();
+  ASSERT_TRUE(p.waitForAnywhere(std::to_string(messages) + " messages were imported", 15000))
+      << p.screenText();
   p.sendKey(ms::KeyEnter);
   ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
 }
 
-TEST(ReadingE2E, ReadOpenMarkSwitchSearchDeleteAndLeave) {
+std::unique_ptr<mstest::PtyProgram> startWithMail(const mstest::TempDir& dir, const mstest::TestPacket& packet,
+                                                  int messages) {
+  mstest::writePacketZip(packet, dir / "mail.qwk");
+  auto p = start(dir.path());
+  EXPECT_TRUE(mainScreenShown(*p)) << p->screenText();
+  importAll(*p, messages);
+  return p;
+}
+
+bool listShown(mstest::PtyProgram& p) { return p.waitForText(1, 30, " Conferences "); }
+bool formOn(mstest::PtyProgram& p, const std::string& subject) {
+  return p.waitForText(1, 43, "Message") && p.waitForText(4, 15, subject + " ");
+}
+// From the main screen, the one conference's one message.
+void openTheOneMessage(mstest::PtyProgram& p, const std::string& subject) {
+  p.sendText("r");
+  ASSERT_TRUE(listShown(p)) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForText(3, 49, "Number of messages:          1")) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(p, subject)) << p.screenText();
+}
+
+// Esc until the main screen shows, then Esc to end the program.
+void leave(mstest::PtyProgram& p) {
+  for (int i = 0; i < 6 && !p.waitForText(4, 8, MainTitle, 1000); ++i) p.sendKey(ms::KeyEsc);
+  p.sendKey(ms::KeyEsc);
+  EXPECT_EQ(p.wait(), 0);
+  EXPECT_TRUE(p.terminalRestored());
+}
+
+TEST(ReadingE2E, ReadWithNothingImportedSaysHowToImport) {
   mstest::TempDir dir;
-  writePacket(dir / "mail.qwk");
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  ASSERT_NO_FATAL_FAILURE(importAll(*p));
-
-  // Read: the date browse on its last page, the newest message highlighted.
   p->sendText("r");
+  ASSERT_TRUE(p->waitForAnywhere("There is no mail yet.")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Choose Import to bring in QWK packets;"));
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(*p));
+  leave(*p);
+}
+
+TEST(ReadingE2E, TheSecondConferenceReadIsWhereTheListOpensNextTime) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, " ALPHA ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 4, 7), " BRAVO ");
+  EXPECT_EQ(p->text(8, 4, 9), " CHARLIE ");
+  EXPECT_EQ(p->text(7, 58, 17), "        3        ");
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForText(1, 34, "Messages by Date")) << p->screenText();
-  ASSERT_TRUE(p->waitForText(19, 4, "* 940120 Subject 20")) << p->screenText();
-  EXPECT_EQ(p->text(6, 4, 8), "* 940107");
-  EXPECT_EQ(p->text(3, 51, 26), "Number of messages:     20");
-  EXPECT_EQ(p->attr(19, 5), 0x1F);
-  EXPECT_EQ(p->attr(18, 5), 0x70);
-
-  // Enter opens it; Ok returns and its mark is gone.
+  EXPECT_EQ(p->text(1, 2, 6), "BRAVO ");
+  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  EXPECT_EQ(p->text(3, 49, 30), "Number of messages:          3");
   p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
-  EXPECT_EQ(p->text(6, 3, 15), "Message text 20");
+  ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 7), "Text b3");
   p->sendKey(alt('O'));
-  ASSERT_TRUE(p->waitForText(19, 4, "  940120 Subject 20")) << p->screenText();
-  EXPECT_EQ(p->text(18, 4, 8), "* 940119");
+  ASSERT_TRUE(p->waitForText(8, 4, "  940105 Bravo three")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, " BRAVO ")) << p->screenText();
+  leave(*p);
 
-  // The sender order starts at the highlighted message (ZED, the last one).
-  p->sendKey(alt('S'));
-  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Sender")) << p->screenText();
-  ASSERT_TRUE(p->waitForText(6, 4, "  ZED ")) << p->screenText();
-  EXPECT_EQ(p->text(7, 4, 20), std::string(20, ' '));
+  auto again = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*again));
+  again->sendText("r");
+  ASSERT_TRUE(listShown(*again)) << again->screenText();
+  ASSERT_TRUE(again->waitForText(6, 4, " BRAVO ")) << again->screenText();
+  EXPECT_EQ(again->attr(6, 5), 0x1F);
+  leave(*again);
+}
 
-  // Typing the first letters of a name moves the page there.
-  p->sendText("bo");
-  ASSERT_TRUE(p->waitForText(6, 4, "* BOB JONES")) << p->screenText();
-  EXPECT_EQ(p->attr(6, 5), 0x1F);
-  EXPECT_EQ(p->text(7, 4, 6), "* ZED ");
-
-  // Del and Ok delete it: its line disappears, the count stays.
-  p->sendKey(ms::KeyDel);
-  ASSERT_TRUE(p->waitForAnywhere("Select OK to delete")) << p->screenText();
+TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p));
+  p->sendKey(ms::KeyDown);
   p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Sender")) << p->screenText();
-  ASSERT_TRUE(p->waitFor([&] { return p->screenText().find("BOB JONES") == std::string::npos; }))
-      << p->screenText();
-  EXPECT_EQ(p->text(6, 4, 7), "* ADAM ");
-  EXPECT_EQ(p->text(3, 51, 26), "Number of messages:     20");
-
-  // Esc back to the menu, Esc to leave.
+  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  p->sendKey(ms::KeyCtrlPgUp);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
+  EXPECT_EQ(p->text(21, 3, 12), "Alt+ N next ");
+  p->sendKey(alt('N'));
+  ASSERT_TRUE(formOn(*p, "Bravo two")) << p->screenText();
+  p->sendKey(alt('B'));
+  ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
+  // One and two were left, so they are read: the next new one is three.
+  p->sendKey(alt('F'));
+  ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
+  p->sendKey(alt('F'));
+  ASSERT_TRUE(p->waitForAnywhere("No more new messages in BRAVO.")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Read CHARLIE next (1 new)?"));
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(1, 2, "CHARLIE ")) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940106 Charlie one")) << p->screenText();
   p->sendKey(ms::KeyEsc);
-  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  p->sendKey(ms::KeyEsc);
-  EXPECT_EQ(p->wait(), 0);
-  EXPECT_TRUE(p->terminalRestored());
+  ASSERT_TRUE(listShown(*p));
+  ASSERT_TRUE(p->waitForText(6, 4, " CHARLIE ")) << p->screenText();
+  leave(*p);
 
-  setFileName(QWKFileName, dir / "qwk4001");
-  QWKFile.open(ms::ReadOnlyDenyNone);
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  EXPECT_EQ(QWKFile.records(), 19);
-  QWKFile.close();
+  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  auto bravo = s.findConference("BRAVO");
+  ASSERT_TRUE(bravo);
+  store::MessageFile* f = s.messages(bravo->number);
+  ASSERT_TRUE(f);
+  std::string marks;
+  f->file().set(store::QWK_BYDATE);
+  for (f->file().next(); ms::errorCode() == ms::ErrNone; f->file().next()) marks += f->record().NEWFLAG[0];
+  EXPECT_EQ(marks, "   ");
+}
+
+TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  // From the list, on ALPHA: Search, every conference.
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p));
+  p->sendKey(alt('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("zanzibar");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("1 messages found, newest first.")) << p->screenText();
+  EXPECT_EQ(p->text(10, 4, 9), " CHARLIE ");
+  EXPECT_NE(p->row(10).find("Charlie one"), std::string::npos);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Charlie one")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 24), "Text c1 went to Zanzibar");
+  leave(*p);
+}
+
+TEST(ReadingE2E, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "LONG"}};
+  std::string text;
+  for (int i = 1; i <= 450; ++i) text += (i > 1 ? "\n" : "") + ("Line " + std::to_string(i));
+  packet.messages = {message(1, "01-01-94", "Long one", text)};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Long one"));
+  EXPECT_EQ(p->text(6, 3, 7), "Line 1 ");
+  EXPECT_EQ(p->text(20, 3, 8), "Line 15 ");
+  p->sendKey(ms::KeyCtrlEnd);
+  ASSERT_TRUE(p->waitForText(20, 3, "Line 450 ")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 9), "Line 436 ");
+  leave(*p);
+}
+
+TEST(ReadingE2E, ColourSequencesShowInTheirColoursAndOthersAreDropped) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Colours",
+                             "\x1B[1;31mRed\x1B[0m \x1B[32;44mGreen\x1B[0m\x1B[6n|\tTab\n"
+                             "\x1B[33mYellow line")};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Colours"));
+  ASSERT_TRUE(p->waitForText(6, 3, "Red Green|      Tab ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 3, 12), "Yellow line ");
+  // Red bright on black, a blank in grey, green on blue, the rest grey;
+  // the next line in yellow without bold (brown).
+  const std::string legend = "r=0C d=07 g=12 y=06";
+  EXPECT_EQ(p->attributes(6, 6, legend).substr(2, 19), "rrrdgggggdddddddddd");
+  EXPECT_EQ(p->attributes(7, 7, legend).substr(2, 11), "yyyyyyyyyyy");
+  // Alt+D: the text as stored.
+  p->sendKey(alt('D'));
+  ASSERT_TRUE(p->waitFor([&] { return p->text(6, 3, 8) != "Red Gree"; })) << p->screenText();
+  EXPECT_EQ(p->text(6, 4, 7), "[1;31mR");
+  leave(*p);
+}
+
+TEST(ReadingE2E, F1ShowsTheKeysOfTheMainScreenAndTheImportScreens) {
+  mstest::TempDir dir;
+  mstest::writePacketZip(threeConferences(), dir / "mail.qwk");
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p));
+  p->sendKey(ms::KeyF1);
+  ASSERT_TRUE(p->waitForAnywhere("Search: find messages by their words")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitFor([&] { return p->screenText().find("Search: find") == std::string::npos; }));
+  p->sendText("i");
+  ASSERT_TRUE(p->waitForAnywhere("Tag Files for Processing")) << p->screenText();
+  p->sendKey(ms::KeyF1);
+  ASSERT_TRUE(p->waitForAnywhere("tag all files")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  p->sendKey(alt('A'));
+  ASSERT_TRUE(p->waitFor([&] { return p->screenText().find("/mail.qwk") != std::string::npos; }));
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForAnywhere("Import All conferences")) << p->screenText();
+  p->sendKey(ms::KeyF1);
+  ASSERT_TRUE(p->waitForAnywhere("start the import")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  leave(*p);
 }
 
 }  // namespace
