@@ -170,15 +170,17 @@ class WriteLock {
     close(toChild[0]);
     close(fromChild[1]);
     release_ = toChild[1];
-    char buf[7] = {};
+    // The whole line, its end included: closing the pipe before the child
+    // has written all of it would end the child, and its lock, with EPIPE.
+    char buf[8] = {};
     size_t got = 0;
-    while (got < 6) {
-      ssize_t n = ::read(fromChild[0], buf + got, 6 - got);
+    while (got < 7) {
+      ssize_t n = ::read(fromChild[0], buf + got, 7 - got);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
     close(fromChild[0]);
-    locked_ = std::string(buf) == "locked";
+    locked_ = std::string(buf) == "locked\n";
   }
   ~WriteLock() {
     close(release_);
