@@ -762,6 +762,9 @@ struct RecordFile::Impl {
     // A batch of adds dirties index pages all over; with the default 2 MB
     // the cache spills them to the log before the commit.
     exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
+    // Each add runs the full-text trigger under a statement journal; kept
+    // in memory it no longer writes tens of kilobytes to a temporary file.
+    exec("PRAGMA temp_store = MEMORY");
     damagedKeys = code == ErrKeyFileMustBeRebuilt;
     return code;
   }
