@@ -27,6 +27,14 @@ ms::WindowDecl backgroundScreen() {
   d.attr = BackgroundAttr;
   d.paint = {{4, 8, "Mailsift version 1.0", BackgroundAttr},
              {6, 8, "This program imports messages in QWK packets into its own store.", BackgroundAttr}};
+  d.help = {
+      "R  Read: the list of conferences, then their messages",
+      "I  Import: bring in QWK packets",
+      "S  Search: find messages by their words",
+      "P  Replies: the messages you wrote, and reply packets",
+      "X  Exit (Esc does the same)",
+      "Left, Right, Enter  move along the menu bar and choose",
+  };
   return d;
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "dialogs/dialogs.h"
@@ -50,7 +51,8 @@ void rebuildKeys(ms::RecordFile& file, const std::string& name) {
 }  // namespace
 
 void OpenDataFile(ms::RecordFile& file) {
-  const std::string name = ms::text::clip(file.name());
+  // Every data file is in the start directory: its name alone says which.
+  const std::string name = std::filesystem::path(ms::text::clip(file.name())).filename().string();
   openShared(file);
   switch (ms::errorCode()) {
     case ms::ErrNone:

@@ -1,6 +1,6 @@
 // The import reading an unpacked packet from untrusted bytes: the control
-// file, the message blocks and their text, the index, into scratch data
-// files, with every notice answered by Enter.
+// file, the message blocks and their text, the index, into a scratch mail
+// store, with no screen.
 //
 // Framing: the input is CONTROL.DAT, MESSAGES.DAT and 000.NDX separated by
 // the marker below. An input without the marker is one file, placed by its
@@ -8,6 +8,8 @@
 // entries below 128 bytes: 000.NDX; else CONTROL.DAT), so that each seed
 // file exercises its own part. Missing parts get small well-formed ones;
 // a missing index follows the headers' block counts, as a real one does.
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,14 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app.h"
 #include "fuzz/scratch.h"
-#include "app/data.h"
-#include "import/importForm.h"
-#include "platform/screen/keys.h"
-#include "platform/screen/terminal.h"
+#include "import/packetImport.h"
 #include "platform/text/text.h"
-#include "platform/window/window.h"
+#include "store/mailStore.h"
+#include "tests/support/storeOpener.h"
 
 namespace fs = std::filesystem;
 
@@ -113,33 +112,17 @@ void write(const std::string& path, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Packet p = split({reinterpret_cast<const char*>(data), size});
-  InitGlobals();
-  const fs::path caller = fs::current_path();  // the fuzzer reads its corpus from there
   const std::string dir = fuzzsupport::scratch();
-  fs::current_path(dir);
-  SetStartDirectories(dir);
-  OptAllConf = 1;
-  auto terminal = std::make_unique<ms::MemoryTerminal>();
-  terminal->keys({ms::KeyAltA + ('O' - 'A')});
-  for (int i = 0; i < 400; ++i) terminal->keys({ms::KeyEnter});
-  ms::setTerminal(std::move(terminal));
-  ms::ui::clearTypeAhead();
-
-  fs::create_directory(WorkDir);
-  write(WorkDir + "/CONTROL.DAT", p.control);
-  write(WorkDir + "/MESSAGES.DAT", p.messages);
-  write(WorkDir + "/000.NDX", p.index);
+  const std::string unpacked = dir + "/packet";
+  fs::create_directory(unpacked);
+  write(unpacked + "/CONTROL.DAT", p.control);
+  write(unpacked + "/MESSAGES.DAT", p.messages);
+  write(unpacked + "/000.NDX", p.index);
   {
-    ImportForm form;
-    try {
-      if (form.acceptOptions()) form.importPacketFiles();
-    } catch (const ms::ScriptExhausted&) {
-      // more notices than answers: the packet is abandoned like any other
-    }
-    form.LeaveImport();
+    store::MailStore store(dir + "/", mstest::openOrCreate);
+    import::ImportProgress silent;
+    import::importUnpackedPacket(store, unpacked, import::ImportOptions{}, silent);
   }
-  for (ms::RecordFile* f : {&BBSFile, &CONFile, &CFGFile, &QWKFile}) f->close();
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-  fs::current_path(caller);
   return 0;
 }

@@ -10,3 +10,5 @@
 void importPackets(store::MailStore& store, const std::string& workDir);
 void TagFilesScreen(ms::Queue<std::string>& result);
 long DeleteFiles(const std::string& directory, const std::string& mask);
+// Removes WORK$DIR and all in it (links as links), from the start folder.
+void removeWorkDir(const std::string& startFolder, const std::string& workDir);

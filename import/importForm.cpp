@@ -63,6 +63,7 @@ bool ImportForm::acceptOptions() {
       case OkButton:
         window.select(AllConfField);
         ms::ui::setKeyCode(ms::KeyNone);
+        keepOptions();
         return true;
       case CancelButton:
         return false;
@@ -72,7 +73,19 @@ bool ImportForm::acceptOptions() {
   }
 }
 
+// The options chosen are the next import's defaults.
+void ImportForm::keepOptions() {
+  store::Settings s = store_.settings();
+  s.allConferences = allConferences != 0;
+  s.conferenceName = conferenceName;
+  s.skipDuplicates = skipDuplicates != 0;
+  s.unzipProgram = unzipProgram;
+  s.unzipParameters = unzipParameters;
+  store_.saveSettings(s);
+}
+
 void ImportForm::run(const std::vector<std::string>& packets) {
+  removeWorkDirAtExit();
   ms::host::prepareEmptyFolder(workDir_);
   for (const std::string& packet : packets) {
     currentPacket = packet;

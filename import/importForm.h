@@ -2,6 +2,7 @@
 // live counters, and the clean-up of WORK$DIR on the way out.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ class ImportForm : public import::ImportProgress {
 
  private:
   enum class Unpacked { Yes, Skip };
+  void keepOptions();
   import::PacketOutcome importPacket(const std::string& packet);
   Unpacked unpack(const std::string& packet);
   void summary();
   void CleanUpWorkDir();
+  void removeWorkDirAtExit();
   void show(int first, int last);
 
   store::MailStore& store_;
@@ -66,6 +69,7 @@ class ImportForm : public import::ImportProgress {
   long storedBeforeShown_ = 0;
   bool stop_ = false;
   long polls_ = 0;
+  std::shared_ptr<bool> exitCleanUp_;  // true while the exit hook is to remove WORK$DIR
   ms::Window window;
 };
 

@@ -45,5 +45,15 @@ ms::WindowDecl importScreen(ImportForm& form) {
       button(23, 25, "    &Ok    |", ms::KeyEnter),
       button(23, 45, "  &Cancel  ", ms::KeyEsc),
   };
+  d.help = {
+      "Alt+A        import all conferences, or only the one named",
+      "Alt+I        the name of the one conference to import",
+      "Alt+M        skip messages that are already in the store",
+      "Alt+P        the decompress program's parameters",
+      "Tab          the next field",
+      "Alt+O, Enter on Ok   start the import",
+      "Esc, Alt+C   leave without importing",
+      "While importing, Esc or Alt+S stops after the current message.",
+  };
   return d;
 }

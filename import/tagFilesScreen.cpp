@@ -52,5 +52,18 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       button(23, 32, "   &Ok   |", 0),
       button(23, 45, " &Cancel |", ms::KeyEsc),
   };
+  d.help = {
+      "Alt+M        the file mask (Enter lists what matches it)",
+      "Enter on a directory   open it",
+      "Space, double click on a file   tag it (untag it in the",
+      "             tagged list); Enter moves to the button",
+      "Grey +, Alt+T      tag the highlighted file",
+      "Grey -, Alt+U      untag the highlighted tagged file",
+      "Alt+A, Shift+Grey +   tag all files",
+      "Alt+N, Shift+Grey -   untag all files",
+      "Alt+F, Alt+G   the file list, the tagged list",
+      "Alt+O          go on with the tagged files",
+      "Esc, Alt+C     leave without importing",
+  };
   return d;
 }

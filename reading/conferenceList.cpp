@@ -64,6 +64,15 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  w.helpTitle = "Conference keys";
+  w.help = {
+      "Up, Down, PgUp, PgDn   move through the conferences",
+      "Ctrl+PgUp, Ctrl+PgDn   the first or the last one",
+      "typing                 find a conference by its name",
+      "Enter, Alt+R           read the highlighted conference",
+      "Alt+S                  search the messages",
+      "Esc, Alt+X             back to the main menu",
+  };
   return w;
 }
 
@@ -132,7 +141,6 @@ void conferenceList(store::MailStore& store) {
           } else if (field == ReadButton ||
                      (field == ListField && (key == ms::KeyEnter || key == ms::KeyMouseSelect))) {
             chosen = v.record.NUM;
-            startAt = store::MailStore::toConference(v.record).name;
             done = true;
           } else if (field == SearchButton) {
             done = true;
@@ -147,12 +155,9 @@ void conferenceList(store::MailStore& store) {
     list.end();
     window.close();
     if (chosen > 0) {
-      if (auto conference = store.conference(chosen)) {
-        store::Settings s = store.settings();
-        s.lastConference = chosen;
-        store.saveSettings(s);
-        readConference(store, *conference);
-      }
+      readConferences(store, chosen);
+      // The list comes back on the conference read last.
+      if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, 0);
     }

@@ -57,9 +57,9 @@ constexpr Browse Browses[] = {dateBrowse, subjectBrowse, senderBrowse, receiverB
 
 }  // namespace
 
-void readConference(store::MailStore& store, const store::Conference& conference) {
+long readConference(store::MailStore& store, const store::Conference& conference) {
   store::MessageFile* file = store.messages(conference.number);
-  if (!file) return;
+  if (!file) return 0;
   Session session{store, *file, conference, conference.name};
   session.messageCount = static_cast<int32_t>(file->count());
   ms::Window window(backdrop(session));
@@ -75,6 +75,18 @@ void readConference(store::MailStore& store, const store::Conference& conference
   }
   window.close();
   store.recount(conference.number);
+  return session.nextConference;
+}
+
+void readConferences(store::MailStore& store, long first) {
+  for (long next = first; next != 0;) {
+    auto conference = store.conference(next);
+    if (!conference) return;
+    store::Settings s = store.settings();
+    s.lastConference = next;
+    store.saveSettings(s);
+    next = readConference(store, *conference);
+  }
 }
 
 }  // namespace reading

@@ -1,5 +1,8 @@
 #include "reading/messageBrowse.h"
 
+#include <utility>
+#include <vector>
+
 #include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
@@ -44,6 +47,22 @@ ms::FieldDecl button(const char* label, int col, int key = 0) {
   return ms::buttonField(23, col, label, ButtonColors, key);
 }
 
+const std::vector<std::string>& browseHelp() {
+  static const std::vector<std::string> lines = {
+      "Up, Down        move the highlight",
+      "PgUp, PgDn      the top or bottom line, then a page",
+      "Ctrl+PgUp/PgDn  the first or the last message",
+      "Home, End       the top or bottom line of the page",
+      "typing          find by the list's first column",
+      "Enter, Alt+V    read the highlighted message",
+      "Del, Alt+D      delete it (the form asks for Ok)",
+      "Alt+S, Alt+R, Alt+J, Alt+T   by sender, receiver,",
+      "                subject, date (as the buttons show)",
+      "Esc, Alt+X      back to the list of conferences",
+  };
+  return lines;
+}
+
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list) {
   ms::WindowDecl w;
   w.row = 1;
@@ -82,19 +101,22 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   w.fields.push_back(button("  &Delete |", 15));
   for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, b.col));
   w.fields.push_back(button("  E&xit  |", 69, ms::KeyEsc));
+  w.helpTitle = "List keys";
+  w.help = browseHelp();
   return w;
 }
 
 // Request 5: the first time at the key value in the buffer, then at the
-// start of the key order.
-void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning) {
+// start of the key order. Coming back from the form on another message
+// starts at that message.
+void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning, bool resume) {
   if (!firstPositioning) {
     file.set(d.key);
     return;
   }
   firstPositioning = false;
   file.setAtValue(d.key);
-  if (d.lastPageFirst) {
+  if (d.lastPageFirst && !resume) {
     file.previous();
     ms::ui::pressKey(ms::KeyCtrlPgDn);
   }
@@ -112,13 +134,20 @@ void reportDamage(const std::string& path) {
                    "To recover it, see docs/records.md."});
 }
 
-void openForm(Session& session, ms::Window& window) {
+// True when the browse is to be left: the form moved to another message,
+// which the browse then starts at, or chose another conference.
+bool openForm(Session& session, const BrowseDesign& d, ms::Window& window) {
   ms::RecordFile& file = session.file.file();
   file.readMemo(true);
   file.get(file.pointer());
+  session.browseKey = d.key;
   reading::messageForm(session);
   file.readMemo(false);
   window.select(ListField);
+  if (session.nextConference != 0) return true;
+  if (!session.moved) return false;
+  session.nextOrder = d.order;
+  return true;
 }
 
 // Request 2; true when the browse is to be left.
@@ -127,16 +156,15 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
   int key = ms::ui::keyCode();
   switch (field) {
     case ListField:
-      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel) openForm(session, window);
+      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel)
+        return openForm(session, d, window);
       return false;
     case ViewButton:
       ms::ui::setKeyCode(ms::KeyEnter);
-      openForm(session, window);
-      return false;
+      return openForm(session, d, window);
     case DeleteButton:
       ms::ui::setKeyCode(ms::KeyDel);
-      openForm(session, window);
-      return false;
+      return openForm(session, d, window);
     case ExitButton:
       return true;
     default:
@@ -155,28 +183,28 @@ const BrowseDesign DateBrowse{
     "  Date   Subject                   From               To", {6, 25, 18, 18},
     1, offsetof(QwkRecord, DATE), 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
-    true, false, false};
+    true, false, false, Order::Date};
 
 const BrowseDesign SubjectBrowse{
     "Messages by Subject", store::QWK_KEY, {Subject, Sender, Receiver, Date},
     "  Subject                   From               To                 Date", {25, 18, 18, 8},
     2, offsetof(QwkRecord, SUBJECT), 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false};
+    false, true, false, Order::Subject};
 
 const BrowseDesign FromBrowse{
     "Messages by Sender", store::QWK_BYMSGFROM, {Sender, Receiver, Subject, Date},
     "  From               To                 Subject                   Date", {18, 18, 25, 6},
     2, offsetof(QwkRecord, FROMKEY), 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false};
+    false, true, false, Order::Sender};
 
 const BrowseDesign ToBrowse{
-    "Messages by Recevier", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
+    "Messages by Receiver", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
     "  To                 From               Subject                   Date", {18, 18, 25, 6},
     2, offsetof(QwkRecord, TOKEY), 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
-    false, true, true};
+    false, true, true, Order::Receiver};
 
 std::string MessageListLine(const BrowseDesign& d, const QwkRecord& record) {
   std::string line(view(record.NEWFLAG));
@@ -197,6 +225,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
   QwkRecord& record = session.file.record();
   std::string line(LineWidth, ' ');
   bool firstPositioning = true;
+  const bool resume = std::exchange(session.moved, false);
   bool listStarted = false;
   session.messageCount = static_cast<int32_t>(session.file.count());
   file.readMemo(false);
@@ -227,7 +256,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
         ms::ui::pressKey(ms::KeyEnter);
         break;
       case ms::ScrollingList::PositionForward:
-        positionForward(file, d, firstPositioning);
+        positionForward(file, d, firstPositioning, resume);
         break;
       case ms::ScrollingList::PositionBackward:
         file.set(d.key);

@@ -28,6 +28,7 @@ struct BrowseDesign {
   bool lastPageFirst;           // the first positioning ends on the last page
   bool blankDateOnSearch;       // request 8 blanks the second key component
   bool rereadOnMove;
+  reading::Order order;         // the browse's own order
 };
 
 extern const BrowseDesign DateBrowse, SubjectBrowse, FromBrowse, ToBrowse;

@@ -1,4 +1,4 @@
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "dialogs/dialogs.h"
@@ -19,34 +19,132 @@ enum FormField {
   StatusField = 8,
   OkButton = 9,
   CancelButton = 13,
-  ReplyButton = 14,
-  NewButton = 15,
-  LastField = 15,
+  NextButton,
+  BackButton,
+  UnreadButton,
+  KeepButton,
+  ReplyButton,
+  NewButton,
+  RawButton,
+  LastField = RawButton,
 };
 
 enum class FormRequest { View, Delete };
+enum class Move { Next, Back, NextUnread };
 
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
 const ms::Colors PromptColors{0x71, 0x74, 0x78, 0x7F, 0x7F};
 const ms::Colors HeaderColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
-
-ms::FieldDecl button(const char* label, int col, int key = 0) {
-  return ms::buttonField(23, col, label, ButtonColors, key);
-}
+const ms::Colors KeyBarColors{0x71, 0x17, 0x78, 0x71, 0x17};
+const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
+// The colours a board's screens start in.
+const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
+constexpr int TextRows = 15;
 // Blank lines the editor offers past the end of the text.
 constexpr size_t SpareLines = 50;
 
-// Fields bound to the message in the record buffer and to the form's own
+const char* const ViewStatus = "Press TAB or ESCAPE to exit";
+
+// The keys of the key bar on row 21, after "Alt+".
+struct KeyBarEntry {
+  const char* label;
+  int col;
+  char letter;
+};
+constexpr KeyBarEntry KeyBar[] = {
+    {" N next ", 7, 'N'},   {" B back ", 15, 'B'},        {" F next new ", 23, 'F'},
+    {" K keep new ", 35, 'K'}, {" R reply ", 47, 'R'},    {" E new message ", 56, 'E'},
+    {" D raw ", 71, 'D'},
+};
+
+int altKey(char letter) { return ms::KeyAltA + (letter - 'A'); }
+
+// What the form shows of the message in the record buffer, and its own
 // copies of what the record packs out of alignment or keeps as a string.
 struct FormView {
   char status[30];
-  int32_t time;
-  std::string text;  // whole rows of 76 columns, edited in place
+  int32_t time = 0;
+  std::string text;   // whole rows of 76 columns, edited in place
+  std::string saved;  // the text as read
+  ms::CellRows cells; // the text in its colours, for viewing
+  bool raw = true;    // the text field shows, else the viewer
+  bool keptNew = false;
 };
+
+bool hasControls(const std::string& text) {
+  return text.find_first_of("\x1B\t") != std::string::npos;
+}
+
+ms::CellRows rendered(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size(); at += Columns)
+    lines.push_back(ms::text::clip(text.substr(at, Columns)));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return ms::renderAnsi(lines, static_cast<int>(Columns), ViewerColors.normal);
+}
+
+void setStatus(FormView& v, const std::string& s) {
+  ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
+}
+
+std::string editableText(const std::string& memo) {
+  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
+  std::string text = memo;
+  text.resize(lines * Columns, ' ');
+  return text;
+}
+
+// The message now in the record buffer, as the form starts on it.
+void load(Session& session, FormView& v, FormRequest request) {
+  v.time = session.file.record().TIME;
+  v.text = editableText(session.file.memo());
+  v.saved = v.text;
+  v.raw = request == FormRequest::Delete || !hasControls(session.file.memo());
+  v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
+  v.keptNew = false;
+  setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
+}
+
+const std::vector<std::string>& formHelp() {
+  static const std::vector<std::string> lines = {
+      "Up, Down, PgUp, PgDn  scroll the text",
+      "Alt+N, Alt+B          the next or the previous message",
+      "                      in the order of the list",
+      "Alt+F                 the next new message; after the",
+      "                      last, the next conference with new mail",
+      "Alt+K                 keep this message new",
+      "Alt+R                 reply to this message",
+      "Alt+E                 write a new message here",
+      "Alt+D                 the text as stored (to edit it),",
+      "                      or back to its colours",
+      "Alt+O, Enter on Ok    done: marks it read, saves an edit",
+      "Esc, Alt+C            leave without changing it",
+      "Tab                   the next field or button",
+  };
+  return lines;
+}
+
+ms::FieldDecl textArea(FormView& v) {
+  ms::FieldDecl text;
+  text.kind = v.raw ? ms::FieldKind::Text : ms::FieldKind::Viewer;
+  text.row = 6;
+  text.col = 3;
+  text.width = Columns;
+  text.height = TextRows;
+  if (v.raw) {
+    text.memo = v.text.data();
+    text.memoSize = v.text.size();
+    text.colors = TextColors;
+  } else {
+    text.cells = &v.cells;
+    text.colors = ViewerColors;
+  }
+  return text;
+}
 
 ms::WindowDecl formWindow(Session& session, FormView& v) {
   store::QwkRecord& QWK = session.file.record();
@@ -63,18 +161,9 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       {3, 33, "From:", PromptColors.normal},
       {4, 6, "Subject:", PromptColors.normal},
       {5, 11, "To:", PromptColors.normal},
+      {21, 3, "Alt+", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
-
-  ms::FieldDecl text;
-  text.kind = ms::FieldKind::Text;
-  text.row = 6;
-  text.col = 3;
-  text.width = Columns;
-  text.height = 16;
-  text.memo = v.text.data();
-  text.memoSize = v.text.size();
-  text.colors = {0x7E, 0x07, 0x78, 0x7F, 0x0F};
 
   w.fields = {
       displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
@@ -84,128 +173,228 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       displayField(3, 39, "s39", ms::var(QWK.FULLFROM), HeaderColors),
       displayField(4, 15, "s63", ms::var(QWK.FULLSUBJECT), HeaderColors),
       displayField(5, 15, "s63", ms::var(QWK.FULLTO), HeaderColors),
-      text,
+      textArea(v),
       displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
-      button("    &Ok    |", 6, ms::KeyEnter),
-      button("    &Tag   ", 21),
-      button("  &Print  ", 36),
-      button("  &Untag  ", 50),
-      button("  &Cancel  ", 64, ms::KeyEsc),
-      ms::buttonField(22, 6, "  &Reply  ", ButtonColors),
-      ms::buttonField(22, 64, "   N&ew   ", ButtonColors),
+      ms::buttonField(23, 6, "    &Ok    |", ButtonColors, ms::KeyEnter),
+      ms::buttonField(23, 21, "    &Tag   ", ButtonColors),
+      ms::buttonField(23, 36, "  &Print  ", ButtonColors),
+      ms::buttonField(23, 50, "  &Untag  ", ButtonColors),
+      ms::buttonField(23, 64, "  &Cancel  ", ButtonColors, ms::KeyEsc),
   };
+  for (const KeyBarEntry& k : KeyBar)
+    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, altKey(k.letter)));
+  w.helpTitle = "Message keys";
+  w.help = formHelp();
   return w;
 }
 
-void startCompletion(ms::Window& window, bool& completing) {
-  window.select(HeadingField);
-  window.completion();
-  ms::ui::setKeyCode(0);
-  completing = true;
+class Form {
+ public:
+  Form(Session& session, FormRequest request) : s_(session), request_(request) {
+    load(s_, v_, request_);
+    opened_ = current_ = s_.file.file().pointer();
+  }
+  void run();
+
+ private:
+  void open();
+  bool write();
+  bool settle();
+  bool move(Move how);
+  bool stepTo(Move how);
+  std::string offerNextConference();
+  void keepNew();
+  void writeReply(bool toThis);
+  void failed();
+
+  Session& s_;
+  FormRequest request_;
+  FormView v_;
+  std::unique_ptr<ms::Window> window_;
+  ms::RecordPointer opened_ = 0, current_ = 0;
+  bool updateFailed_ = false;
+};
+
+void Form::open() {
+  if (window_) window_->close();
+  window_ = std::make_unique<ms::Window>(formWindow(s_, v_));
+  window_->open();
+  if (request_ == FormRequest::Delete) {
+    window_->disable(1, LastField);
+    window_->enable(OkButton);
+    window_->enable(CancelButton);
+    window_->enable(StatusField);
+  }
+  window_->display();
 }
 
-void reportFailedUpdate(FormRequest request) {
+void Form::failed() {
   const int code = ms::errorCode();
   const std::string text = ms::errorText();
-  dialogs::notice({request == FormRequest::View ? "Error attempting to CHANGE Record"
-                                                              : "Error attempting to DELETE Record", "The file: qwk could not be updated", "Code " + std::to_string(code) + ": " + text});
+  dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
+                                                 : "Error attempting to DELETE Record",
+                   "The file: qwk could not be updated", "Code " + std::to_string(code) + ": " + text});
+  updateFailed_ = true;
+  window_->disable(1, LastField);
+  window_->enable(CancelButton);
+  window_->select(CancelButton);
+  window_->display();
 }
 
-std::string editableText(const std::string& memo) {
-  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
-  std::string text = memo;
-  text.resize(lines * Columns, ' ');
-  return text;
+// Writes the record buffer and the text over the message; a failure leaves
+// only Cancel.
+bool Form::write() {
+  s_.file.memo() = v_.text;
+  s_.file.file().put();
+  if (ms::errorCode() == ms::ErrNone) return true;
+  failed();
+  return false;
 }
 
-// A reply to the message shown, or a new message in its conference.
-void writeMessage(Session& session, bool reply) {
-  store::Reply draft = reply ? replies::replyTo(session.store, session.conference, session.file.current())
-                             : replies::newMessage(session.store, session.conference);
-  replies::editReply(session.store, draft);
+// Done with the message, as Ok is: it is marked read unless kept new, and
+// an edit is saved when the user says so. False when the write failed.
+bool Form::settle() {
+  store::QwkRecord& QWK = s_.file.record();
+  const bool isNew = !ms::text::isBlank(ms::text::view(QWK.NEWFLAG)) && !v_.keptNew;
+  if (!ms::text::sameText(v_.text, v_.saved)) {
+    if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
+                          "Press ENTER to save, or ESCAPE not to save"})) {
+      if (!v_.keptNew) ms::text::blank(QWK.NEWFLAG);
+      return write();
+    }
+    v_.text = v_.saved;
+  }
+  if (!isNew) return true;
+  ms::text::blank(QWK.NEWFLAG);
+  return write();
+}
+
+// Reads the neighbour the move goes to into the buffer; false when there
+// is none (the buffer then still holds the message left).
+bool Form::stepTo(Move how) {
+  ms::RecordFile& file = s_.file.file();
+  const ms::RecordPointer from = file.pointer();
+  file.set(s_.browseKey);
+  file.get(from);
+  const bool forward = how != Move::Back;
+  file.readMemo(how != Move::NextUnread);
+  bool found = false;
+  for (forward ? file.next() : file.previous(); ms::errorCode() == ms::ErrNone;
+       forward ? file.next() : file.previous()) {
+    if (how != Move::NextUnread || s_.file.record().NEWFLAG[0] == '*') {
+      found = true;
+      break;
+    }
+  }
+  file.readMemo(true);
+  file.get(found ? file.pointer() : from);
+  return found;
+}
+
+// Past the conference's last new message: the next conference by name
+// that has new mail, if the user wants it; the status line when none has.
+std::string Form::offerNextConference() {
+  const std::vector<store::Conference> all = s_.store.conferences();
+  size_t here = 0;
+  while (here < all.size() && all[here].number != s_.conference.number) ++here;
+  for (size_t i = 1; i < all.size(); ++i) {
+    const store::Conference& c = all[(here + i) % all.size()];
+    if (c.unread <= 0 || c.number == s_.conference.number) continue;
+    if (dialogs::yesOrNo({"No more new messages in " + s_.conference.name + ".",
+                          "Read " + c.name + " next (" + std::to_string(c.unread) + " new)?",
+                          "Press ENTER to read it, or ESCAPE to stay"}))
+      s_.nextConference = c.number;
+    return ViewStatus;
+  }
+  return "No more new messages";
+}
+
+// True when the form is to be left.
+bool Form::move(Move how) {
+  if (!settle()) return false;
+  std::string status = ViewStatus;
+  if (stepTo(how)) {
+    current_ = s_.file.file().pointer();
+  } else if (how == Move::NextUnread) {
+    status = offerNextConference();
+    if (s_.nextConference != 0) return true;
+  } else {
+    status = how == Move::Next ? "This is the last message" : "This is the first message";
+  }
+  // Settling may have cleared the mark and read the text again.
+  load(s_, v_, request_);
+  setStatus(v_, status);
+  open();
+  return false;
+}
+
+void Form::keepNew() {
+  s_.file.record().NEWFLAG[0] = '*';
+  const std::string edited = v_.text;
+  v_.text = v_.saved;  // an edit is saved by Ok, not here
+  if (!write()) return;
+  v_.text = edited;
+  v_.keptNew = true;
+  setStatus(v_, "Kept as a new message");
+  window_->display(StatusField, StatusField);
+}
+
+void Form::writeReply(bool toThis) {
+  store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, s_.file.current())
+                              : replies::newMessage(s_.store, s_.conference);
+  replies::editReply(s_.store, reply);
+  window_->display();
+}
+
+void Form::run() {
+  open();
+  for (;;) {
+    window_->accept();
+    const int field = window_->field();
+    if (ms::ui::keyCode() == ms::KeyEsc && field != CancelButton) {
+      window_->select(CancelButton);
+      ms::ui::pressKey(ms::KeyEnter);
+      continue;
+    }
+    if (field == CancelButton) {
+      if (request_ == FormRequest::View) s_.file.file().release();
+      break;
+    }
+    if (updateFailed_) continue;
+    if (field == OkButton) {
+      if (request_ == FormRequest::View ? settle() : (s_.file.file().del(), ms::errorCode() == ms::ErrNone))
+        break;
+      if (request_ == FormRequest::Delete) failed();
+      continue;
+    }
+    bool leave = false;
+    switch (field) {
+      case NextButton: leave = move(Move::Next); break;
+      case BackButton: leave = move(Move::Back); break;
+      case UnreadButton: leave = move(Move::NextUnread); break;
+      case KeepButton: keepNew(); break;
+      case ReplyButton: writeReply(true); break;
+      case NewButton: writeReply(false); break;
+      case RawButton:
+        v_.raw = !v_.raw;
+        if (!v_.raw) v_.cells = rendered(v_.text);
+        open();
+        window_->select(TextField);
+        break;
+      default: break;
+    }
+    if (leave) break;
+  }
+  s_.moved = current_ != opened_;
+  window_->close();
 }
 
 }  // namespace
 
 void messageForm(Session& session) {
-  store::QwkRecord& QWK = session.file.record();
-  ms::RecordFile& QWKFile = session.file.file();
-  std::string& memo = session.file.memo();
-  FormView v;
-  ms::text::blank(v.status);
   const FormRequest request = ms::ui::keyCode() == ms::KeyDel ? FormRequest::Delete : FormRequest::View;
-  ms::text::assign(v.status, ms::text::centre(request == FormRequest::View ? "Press TAB or ESCAPE to exit"
-                                                                           : "Select OK to delete",
-                                              sizeof v.status));
-  v.time = QWK.TIME;
-  v.text = editableText(memo);
-  ms::Window window(formWindow(session, v));
-  window.open();
-  if (request == FormRequest::Delete) {
-    window.disable(1, LastField);
-    window.enable(OkButton);
-    window.enable(CancelButton);
-    window.enable(StatusField);
-  }
-  const std::string saved = v.text;
-  window.display();
-
-  bool completing = false;
-  bool updateFailed = false;
-  for (;;) {
-    if (completing && window.nextField() == 0) {
-      if (request == FormRequest::View) {
-        memo = v.text;
-        QWKFile.put();
-      } else {
-        QWKFile.del();
-      }
-      if (ms::errorCode() == ms::ErrNone) break;
-      reportFailedUpdate(request);
-      window.disable(1, LastField);
-      window.enable(CancelButton);
-      window.select(CancelButton);
-      window.display();
-      completing = false;
-      updateFailed = true;
-    }
-    window.accept();
-    const int field = window.field();
-    if (ms::ui::keyCode() == ms::KeyEsc && field != CancelButton) {
-      window.select(CancelButton);
-      ms::ui::pressKey(ms::KeyEnter);
-      continue;
-    }
-    if (field == CancelButton) {
-      if (request == FormRequest::View) QWKFile.release();
-      break;
-    }
-    if (field == ReplyButton || field == NewButton) {
-      writeMessage(session, field == ReplyButton);
-      window.display();
-      continue;
-    }
-    if (field != OkButton || updateFailed) continue;
-    if (request == FormRequest::Delete) {
-      startCompletion(window, completing);
-      continue;
-    }
-    const bool unchanged = ms::text::sameText(v.text, saved);
-    const bool isNew = !ms::text::isBlank(ms::text::view(QWK.NEWFLAG));
-    if (!unchanged) {
-      if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
-                            "Press ENTER to save, or ESCAPE not to save"})) {
-        ms::text::blank(QWK.NEWFLAG);
-        startCompletion(window, completing);
-        continue;
-      }
-      if (isNew) std::copy(saved.begin(), saved.end(), v.text.begin());
-    }
-    if (!isNew) break;
-    ms::text::blank(QWK.NEWFLAG);
-    startCompletion(window, completing);
-  }
-  window.close();
+  Form form(session, request);
+  form.run();
 }
 
 }  // namespace reading

@@ -18,6 +18,9 @@ struct Session {
   std::string heading;     // the conference's name, for the title bars
   int32_t messageCount = 0;
   Order nextOrder = Order::None;  // set by a browse's order buttons
+  int browseKey = store::QWK_BYDATE;  // the order the form moves through
+  bool moved = false;        // the form was left on another message than it opened
+  long nextConference = 0;   // chosen in the form: the conference to read next
 };
 
 // Every conference of every board with its totals; Enter reads one, Esc
@@ -25,8 +28,12 @@ struct Session {
 void conferenceList(store::MailStore& store);
 // Finds messages by words, in all conferences (0) or in one.
 void searchMail(store::MailStore& store, long conference);
-// Reads the conference's messages, starting by date, until Exit or Esc.
-void readConference(store::MailStore& store, const store::Conference& conference);
+// Reads the conference's messages, starting by date, until Exit or Esc;
+// the conference the user chose to read next, or 0.
+long readConference(store::MailStore& store, const store::Conference& conference);
+// Reads the conference and those the user goes on to, remembering each as
+// the conference last read.
+void readConferences(store::MailStore& store, long first);
 
 void dateBrowse(Session& session);
 void subjectBrowse(Session& session);

@@ -86,6 +86,17 @@ ms::WindowDecl searchWindow(SearchView& v) {
               results,
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74})};
+  w.helpTitle = "Search keys";
+  w.help = {
+      "Alt+W          the words to find",
+      "Alt+P          the words as a phrase, in their order",
+      "Alt+A          in all conferences, or only the one read",
+      "Tab            Look in: anywhere, text, subject, sender,",
+      "               receiver (Up, Down choose)",
+      "Enter, Alt+F   find; the results show newest first",
+      "Enter on a result   read that message",
+      "Esc, Alt+X     back",
+  };
   return w;
 }
 
@@ -122,6 +133,7 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
   session.messageCount = static_cast<int32_t>(file->count());
   ms::ui::setKeyCode(ms::KeyEnter);
   messageForm(session);
+  if (session.nextConference != 0) readConferences(store, session.nextConference);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ ms::WindowDecl formWindow(Draft& d) {
               ms::buttonField(23, 46, "  &Cancel  ", FormButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 1, 2, "s40", ms::var(d.heading),
                             {BarAttr, BarAttr, BarAttr, BarAttr, BarAttr})};
+  w.help = {
+      "Alt+T, Alt+S, Alt+F   the receiver, subject and sender",
+      "Alt+P        private or public",
+      "Tab          the next field; the text is edited in place",
+      "Alt+O        save the draft",
+      "Esc, Alt+C   leave; a changed draft is asked about first",
+  };
   return w;
 }
 

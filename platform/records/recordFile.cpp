@@ -27,7 +27,7 @@ constexpr const char* FormatVersion = "1";
 constexpr const char* PointerColumn = "recno";
 constexpr const char* MemoColumn = "memo";
 constexpr int BusyWaitMs = 5000;
-constexpr int CacheKiB = 16384;
+constexpr int CacheKiB = 1024;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
@@ -759,8 +759,9 @@ struct RecordFile::Impl {
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    // A batch of adds dirties index pages all over; with the default 2 MB
-    // the cache spills them to the log before the commit.
+    // The import keeps a file open per conference: a small cache each keeps
+    // its memory flat however large the packet. A larger one spills fewer
+    // dirty pages to the log mid-batch, but the measured gain was 7%.
     exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
     // Each add runs the full-text trigger under a statement journal; kept
     // in memory it no longer writes tens of kilobytes to a temporary file.

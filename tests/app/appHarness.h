@@ -24,10 +24,7 @@ class AppTest : public ::testing::Test {
     term = &mstest::installRecordingTerminal();
     in.emplace(dir.path());
   }
-  void TearDown() override {
-    for (ms::RecordFile* f : {&BBSFile, &CONFile, &CFGFile, &QWKFile}) f->close();
-    in.reset();
-  }
+  void TearDown() override { in.reset(); }
 
   mstest::TempDir dir;
   std::optional<mstest::InDirectory> in;

@@ -3,15 +3,14 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
+#include "store/mailStore.h"
 #include "tests/app/appHarness.h"
+#include "tests/support/storeOpener.h"
 
 namespace {
 
 using apptest::AppTest;
-using ms::text::assign;
-using ms::text::view;
 
 std::string cwd() { return std::filesystem::current_path().string(); }
 
@@ -47,69 +46,52 @@ TEST(StartDirectories, RootKeepsItsSlashOthersGainOne) {
   }
 }
 
-TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
-  LoadConfig();
-
-  EXPECT_TRUE(term->waits.empty()) << "no notice on a first start";
-  EXPECT_EQ(CurConfNum, 1);
-  EXPECT_EQ(std::string(view(ConfName)), "CLARION      ");
-  EXPECT_EQ(OptAllConf, 0);
-  EXPECT_EQ(OptSkipDup, 0);
-  EXPECT_EQ(ms::text::clip(view(OptUnzipPgm)), "PKUNZIP");
-  EXPECT_EQ(ms::text::clip(view(OptUnzipParam)), "-o");
-
-  // Read the file back from disk.
-  CFGFile.close();
-  std::memset(&CFG, 0xAA, sizeof CFG);
-  CFGFile.open();
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  EXPECT_EQ(CFGFile.records(), 1);
-  CFGFile.set(CFG_KEY);
-  CFGFile.next();
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  EXPECT_EQ(CFG.SYSID, 1);
-  EXPECT_EQ(CFG.ALLCONF, 0);
-  EXPECT_EQ(std::string(view(CFG.CONFNAME)), "CLARION      ");
-  EXPECT_EQ(CFG.CONFNUM, 1);
-  EXPECT_EQ(CFG.DISPLAYSEQUENCE, 0);
-  EXPECT_EQ(CFG.SKIPDUP, 0);
-  EXPECT_EQ(std::string(view(CFG.UNZIPPGM)), "PKUNZIP" + std::string(41, ' '));
-  EXPECT_EQ(std::string(view(CFG.UNZIPPARAM)), "-o" + std::string(18, ' '));
+// The settings as a fresh store over the directory reads them.
+store::Settings storedSettings(const std::string& folder) {
+  store::MailStore store(folder + "/", mstest::openOrCreate);
+  return store.settings();
 }
 
-TEST_F(AppTest, StoredSettingsBecomeTheWorkingConfigurationAndNameTheMessageFile) {
-  CFGFile.create();
-  CFGFile.open();
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  CFG.SYSID = 1;
-  CFG.ALLCONF = 1;
-  assign(CFG.CONFNAME, "FIDONEWS");
-  CFG.CONFNUM = 7;
-  CFG.DISPLAYSEQUENCE = 0;
-  CFG.SKIPDUP = 1;
-  assign(CFG.UNZIPPGM, "unzip");
-  assign(CFG.UNZIPPARAM, "-qo");
-  CFGFile.add();
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  CFGFile.close();
-  assign(HeadingText, "      KEEPME");
-  MessageCount = 42;
+TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
+  term->keys({ms::KeyEsc});
+  Main();
+
+  EXPECT_EQ(term->waits.size(), 1u) << "no notice on a first start, the menu only";
+  ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
+  const store::Settings s = storedSettings(dir.path());
+  EXPECT_FALSE(s.allConferences);
+  EXPECT_EQ(s.conferenceName, "MAILSIFT");
+  EXPECT_EQ(s.lastConference, 0);
+  EXPECT_FALSE(s.skipDuplicates);
+  EXPECT_EQ(s.unzipProgram, "PKUNZIP");
+  EXPECT_EQ(s.unzipParameters, "-o");
+}
+
+TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    store::Settings s;
+    s.allConferences = true;
+    s.conferenceName = "FIDONEWS";
+    s.lastConference = 7;
+    s.skipDuplicates = true;
+    s.unzipProgram = "unzip";
+    s.unzipParameters = "-qo";
+    ASSERT_TRUE(store.saveSettings(s));
+  }
 
   term->keys({ms::KeyEsc});
   Main();
 
-  EXPECT_EQ(CurConfNum, 7);
-  EXPECT_EQ(ms::text::clip(view(ConfName)), "FIDONEWS");
-  EXPECT_EQ(OptAllConf, 1);
-  EXPECT_EQ(OptSkipDup, 1);
-  EXPECT_EQ(ms::text::clip(view(OptUnzipPgm)), "unzip");
-  EXPECT_EQ(ms::text::clip(view(OptUnzipParam)), "-qo");
-  EXPECT_EQ(ms::text::clip(view(HeadingText)), "      KEEPME");
-  EXPECT_EQ(MessageCount, 42);
-  EXPECT_EQ(std::string(QWKFileName), cwd() + "/qwk4007");
+  const store::Settings s = storedSettings(dir.path());
+  EXPECT_TRUE(s.allConferences);
+  EXPECT_EQ(s.conferenceName, "FIDONEWS");
+  EXPECT_EQ(s.lastConference, 7);
+  EXPECT_TRUE(s.skipDuplicates);
+  EXPECT_EQ(s.unzipProgram, "unzip");
+  EXPECT_EQ(s.unzipParameters, "-qo");
   EXPECT_EQ(StartDir, cwd());
   EXPECT_EQ(WorkDir, cwd() + "/WORK$DIR");
-  EXPECT_EQ(CFGFile.records(), 1);
 }
 
 TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
@@ -119,7 +101,7 @@ TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
   ASSERT_FALSE(term->waits.empty());
   const ms::Grid& g = term->waits[0];
   EXPECT_EQ(g.rowText(4).substr(7, 20), "Mailsift version 1.0");
-  EXPECT_EQ(g.rowText(6).substr(7, 66), "This program imports messages in QWK format into Clarion database.");
+  EXPECT_EQ(g.rowText(6).substr(7, 64), "This program imports messages in QWK packets into its own store.");
   int notBackground = 0;
   for (int r = 2; r <= ms::ScreenRows; ++r)
     for (int c = 1; c <= ms::ScreenColumns; ++c) notBackground += g.at(r, c).attr != 0x70;
@@ -127,7 +109,6 @@ TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
   const std::string bar = g.rowText(1);
   EXPECT_LT(bar.find("Read"), bar.find("Import"));
   EXPECT_LT(bar.find("Import"), bar.find("Exit"));
-  EXPECT_EQ(std::string(QWKFileName), cwd() + "/qwk4001");
 }
 
 TEST_F(AppTest, EscInTheMenuEndsMainAsExitDoes) {

@@ -1,16 +1,14 @@
 // The notice box and the two questions: drawing, centring, tone, answers.
 #include <functional>
 
-#include "app/app.h"
-#include "app/messageBox.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/messageBox.h"
 #include "platform/text/text.h"
 #include "tests/app/appHarness.h"
 
 namespace {
 
 using apptest::AppTest;
-using ms::text::assign;
-using ms::text::view;
 
 constexpr const char* Legend = "a=70 b=74 c=4F d=47 e=17 f=1F";
 
@@ -51,17 +49,12 @@ void expectButton(const ms::Grid& g, int col, int width, char hot, uint8_t attr,
   EXPECT_EQ(hotCells, 1);
 }
 
-void fillLines() {
-  assign(MessageLine1, "Hello");
-  assign(MessageLine2, "");
-  assign(MessageLine3, std::string(45, 'x'));
-}
+const dialogs::Lines Filled{"Hello", "", std::string(45, 'x')};
 
-void expectLinesBlank() {
-  EXPECT_TRUE(ms::text::isBlank(view(MessageLine1)));
-  EXPECT_TRUE(ms::text::isBlank(view(MessageLine2)));
-  EXPECT_TRUE(ms::text::isBlank(view(MessageLine3)));
-}
+// The three boxes as one shape: each takes its lines.
+void showNotice(const dialogs::Lines& lines) { dialogs::notice(lines); }
+void askProceed(const dialogs::Lines& lines) { dialogs::proceedOrAbort(lines); }
+void askYesOrNo(const dialogs::Lines& lines) { dialogs::yesOrNo(lines); }
 
 // Rows 2 to 9, the same in all three boxes for the lines of fillLines().
 const char* const BodyText =
@@ -91,10 +84,9 @@ TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
   t.on = true;
   ms::ui::setColorTranslation(t);
   const ms::Grid before = ms::ui::screen();
-  fillLines();
   term->keys({ms::KeyEnter});
 
-  OkMessageBox();
+  dialogs::notice(Filled);
 
   ASSERT_EQ(term->waits.size(), 1u);
   const ms::Grid& g = term->waits[0];
@@ -109,7 +101,6 @@ TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
   EXPECT_EQ(text(g, 7, 1).find('|'), std::string::npos);
   expectButton(g, 24, 8, 'O', 0x47, 0x4F);
 
-  expectLinesBlank();
   EXPECT_TRUE(ms::ui::colorTranslation().on);
   EXPECT_EQ(ms::ui::colorTranslation().map[0x70], 0x1E);
   EXPECT_TRUE(ms::ui::screen().rowText(12) == before.rowText(12));
@@ -117,23 +108,22 @@ TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
 
 TEST_F(AppTest, QuestionBoxesHaveTheirTitlesAndTwoButtons) {
   struct Case {
-    std::function<void()> run;
+    std::function<void(const dialogs::Lines&)> run;
     const char* titleRow;
     const char* titleAttributes;
     char first, second;
   };
   const Case cases[] = {
-      {ProceedOrNotScreen, "██████████████████Proceed or Abort?██████████████████\n",
+      {askProceed, "██████████████████Proceed or Abort?██████████████████\n",
        "bbbbbbbbbbbbbbbbbbcccccccccccccccccbbbbbbbbbbbbbbbbbb\n", 'P', 'A'},
-      {YesOrNoScreen, "██████████████████    Yes or No?   ██████████████████\n",
+      {askYesOrNo, "██████████████████    Yes or No?   ██████████████████\n",
        "bbbbbbbbbbbbbbbbbbcccccccccccccccccbbbbbbbbbbbbbbbbbb\n", 'Y', 'N'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.titleRow);
     term->waits.clear();
-    fillLines();
     term->keys({ms::KeyEnter});
-    c.run();
+    c.run(Filled);
     ASSERT_EQ(term->waits.size(), 1u);
     const ms::Grid& g = term->waits[0];
     EXPECT_EQ(text(g, 1, 1), c.titleRow);
@@ -145,42 +135,38 @@ TEST_F(AppTest, QuestionBoxesHaveTheirTitlesAndTwoButtons) {
     // The focus starts on the first button.
     expectButton(g, 15, 10, c.first, 0x47, 0x4F);
     expectButton(g, 30, 10, c.second, 0x17, 0x1F);
-    expectLinesBlank();
   }
 }
 
-TEST_F(AppTest, QuestionsReportTheButtonPressedAsEnterOrEsc) {
+TEST_F(AppTest, QuestionsAnswerTrueForTheFirstButton) {
   struct Case {
     const char* name;
-    void (*run)();
+    bool (*run)(const dialogs::Lines&);
     std::initializer_list<int> keys;
-    int answer;
+    bool answer;
   };
   const Case cases[] = {
-      {"Esc", ProceedOrNotScreen, {ms::KeyEsc}, ms::KeyEsc},
-      {"Enter", ProceedOrNotScreen, {ms::KeyEnter}, ms::KeyEnter},
-      {"hot p", ProceedOrNotScreen, {'p'}, ms::KeyEnter},
-      {"Alt+P", ProceedOrNotScreen, {ms::KeyAltA + ('P' - 'A')}, ms::KeyEnter},
-      {"hot a", ProceedOrNotScreen, {'a'}, ms::KeyEsc},
-      {"Tab to Abort, Enter", ProceedOrNotScreen, {ms::KeyTab, ms::KeyEnter}, ms::KeyEsc},
-      {"Tab to Abort, Esc", ProceedOrNotScreen, {ms::KeyTab, ms::KeyEsc}, ms::KeyEsc},
-      {"a key that ends nothing, then Enter", ProceedOrNotScreen, {'z', ms::KeyEnter}, ms::KeyEnter},
-      {"Esc", YesOrNoScreen, {ms::KeyEsc}, ms::KeyEsc},
-      {"Enter", YesOrNoScreen, {ms::KeyEnter}, ms::KeyEnter},
-      {"hot y", YesOrNoScreen, {'y'}, ms::KeyEnter},
-      {"Alt+Y", YesOrNoScreen, {ms::KeyAltA + ('Y' - 'A')}, ms::KeyEnter},
-      {"Alt+N", YesOrNoScreen, {ms::KeyAltA + ('N' - 'A')}, ms::KeyEsc},
+      {"Esc", dialogs::proceedOrAbort, {ms::KeyEsc}, false},
+      {"Enter", dialogs::proceedOrAbort, {ms::KeyEnter}, true},
+      {"hot p", dialogs::proceedOrAbort, {'p'}, true},
+      {"Alt+P", dialogs::proceedOrAbort, {ms::KeyAltA + ('P' - 'A')}, true},
+      {"hot a", dialogs::proceedOrAbort, {'a'}, false},
+      {"Tab to Abort, Enter", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEnter}, false},
+      {"Tab to Abort, Esc", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEsc}, false},
+      {"a key that ends nothing, then Enter", dialogs::proceedOrAbort, {'z', ms::KeyEnter}, true},
+      {"Esc", dialogs::yesOrNo, {ms::KeyEsc}, false},
+      {"Enter", dialogs::yesOrNo, {ms::KeyEnter}, true},
+      {"hot y", dialogs::yesOrNo, {'y'}, true},
+      {"Alt+Y", dialogs::yesOrNo, {ms::KeyAltA + ('Y' - 'A')}, true},
+      {"Alt+N", dialogs::yesOrNo, {ms::KeyAltA + ('N' - 'A')}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.run == YesOrNoScreen ? "Yes/No " : "Proceed/Abort ") + c.name);
+    SCOPED_TRACE(std::string(c.run == dialogs::yesOrNo ? "Yes/No " : "Proceed/Abort ") + c.name);
     term->script.clear();
     ms::ui::clearTypeAhead();
-    fillLines();
     term->keys(c.keys);
-    c.run();
-    EXPECT_EQ(ms::ui::keyCode(), c.answer);
+    EXPECT_EQ(c.run(Filled), c.answer);
     EXPECT_TRUE(term->script.empty());
-    expectLinesBlank();
   }
 }
 
@@ -188,11 +174,9 @@ TEST_F(AppTest, NoticeBoxEndsOnAnyCompletingKey) {
   for (int key : {static_cast<int>(ms::KeyEnter), static_cast<int>(ms::KeyEsc), static_cast<int>('o')}) {
     SCOPED_TRACE(key);
     term->script.clear();
-    assign(MessageLine2, "something");
     term->keys({key});
-    OkMessageBox();
+    dialogs::notice({"", "something", ""});
     EXPECT_TRUE(term->script.empty());
-    expectLinesBlank();
   }
 }
 
@@ -210,10 +194,8 @@ TEST_F(AppTest, MessageLinesAreCentredInTheirField) {
   for (const Case& c : cases) {
     SCOPED_TRACE("[" + c.line + "]");
     term->waits.clear();
-    assign(MessageLine1, c.line);
-    assign(MessageLine3, c.line);
     term->keys({ms::KeyEnter});
-    OkMessageBox();
+    dialogs::notice({c.line, "", c.line});
     const ms::Grid& g = term->waits.at(0);
     Box b = locate(g);
     EXPECT_EQ(apptest::boxText(g, b.top + 2, b.left + 4, 1, 45), c.shown + "\n");
@@ -222,21 +204,22 @@ TEST_F(AppTest, MessageLinesAreCentredInTheirField) {
 }
 
 TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {
-  for (auto run : {OkMessageBox, ProceedOrNotScreen, YesOrNoScreen}) {
+  for (auto run : {showNotice, askProceed, askYesOrNo}) {
     term->bells.clear();
-    ToneDuration = 16;
+    dialogs::setTone({150, 16});
     term->keys({ms::KeyEnter});
-    run();
+    run(Filled);
     ASSERT_EQ(term->bells.size(), 1u);
     EXPECT_EQ(term->bells[0].frequency, 150);
     EXPECT_EQ(term->bells[0].hundredths, 16);
 
     term->bells.clear();
-    ToneDuration = 0;
+    dialogs::setTone({150, 0});
     term->keys({ms::KeyEnter});
-    run();
+    run(Filled);
     EXPECT_TRUE(term->bells.empty());
   }
+  dialogs::setTone({});
 }
 
 }  // namespace

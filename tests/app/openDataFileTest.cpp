@@ -1,32 +1,43 @@
 // Opening data files in process: the quiet paths (the failing ones run
 // against the real program in tests/e2e).
-#include "app/app.h"
+#include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
+#include "store/records.h"
 #include "tests/app/appHarness.h"
 
 namespace {
 
 using apptest::AppTest;
 
-TEST_F(AppTest, AMissingFileIsCreatedEmptyAndOpenedWithoutAMessage) {
-  OpenDataFile(BBSFile);
-  EXPECT_TRUE(BBSFile.isOpen());
-  EXPECT_EQ(BBSFile.records(), 0);
+class BoardsFile : public AppTest {
+ protected:
+  store::BbsRecord bbs{};
+  ms::RecordFile file{store::bbsDecl(), &bbs, nullptr, "qwk4bbs"};
+  void TearDown() override {
+    file.close();
+    AppTest::TearDown();
+  }
+};
+
+TEST_F(BoardsFile, AMissingFileIsCreatedEmptyAndOpenedWithoutAMessage) {
+  dialogs::OpenDataFile(file);
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(file.records(), 0);
   EXPECT_TRUE(term->waits.empty());
 }
 
-TEST_F(AppTest, OpeningAnOpenFileAgainChangesNothing) {
-  OpenDataFile(BBSFile);
-  BBS.NUM = 1;
-  BBSFile.add();
+TEST_F(BoardsFile, OpeningAnOpenFileAgainChangesNothing) {
+  dialogs::OpenDataFile(file);
+  bbs.NUM = 1;
+  file.add();
   ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  const auto pointer = BBSFile.pointer();
+  const auto pointer = file.pointer();
 
-  OpenDataFile(BBSFile);
+  dialogs::OpenDataFile(file);
 
-  EXPECT_TRUE(BBSFile.isOpen());
-  EXPECT_EQ(BBSFile.records(), 1);
-  EXPECT_EQ(BBSFile.pointer(), pointer);
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(file.records(), 1);
+  EXPECT_EQ(file.pointer(), pointer);
   EXPECT_TRUE(term->waits.empty());
 }
 

@@ -3,11 +3,11 @@
 // messages found in the message files, and a second import adding to them.
 #include <filesystem>
 
-#include "app/data.h"
-#include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
+#include "store/mailStore.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/storeOpener.h"
 
 namespace {
 
@@ -15,18 +15,15 @@ using namespace shelltest;
 
 int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
 
-long recordsIn(const std::string& name) {
-  setFileName(QWKFileName, name);
-  QWKFile.open(ms::ReadOnlyDenyNone);
-  if (ms::errorCode() != 0) return -1;
-  long n = QWKFile.records();
-  QWKFile.close();
-  return n;
+// The messages in the store's conference `number`; -1 when its file fails.
+long messagesIn(const std::string& dir, long number) {
+  store::MailStore store(dir + "/", mstest::openOrCreate);
+  store::MessageFile* file = store.messages(number);
+  return file ? file->count() : -1;
 }
 
-// One import through the screens.
-void importOnce(const std::string& dir) {
-  auto p = start(dir);
+// Import, mail/NEWS.QWK tagged, Ok: the import form shows.
+void openImportForm(mstest::PtyProgram* p) {
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   p->sendText("i");
   ASSERT_TRUE(p->waitForText(1, 29, "Tag Files for Processing")) << p->screenText();
@@ -41,12 +38,19 @@ void importOnce(const std::string& dir) {
   ASSERT_TRUE(p->waitFor([&] { return p->row(9).find("mail/NEWS.QWK") != std::string::npos; }))
       << p->screenText();
   p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForText(1, 26, "Import QWK Files into Mailsift")) << p->screenText();
+}
 
-  ASSERT_TRUE(p->waitForText(1, 26, "Import QWK Files into Clarion")) << p->screenText();
-  EXPECT_EQ(p->text(18, 32, 4), "   1");
+// One import through the screens.
+void importOnce(const std::string& dir) {
+  auto p = start(dir);
+  openImportForm(p.get());
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(p->text(18, 32, 6), "     1");
   EXPECT_EQ(p->attributes(1, 1, "b=13 t=1E").substr(0, 80),
-            std::string(25, 'b') + std::string(29, 't') + std::string(26, 'b'));
-  p->sendKey(alt('A'));
+            std::string(25, 'b') + std::string(30, 't') + std::string(25, 'b'));
+  // The first import ticks All conferences; the next finds it ticked.
+  if (p->text(9, 10, 3) == "[ ]") p->sendKey(alt('A'));
   ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
   p->sendKey(alt('O'));
   ASSERT_TRUE(p->waitForAnywhere("1 QWK files")) << p->screenText();
@@ -58,8 +62,7 @@ void importOnce(const std::string& dir) {
   EXPECT_EQ(p->wait(), 0);
 }
 
-TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
-  mstest::TempDir dir;
+void writeNews(const mstest::TempDir& dir) {
   std::filesystem::create_directory(dir / "mail");
   mstest::TestPacket packet;
   packet.conferences = {{0, "Main", true}, {12, "Chatter", true}};
@@ -70,15 +73,40 @@ TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
   chat.text = "Chat line";
   packet.messages = {hello, bye, chat};
   mstest::writePacketZip(packet, dir / "mail/NEWS.QWK");
+}
 
+TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
+  mstest::TempDir dir;
+  writeNews(dir);
   importOnce(dir.path());
-  EXPECT_EQ(recordsIn(dir / "qwk4001"), 2);
-  EXPECT_EQ(recordsIn(dir / "qwk4002"), 1);
+  EXPECT_EQ(messagesIn(dir.path(), 1), 2);
+  EXPECT_EQ(messagesIn(dir.path(), 2), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "work$dir"));
 
   importOnce(dir.path());
-  EXPECT_EQ(recordsIn(dir / "qwk4001"), 4);
-  EXPECT_EQ(recordsIn(dir / "qwk4002"), 2);
+  EXPECT_EQ(messagesIn(dir.path(), 1), 4);
+  EXPECT_EQ(messagesIn(dir.path(), 2), 2);
+  EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
+}
+
+// A message file that can't be made ends the program; the unpacked packet
+// in WORK$DIR goes with it.
+TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDirectory) {
+  mstest::TempDir dir;
+  writeNews(dir);
+  std::filesystem::create_symlink(dir / "nowhere/qwk4001.db", dir / "qwk4001.db");
+  auto p = start(dir.path());
+  openImportForm(p.get());
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  p->sendKey(alt('A'));
+  ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
+  p->sendKey(alt('O'));
+  ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4001")) << p->screenText();
+  ASSERT_TRUE(std::filesystem::exists(dir / "work$dir/MESSAGES.DAT"));
+  p->sendKey(ms::KeyEnter);
+  EXPECT_NE(p->wait(), 0);
+  EXPECT_TRUE(p->terminalRestored());
+  EXPECT_FALSE(std::filesystem::exists(dir / "work$dir"));
   EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
 }
 

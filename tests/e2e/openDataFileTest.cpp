@@ -8,10 +8,10 @@
 #include <regex>
 #include <sstream>
 
-#include "app/data.h"
 #include "platform/records/fileError.h"
 #include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
+#include "store/records.h"
 #include "tests/e2e/shellHarness.h"
 
 namespace {
@@ -87,8 +87,10 @@ TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherStationReadsEndTheProgramW
   ASSERT_EQ(firstRun(dir.path()), 0);
   // This test is the other station: it reads the file, so the rebuild,
   // which needs the file to itself, is refused.
-  setFileName(CFGFileName, dir / "qwk4cfg");
-  CFGFile.open(ms::ReadOnlyDenyNone);
+  store::CfgRecord cfg{};
+  const std::string name = dir / "qwk4cfg";
+  ms::RecordFile reader(store::cfgDecl(), &cfg, nullptr, name.c_str());
+  reader.open(ms::ReadOnlyDenyNone);
   ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
   const auto indexes = lines(sqlite(settingsPath(dir), ListIndexes));
   ASSERT_FALSE(indexes.empty());
@@ -102,7 +104,7 @@ TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherStationReadsEndTheProgramW
   EXPECT_TRUE(p->waitForAnywhere("Press OK to return to DOS"));
   p->sendKey(ms::KeyEnter);
   EXPECT_EQ(p->wait(), 46);
-  CFGFile.close();
+  reader.close();
 }
 
 TEST(OpenDataFile, ADatabaseOfAnotherLayoutEndsTheProgramWith47) {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/data.h"
-#include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
+#include "store/mailStore.h"
 #include "tests/e2e/shellHarness.h"
+#include "tests/support/storeOpener.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(ShellStart, FirstStartDrawsTheMainScreenCreatesTheSettingsAndEscEndsWithZer
   mstest::TempDir dir;
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  EXPECT_EQ(p->text(6, 8, 66), "This program imports messages in QWK format into Clarion database.");
+  EXPECT_EQ(p->text(6, 8, 64), "This program imports messages in QWK packets into its own store.");
   std::string background;
   for (int r = 2; r <= 25; ++r) background += std::string(80, 'a') + "\n";
   EXPECT_EQ(p->attributes(2, 25, "a=70"), background);
@@ -32,21 +32,15 @@ TEST(ShellStart, FirstStartDrawsTheMainScreenCreatesTheSettingsAndEscEndsWithZer
   for (const auto& [name, state] : snapshot(dir.path()))
     EXPECT_EQ(ms::text::upper(name).rfind("QWK4CFG", 0), 0u) << name;
 
-  setFileName(CFGFileName, dir / "qwk4cfg");
-  CFGFile.open(ms::ReadOnlyDenyNone);
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  EXPECT_EQ(CFGFile.records(), 1);
-  CFG.SYSID = 1;
-  CFGFile.get(CFG_KEY);
-  ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
-  EXPECT_EQ(CFG.ALLCONF, 0);
-  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.CONFNAME)), "CLARION");
-  EXPECT_EQ(CFG.CONFNUM, 1);
-  EXPECT_EQ(CFG.DISPLAYSEQUENCE, 0);
-  EXPECT_EQ(CFG.SKIPDUP, 0);
-  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.UNZIPPGM)), "PKUNZIP");
-  EXPECT_EQ(ms::text::clip(ms::text::view(CFG.UNZIPPARAM)), "-o");
-  CFGFile.close();
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  const store::Settings settings = store.settings();
+  EXPECT_FALSE(settings.allConferences);
+  EXPECT_EQ(settings.conferenceName, "MAILSIFT");
+  EXPECT_EQ(settings.lastConference, 0);
+  EXPECT_EQ(settings.displaySequence, 0);
+  EXPECT_FALSE(settings.skipDuplicates);
+  EXPECT_EQ(settings.unzipProgram, "PKUNZIP");
+  EXPECT_EQ(settings.unzipParameters, "-o");
 }
 
 TEST(ShellStart, ExitFromTheMenuEndsWithZeroAndASecondStartKeepsTheSettings) {

@@ -1,8 +1,8 @@
 // Packets that are not as they should be: the run reports what the notices
 // say and goes on with the next message, conference or packet.
 #include <filesystem>
+#include <functional>
 
-#include "app/app.h"
 #include "platform/host/host.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 using mstest::TestConference;
 using mstest::TestMessage;
 using mstest::TestPacket;
-
-Notice summary(int files, int messages) {
-  return {std::to_string(files) + " QWK files", std::to_string(messages) + " messages were imported", ""};
-}
 
 TestMessage message(int conference, const std::string& subject, const std::string& text = "text") {
   TestMessage m;
@@ -44,85 +40,154 @@ std::string& member(std::vector<std::pair<std::string, std::string>>& files, con
   throw std::runtime_error("no member " + name);
 }
 
-TEST_F(ImportTest, AnIndexEntryOfZeroIsAHeaderReadFailure) {
-  TestPacket p;
-  p.conferences = {TestConference{0, "MAIN"}, TestConference{1, "NEXT"}};
-  p.messages = {message(0, "Lost"), message(1, "Kept")};
-  runImport({packetWith(packets, p, [](auto& files) {
-    member(files, "000.NDX") = std::string("\x00\x00\x00\x00\x00", 5);
-    member(files, "000.NDX")[0] = 1;  // a mantissa, but an MBF zero exponent
-  })});
-  EXPECT_EQ(notices(), (std::vector<Notice>{
-                           {"Failed to read Message Header -127", "Error 33: Record Not Available",
-                            "QWK file will not be processed"},
-                           summary(1, 1)}));
-  EXPECT_EQ(messages(2).size(), 1u);  // the run went on with the next conference
-}
-
-TEST_F(ImportTest, AHeaderOfAnotherConferenceIsAMismatch) {
-  TestPacket p;
-  p.conferences = {TestConference{0, "MAIN"}};
-  TestMessage spaces = message(0x2020, "Spaces");
-  spaces.indexConference = 0;
-  p.messages = {message(0, "Good"), spaces, message(0, "Never read")};
-  runImport({packet(p)});
-  EXPECT_EQ(notices(), (std::vector<Notice>{{"Conference Number (0) does not match", "the packet (8224)",
-                                             "QWK file will not be processed"},
-                                            summary(1, 1)}));
-  ASSERT_EQ(messages(1).size(), 1u);
-}
-
-TEST_F(ImportTest, MissingIndexesAndBlankEntriesEndAConferenceQuietly) {
+// MESSAGES.DAT is read header by header; the indexes say which conference
+// a header belongs to. An entry that names no block is passed over, and so
+// is the header only it pointed to; a conference without an index file
+// takes the headers that carry its number.
+TEST_F(ImportTest, BadIndexEntriesArePassedOverQuietly) {
   TestPacket p;
   p.conferences = {TestConference{0, "MAIN"}, TestConference{1, "NO INDEX", false}, TestConference{2, "LAST"}};
-  p.messages = {message(0, "One"), message(0, "Behind the blank"), message(2, "Two")};
+  p.messages = {message(0, "Zero entry"), message(0, "Behind the blank"), message(2, "Two"),
+                message(1, "Unindexed")};
   runImport({packetWith(packets, p, [](auto& files) {
     std::string& ndx = member(files, "000.NDX");
+    ndx[3] = 0;  // the first entry: a mantissa, but an MBF zero exponent
     ndx.insert(5, std::string("  \0\0 ", 5));
   })});
-  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 2)});
-  // No CON record for the conference without an index: LAST is number 2.
-  EXPECT_EQ(messages(1).size(), 1u);
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
+  ASSERT_EQ(messages(1).size(), 1u);
+  EXPECT_EQ(messages(1)[0].subject(), "Behind the blank");
   EXPECT_EQ(messages(2).size(), 1u);
-  OpenDataFile(CONFile);
-  EXPECT_EQ(CONFile.records(), 2);
+  ASSERT_EQ(messages(3).size(), 1u);
+  EXPECT_EQ(messages(3)[0].subject(), "Unindexed");
+  EXPECT_EQ(store->conferences().size(), 3u);
+}
+
+TEST_F(ImportTest, TheIndexDecidesTheConferenceOfAHeaderTheHeaderOtherwise) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "MAIN"}, TestConference{5, "POLLS", false}};
+  TestMessage spaces = message(0x2020, "Spaces");
+  spaces.indexConference = 0;
+  TestMessage poll = message(5, "A poll");
+  poll.indexed = false;
+  TestMessage unlisted = message(9, "Unlisted");
+  unlisted.indexed = false;
+  p.messages = {message(0, "Good"), spaces, poll, unlisted, message(0, "After")};
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 4)});
+  ASSERT_EQ(messages(1).size(), 3u);
+  EXPECT_EQ(messages(1)[1].message.conference, 0);
+  ASSERT_EQ(messages(2).size(), 1u);
+  EXPECT_EQ(messages(2)[0].subject(), "A poll");
 }
 
 TEST_F(ImportTest, ConferenceNumbersPastTwoFiftyFiveAndLowerCaseMembers) {
   TestPacket p;
   p.lowerCaseNames = true;
-  p.conferences = {TestConference{4017, "Big number"}};
+  p.conferences = {TestConference{4017, "Local [en] General Discussion"}};
   p.messages = {message(4017, "Far away")};
   runImport({packet(p)});
   EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 1)});
   std::vector<Stored> stored = messages(1);
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].record.CONFERENCE, 4017 & 0xFF);
+  EXPECT_EQ(stored[0].message.conference, 4017);
+  const auto conference = store->conference(1);
+  ASSERT_TRUE(conference);
+  EXPECT_EQ(conference->name, "Local [en] General Discussion");
+  EXPECT_EQ(conference->boardConference, 4017);
 }
 
-TEST_F(ImportTest, AnUnreadableTextBlockKeepsWhatWasRead) {
+// A bad block count is reported once per packet; the next indexed header
+// is read, and the rest of the packet goes in.
+TEST_F(ImportTest, BadBlockCountsAreReportedOnceAndSkipped) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string& block)> spoil;
+    const char* why;
+  };
+  auto count = [](const char* six) {
+    return [six](std::string& block) { block.replace(116, 6, six); };
+  };
+  const Case cases[] = {
+      {"zero", count("0     "), "has no block count"},
+      {"not a number", count("ab    "), "has no block count"},
+      {"past the end", count("99    "), "runs past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    term->waits.clear();
+    freshStore();
+    TestPacket p;
+    p.messages = {message(0, "Bad one"), message(0, "Good"), message(0, "Bad two"), message(0, "Last")};
+    const std::vector<long> blocks = mstest::headerBlocks(p);
+    runImport({packetWith(packets, p, [&](auto& files) {
+      std::string& dat = member(files, "MESSAGES.DAT");
+      for (long b : {blocks[0], blocks[2]}) {
+        std::string header = dat.substr(size_t(b - 1) * 128, 128);
+        c.spoil(header);
+        dat.replace(size_t(b - 1) * 128, 128, header);
+      }
+    })});
+    EXPECT_EQ(notices(), (std::vector<Notice>{{"Message at block 2", c.why, "Other such messages are skipped"},
+                                              summary(1, 2)}));
+    std::vector<Stored> stored = messages(1);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].subject(), "Good");
+    EXPECT_EQ(stored[1].subject(), "Last");
+  }
+}
+
+TEST_F(ImportTest, AShortLastBlockStoresWhatWasReadAndSaysSo) {
   TestPacket p;
-  TestMessage cut = message(0, "Cut short", "first line\nsecond");
-  cut.blockCountOverride = 4;  // claims three text blocks, one is there
-  p.messages = {cut};
-  runImport({packet(p)});
-  EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to read Message 385", "Error 33: Record Not Available",
-                                             "QWK file will not be processed"},
-                                            summary(1, 1)}));
+  p.messages = {message(0, "Whole"), message(0, "Cut short", "first line\nsecond")};
+  runImport({packetWith(packets, p, [](auto& files) {
+    std::string& dat = member(files, "MESSAGES.DAT");
+    dat.resize(dat.size() - 100);
+  })});
+  EXPECT_EQ(notices(), (std::vector<Notice>{{"The last block of MESSAGES.DAT is short:",
+                                             "its message was stored as far", "as it goes"},
+                                            summary(1, 2)}));
   std::vector<Stored> stored = messages(1);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].lines, (std::vector<std::string>{"first line", "second"}));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].lines, (std::vector<std::string>{"first line", "second"}));
 }
 
-TEST_F(ImportTest, AHeaderOnlyMessageIsCountedButNotStored) {
+TEST_F(ImportTest, AHeaderOnlyMessageIsStoredWithoutText) {
   TestPacket p;
   TestMessage empty = message(0, "Header only", "");
   empty.blockCountOverride = 1;
   p.messages = {empty, message(0, "With text")};
   runImport({packet(p)});
   EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 2)});
-  ASSERT_EQ(messages(1).size(), 1u);
-  EXPECT_EQ(messages(1)[0].subject(), "With text");
+  std::vector<Stored> stored = messages(1);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].subject(), "Header only");
+  EXPECT_TRUE(stored[0].lines.empty());
+  EXPECT_EQ(stored[1].lines, std::vector<std::string>{"text"});
+}
+
+// The disk fills in the middle of a batch: one notice, the run ends there
+// (the next packet is not read), what was committed is counted and stays.
+TEST_F(ImportTest, AFullDiskStopsTheRunWithTrueCounts) {
+  TestPacket p;
+  for (int i = 1; i <= 10; ++i) p.messages.push_back(message(0, "Message " + std::to_string(i)));
+  const std::string first = packet(p, "A.QWK"), second = packet(p, "B.QWK");
+  store->saveSettings(options);
+  // The settings, the board and the conference take the first writes.
+  ms::host::faultAfter(8, ms::host::Fault::Write);
+  runImport({first, second});
+  ms::host::faultAfter(0, ms::host::Fault::Write);
+  const std::vector<Notice> shown = notices();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+  EXPECT_NE(shown[0].line2.find("The disk is full"), std::string::npos) << shown[0].line2;
+  EXPECT_EQ(shown[0].line3, "The import stops here");
+  const size_t kept = messages(1).size();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, 10u);
+  EXPECT_EQ(shown[1], summary(0, int(kept), 2));
+  EXPECT_EQ(store->conference(1)->total, long(kept));
+  EXPECT_FALSE(workDirExists());
 }
 
 TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
@@ -132,16 +197,16 @@ TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
                         "Please press ESCAPE to abort"};
   // Abort: the next packet.
   runImport({broken, packet(mstest::TestPacket{})}, {ms::KeyEsc});
-  EXPECT_EQ(notices(), (std::vector<Notice>{question, summary(1, 0)}));
+  EXPECT_EQ(notices(), (std::vector<Notice>{question, summary(1, 0, 1)}));
   EXPECT_FALSE(workDirExists());
 
   // Proceed: the packet is read anyway, and its files are missing.
   term->waits.clear();
   runImport({broken}, {ms::KeyEnter});
   EXPECT_EQ(notices(), (std::vector<Notice>{question,
-                                            {"Failed to open file", (WorkDir + "/MESSAGES.DAT").substr(0, 45),
+                                            {"Failed to open file", (WorkDir + "/CONTROL.DAT").substr(0, 45),
                                              "QWK file will not be processed"},
-                                            summary(0, 0)}));
+                                            summary(0, 0, 1)}));
   EXPECT_FALSE(workDirExists());
 }
 
@@ -150,7 +215,7 @@ TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredEndsTheRun) {
   runImport({packet(mstest::TestPacket{})});
   EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to Change Directory to", WorkDir.substr(0, 45),
                                              "Program aborted!"},
-                                            summary(0, 0)}));
+                                            summary(0, 0, 1)}));
 }
 
 // Whatever stands at WORK$DIR is removed as itself; what a link there

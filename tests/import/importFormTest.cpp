@@ -15,23 +15,24 @@ namespace {
 constexpr int AltO = ms::KeyAltA + ('O' - 'A');
 
 TEST_F(ImportTest, TheFormAsDrawn) {
-  TagQueue.append("/somewhere/PACKET.QWK");
-  ImportForm form;
+  options.conferenceName = "FIDONEWS";
+  store->saveSettings(options);
+  ImportForm form(*store, WorkDir);
   form.selectedCount = 1;
   term->keys({ms::KeyEsc});
   EXPECT_FALSE(form.acceptOptions());
   const ms::Grid& g = term->waits.at(0);
   EXPECT_EQ(ms::dumpText(g, 1, 25),
-            "█████████████████████████Import QWK Files into Clarion██████████████████████████\n"
+            "█████████████████████████Import QWK Files into Mailsift█████████████████████████\n"
             "█                                                                              █\n"
             "█                                                                              █\n"
             "█        A sub-directory WORK$DIR will be created in the current directory.    █\n"
             "█        The QWK files will be decompressed into WORK$DIR.  The messages       █\n"
             "█        will be imported into QWK4nnn, where nnn is a three-digit number.     █\n"
-            "█        At the end of program, WOEK$DIR will be deleted.                      █\n"
+            "█        At the end of program, WORK$DIR will be deleted.                      █\n"
             "█                                                                              █\n"
             "█        [X] Import All conferences                                            █\n"
-            "█                The only conference to import: CLARION                        █\n"
+            "█                The only conference to import: FIDONEWS                       █\n"
             "█                                                                              █\n"
             "█        [ ] Do not import messages that already exist                         █\n"
             "█                                                                              █\n"
@@ -39,34 +40,46 @@ TEST_F(ImportTest, TheFormAsDrawn) {
             "█     Decompress parameters: -o                                                █\n"
             "█                                                                              █\n"
             "█                                                                              █\n"
-            "█ Number of QWK files selected:   1    Number of QWK files processed:   0      █\n"
+            "█ Number of QWK files selected:     1  Number of QWK files processed:   0      █\n"
             "█ Processing:                                                                  █\n"
             "█ Conference:                          Number of Messages imported:            █\n"
-            "█ Total number of messages imported:      0                                    █\n"
-            "█                                                                              █\n"
+            "█ Total number of messages imported:          0                                █\n"
+            "█ While importing, Esc or Alt+S stops after the current message.               █\n"
             "█                           Ok                Cancel                           █\n"
             "█                                                                              █\n"
             "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█\n");
   // b border, t title, x text, h hot letter, e entry, w the window.
   EXPECT_EQ(ms::dumpAttributes(g, 1, 1, "b=13 t=1E"),
-            std::string(25, 'b') + std::string(29, 't') + std::string(26, 'b') + "\n");
+            std::string(25, 'b') + std::string(30, 't') + std::string(25, 'b') + "\n");
   EXPECT_EQ(ms::dumpAttributes(g, 10, 10, "b=13 x=17 h=1E e=70 w=1F").substr(17, 45),
-            "xxxxxxxxxxxxxxxxxxxxxxxhxxxxxxweeeeeeeeeeeeew");
+            "xxxxxxxxxxxxxxxxxxxxxxxhxxxxxxweeeeeeeeeeeeee");
 }
 
 TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
-  TagQueue.append("/somewhere/PACKET.QWK");
-  ImportForm form;
+  ImportForm form(*store, WorkDir);
   form.selectedCount = 1;
   term->keys({ms::KeyAltA + ('P' - 'A'), 'x', ms::KeyEsc});
   EXPECT_FALSE(form.acceptOptions());
-  EXPECT_EQ(ms::text::clip(ms::text::view(OptUnzipParam)), "x-o");  // edits stay
+  EXPECT_EQ(form.unzipParameters, "x-o");  // edits stay on the form
+  EXPECT_EQ(store->settings().unzipParameters, "-o");
+}
+
+TEST_F(ImportTest, TheOptionsOfAnOkAreKeptForTheNextImport) {
+  ImportForm form(*store, WorkDir);
+  form.selectedCount = 1;
+  term->keys({ms::KeyAltA + ('M' - 'A'), ms::KeyAltA + ('P' - 'A'), 'x', AltO});
+  ASSERT_TRUE(form.acceptOptions());
+  const store::Settings s = store->settings();
+  EXPECT_TRUE(s.skipDuplicates);
+  EXPECT_EQ(s.unzipParameters, "x-o");
+  EXPECT_EQ(ImportForm(*store, WorkDir).unzipParameters, "x-o");
 }
 
 class WholeProcedure : public ImportTest {
  protected:
   void SetUp() override {
     ImportTest::SetUp();
+    store->saveSettings(options);
     in.reset();
     in.emplace(packets);
   }
@@ -74,8 +87,7 @@ class WholeProcedure : public ImportTest {
 
 TEST_F(WholeProcedure, CancelInTheSelectionShowsNoForm) {
   term->keys({ms::KeyEsc});
-  qwkFmImportMemForm();
-  EXPECT_EQ(TagQueue.count(), 0u);
+  importPackets(*store, WorkDir);
   EXPECT_EQ(term->waits.size(), 1u);  // the selection only
   EXPECT_FALSE(workDirExists());
 }
@@ -87,11 +99,11 @@ TEST_F(WholeProcedure, TagAllThenOkImportsWithCountersShown) {
   for (const char* name : {"A.QWK", "B.QWK", "C.QWK"}) packet(p, name);
   // Tag all, Ok; on the form Ok; then the summary.
   term->keys({ms::KeyAltA, AltO, AltO, ms::KeyEnter});
-  qwkFmImportMemForm();
+  importPackets(*store, WorkDir);
   ASSERT_EQ(notices(), (std::vector<Notice>{{"3 QWK files", "6 messages were imported", ""}}));
   const ms::Grid& form = term->waits.at(2);
   EXPECT_EQ(ms::text::trim(form.rowText(18).substr(2, 77)),
-            "Number of QWK files selected:   3    Number of QWK files processed:   0");
+            "Number of QWK files selected:     3  Number of QWK files processed:   0");
   const ms::Grid& done = term->waits.back();
   EXPECT_EQ(ms::text::trim(done.rowText(18).substr(39, 40)), "Number of QWK files processed:   3");
   EXPECT_NE(done.rowText(19).find(packets + "/C.QWK"), std::string::npos);
@@ -103,7 +115,7 @@ TEST_F(WholeProcedure, TagAllThenOkImportsWithCountersShown) {
 TEST_F(WholeProcedure, CancelOnTheFormImportsNothing) {
   packet(mstest::TestPacket{}, "A.QWK");
   term->keys({ms::KeyGreyPlus, AltO, ms::KeyEsc});
-  qwkFmImportMemForm();
+  importPackets(*store, WorkDir);
   EXPECT_TRUE(notices().empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "qwk4001.db"));
   EXPECT_FALSE(workDirExists());

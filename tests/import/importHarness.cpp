@@ -2,16 +2,16 @@
 
 #include <stdlib.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "app/app.h"
-#include "import/importForm.h"
+#include "import/messageText.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
+#include "tests/support/storeOpener.h"
 
 namespace importtest {
 
@@ -19,7 +19,21 @@ std::ostream& operator<<(std::ostream& os, const Notice& n) {
   return os << "[" << n.line1 << " / " << n.line2 << " / " << n.line3 << "]";
 }
 
-std::string Stored::subject() const { return ms::text::clip(ms::text::view(record.SUBJECT)); }
+Notice summary(int files, int messages, int notProcessed) {
+  std::string first = std::to_string(files) + " QWK files";
+  if (notProcessed > 0) first += ", " + std::to_string(notProcessed) + " not processed";
+  return {first, std::to_string(messages) + " messages were imported", ""};
+}
+
+std::vector<std::string> textRows(const std::string& text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size(); at += qwk::TextColumns)
+    rows.push_back(ms::text::clip(std::string_view(text).substr(at, qwk::TextColumns)));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::string workFile(const std::string& name) { return StartDirSlash + "work$dir/" + name; }
 
 void ImportTest::SetUp() {
   InitGlobals();
@@ -29,14 +43,12 @@ void ImportTest::SetUp() {
   setenv("MAILSIFT_TOOLS", MAILSIFT_TOOLS_DIR, 1);
   packets = dir / "packets";
   std::filesystem::create_directory(packets);
-  OptAllConf = 1;
+  store.emplace(StartDirSlash, mstest::openOrCreate);
+  options.allConferences = true;
 }
 
 void ImportTest::TearDown() {
-  for (ms::RecordFile* f : {&BBSFile, &CONFile, &CFGFile, &QWKFile}) f->close();
-  ControlFile.close();
-  MessagesFile.close();
-  IndexFile.close();
+  store.reset();
   in.reset();
 }
 
@@ -47,15 +59,15 @@ std::string ImportTest::packet(const mstest::TestPacket& p, const std::string& n
 }
 
 void ImportTest::runImport(const std::vector<std::string>& paths, std::vector<int> keys) {
-  TagQueue.free();
-  for (const auto& p : paths) TagQueue.append(p);
+  ASSERT_TRUE(store->saveSettings(options));
   term->keys({ms::KeyAltA + ('O' - 'A')});  // Ok on the form
   for (int k : keys) term->keys({k});
   for (int i = 0; i < 40; ++i) term->keys({ms::KeyEnter});
-  ImportForm form;
-  form.selectedCount = static_cast<int32_t>(TagQueue.count());
+  ImportForm form(*store, WorkDir);
+  form.selectedCount = static_cast<int32_t>(paths.size());
   ASSERT_TRUE(form.acceptOptions());
-  form.run();
+  form.run(paths);
+  totals = form.totals();
 }
 
 std::vector<Notice> ImportTest::notices() const {
@@ -78,25 +90,27 @@ std::vector<Notice> ImportTest::notices() const {
   return out;
 }
 
-std::vector<Stored> ImportTest::messages(int num) {
-  QWKFile.close();
-  setFileName(QWKFileName, StartDirSlash + "QWK4" + ms::text::format(num, "n03"));
-  QWKFile.open(ms::ReadWriteDenyNone);
+std::vector<Stored> ImportTest::messages(long num) {
   std::vector<Stored> out;
-  if (ms::errorCode() != ms::ErrNone) {
-    ADD_FAILURE() << "message file " << num << ": error " << ms::errorCode();
+  store::MessageFile* file = store->messages(num);
+  if (!file) {
+    ADD_FAILURE() << "message file " << num << " does not open";
     return out;
   }
-  QWKFile.set(QWK_BYDATE);
-  for (QWKFile.next(); ms::errorCode() == ms::ErrNone; QWKFile.next()) {
-    Stored s{QWK, {}};
-    for (size_t at = 0; at < QWK_MSG.size(); at += MessageTextColumns)
-      s.lines.push_back(ms::text::clip(std::string_view(QWK_MSG).substr(at, MessageTextColumns)));
-    while (!s.lines.empty() && s.lines.back().empty()) s.lines.pop_back();
-    out.push_back(s);
+  ms::RecordFile& records = file->file();
+  records.set(store::QWK_BYDATE);
+  for (records.next(); ms::errorCode() == ms::ErrNone; records.next()) {
+    const store::Message m = file->current();
+    out.push_back({m, textRows(m.text)});
   }
-  QWKFile.close();
   return out;
+}
+
+void ImportTest::freshStore() {
+  store.reset();
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("qwk4", 0) == 0) std::filesystem::remove(e.path());
+  store.emplace(StartDirSlash, mstest::openOrCreate);
 }
 
 bool ImportTest::workDirExists() const {

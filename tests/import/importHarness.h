@@ -1,7 +1,7 @@
-// In-process harness for the import: fresh globals, a scratch directory as
-// start directory, the bundled decompressor, and a memory terminal that
-// keeps the screen as it stood at each wait for a key, so that every notice
-// shown can be read back.
+// In-process harness for the import: a scratch directory as start directory
+// with a mail store over it, the bundled decompressor, and a memory terminal
+// that keeps the screen as it stood at each wait for a key, so that every
+// notice shown can be read back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/data.h"
+#include "import/importForm.h"
 #include "platform/screen/terminal.h"
+#include "store/mailStore.h"
 #include "tests/support/packetBuilder.h"
 #include "tests/support/recordingTerminal.h"
 #include "tests/support/tempDir.h"
@@ -26,11 +28,14 @@ struct Notice {
 };
 std::ostream& operator<<(std::ostream& os, const Notice& n);
 
-// One stored message: its record and its text lines up to the last used.
+// The run's summary: "N QWK files[, M not processed]", the messages.
+Notice summary(int files, int messages, int notProcessed = 0);
+
+// One stored message and its text rows, trailing blank rows dropped.
 struct Stored {
-  QwkRecord record;
+  store::Message message;
   std::vector<std::string> lines;
-  std::string subject() const;
+  const std::string& subject() const { return message.subject; }
 };
 
 class ImportTest : public ::testing::Test {
@@ -40,19 +45,32 @@ class ImportTest : public ::testing::Test {
 
   // Writes a packet as a zip archive in the packets folder; its path.
   std::string packet(const mstest::TestPacket& p, const std::string& name = "TEST.QWK");
-  // Imports the packets as Ok on the import form does; `keys` answer the
-  // boxes in turn, Enter answers any further one.
+  // Imports the packets as Ok on the import form does, with `options` as
+  // the stored settings; `keys` answer the boxes in turn, Enter answers
+  // any further one.
   void runImport(const std::vector<std::string>& paths, std::vector<int> keys = {});
   // Every notice and question shown so far, in order.
   std::vector<Notice> notices() const;
-  // The messages in the file of conference number `num`, by date.
-  std::vector<Stored> messages(int num);
+  // The messages in the store's conference `num`, by date.
+  std::vector<Stored> messages(long num);
   bool workDirExists() const;
+  // Removes the data files and opens the store again, empty.
+  void freshStore();
 
   mstest::TempDir dir;
   std::string packets;  // where packet() writes
   std::optional<mstest::InDirectory> in;
   RecordingTerminal* term = nullptr;
+  std::optional<store::MailStore> store;
+  store::Settings options;  // allConferences on
+  ImportForm::Totals totals;  // of the last run
 };
+
+// A file's path in WORK$DIR, which is made with a lower-case name as every
+// new name is.
+std::string workFile(const std::string& name);
+
+// The rows of a message's text, trailing blank rows dropped.
+std::vector<std::string> textRows(const std::string& text);
 
 }  // namespace importtest

@@ -1,11 +1,9 @@
 // The import run: packets unpacked by the bundled decompressor, read into
 // the data files, every problem reported as the notices say.
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <tuple>
 
-#include "app/app.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "tests/import/importHarness.h"
 
@@ -15,12 +13,6 @@ namespace {
 using mstest::TestConference;
 using mstest::TestMessage;
 using mstest::TestPacket;
-using ms::text::clip;
-using ms::text::view;
-
-const Notice Summary(int files, int messages) {
-  return {std::to_string(files) + " QWK files", std::to_string(messages) + " messages were imported", ""};
-}
 
 TestMessage message(int conference, const std::string& subject, const std::string& text,
                     const std::string& date = "03-25-94") {
@@ -43,42 +35,38 @@ TestPacket twoConferences() {
   return p;
 }
 
-int recordCount(ms::RecordFile& file) {
-  OpenDataFile(file);
-  return static_cast<int>(file.records());
-}
-
 TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
   runImport({packet(twoConferences())});
-  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 3)});
-  EXPECT_TRUE(QWKFile.isOpen());  // on the last conference, for reading
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
 
   std::vector<Stored> main = messages(1);
   ASSERT_EQ(main.size(), 2u);
-  const QwkRecord& r = main[0].record;
-  EXPECT_EQ(main[0].subject(), "First");
-  EXPECT_EQ(std::string(r.DATE, 6), "940102");
-  EXPECT_EQ(int{r.TIME}, 30001);
-  EXPECT_EQ(std::string(r.FROMKEY, 12), "A SENDER WIT");
-  EXPECT_EQ(std::string(r.FROMREST, 13), "H A LONG NAME");
-  EXPECT_EQ(clip(view(r.MSGTO)), "SOMEONE");
-  EXPECT_EQ(r.NEWFLAG[0], '*');
-  EXPECT_EQ(r.BBS, 1);
-  EXPECT_EQ(r.CONFERENCE, 0);
-  EXPECT_EQ(int{r.MSGNUM}, 0);
+  const store::Message& m = main[0].message;
+  EXPECT_EQ(m.subject, "First");
+  EXPECT_EQ(std::tuple(m.year, m.month, m.day), std::tuple(1994, 1, 2));
+  EXPECT_EQ(m.time, 30001);
+  EXPECT_EQ(m.from, "A SENDER WITH A LONG NAME");
+  EXPECT_EQ(m.to, "SOMEONE");
+  EXPECT_TRUE(m.isNew);
+  EXPECT_EQ(m.board, 1);
+  EXPECT_EQ(m.conference, 0);
+  EXPECT_EQ(m.number, 1);
   EXPECT_EQ(main[0].lines, (std::vector<std::string>{"Hello", "world"}));
   EXPECT_EQ(main[1].subject(), "Second");
 
   std::vector<Stored> chat = messages(2);
   ASSERT_EQ(chat.size(), 1u);
-  EXPECT_EQ(chat[0].record.CONFERENCE, 7);
+  EXPECT_EQ(chat[0].message.conference, 7);
 
-  // The boards and conferences seen; the last conference is the current one.
-  EXPECT_EQ(recordCount(BBSFile), 1);
-  EXPECT_EQ(recordCount(CONFile), 2);
-  EXPECT_EQ(CurConfNum, 2);
-  EXPECT_EQ(std::string(ConfName, 13), "CHAT         ");
-  EXPECT_EQ(std::string(HeadingText, 13), "         CHAT");
+  // The boards and conferences seen, names whole, counts kept.
+  EXPECT_EQ(store->boards().size(), 1u);
+  std::vector<store::Conference> conferences = store->conferences();
+  ASSERT_EQ(conferences.size(), 2u);
+  EXPECT_EQ(conferences[0].name, "Chat");
+  EXPECT_EQ(conferences[0].total, 1);
+  EXPECT_EQ(conferences[1].name, "Main");
+  EXPECT_EQ(conferences[1].total, 2);
+  EXPECT_EQ(conferences[1].unread, 2);
   EXPECT_FALSE(workDirExists());
 }
 
@@ -96,10 +84,10 @@ bool onPath(const std::string& program) {
 
 TEST_F(ImportTest, AnotherDecompressorSetByTheUserWorksTheSame) {
   if (!onPath("unzip")) GTEST_SKIP() << "unzip is not installed";
-  ms::text::assign(OptUnzipPgm, "unzip");
-  ms::text::assign(OptUnzipParam, "-o");
+  options.unzipProgram = "unzip";
+  options.unzipParameters = "-o";
   runImport({packet(twoConferences())});
-  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 3)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
   EXPECT_EQ(messages(1).size(), 2u);
   EXPECT_EQ(messages(2).size(), 1u);
   EXPECT_FALSE(workDirExists());
@@ -112,81 +100,158 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   TestPacket otherBoard = second;
   otherBoard.boardId = "OTHER";
   runImport({packet(twoConferences(), "A.QWK"), packet(second, "B.QWK"), packet(otherBoard, "C.QWK")});
-  EXPECT_EQ(notices(), std::vector<Notice>{Summary(3, 7)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(3, 7)});
   EXPECT_EQ(messages(2).size(), 3u);  // CHAT, whatever its number in the packet
   EXPECT_EQ(messages(3).size(), 2u);  // NEW ONE got the next number
   std::vector<Stored> chat = messages(2);
-  EXPECT_EQ(chat[0].record.BBS + chat[1].record.BBS + chat[2].record.BBS, 1 + 1 + 2);
-  EXPECT_EQ(recordCount(BBSFile), 2);
-  EXPECT_EQ(recordCount(CONFile), 3);
+  EXPECT_EQ(chat[0].message.board + chat[1].message.board + chat[2].message.board, 1 + 1 + 2);
+  EXPECT_EQ(store->boards().size(), 2u);
+  EXPECT_EQ(store->conferences().size(), 3u);
 }
 
-TEST_F(ImportTest, ALongMessageTakesSeveralRecordsWithTheSameHeader) {
-  std::string text;
-  for (int i = 1; i <= 201; ++i) text += "line " + std::to_string(i) + "\n";
-  text.pop_back();
-  TestPacket p;
-  p.messages = {message(0, "Long one", text, "05-06-94")};
-  runImport({packet(p)});
-  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 1)});  // one message, two records
-  std::vector<Stored> stored = messages(1);
-  ASSERT_EQ(stored.size(), 2u);
-  for (const Stored& s : stored) {
-    EXPECT_EQ(s.subject(), "Long one");
-    EXPECT_EQ(std::string(s.record.DATE, 6), "940506");
-    EXPECT_EQ(s.record.NEWFLAG[0], '*');
+TEST_F(ImportTest, ALongMessageIsOneMessageWithEveryLine) {
+  // 200 lines end exactly where a record of old ended.
+  for (int count : {200, 201, 1000}) {
+    SCOPED_TRACE(count);
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    text.pop_back();
+    TestPacket p;
+    p.messages = {message(0, "Long " + std::to_string(count), text, "05-06-94")};
+    term->waits.clear();
+    freshStore();
+    runImport({packet(p)});
+    EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 1)});
+    std::vector<Stored> stored = messages(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].lines.size(), size_t(count));
+    EXPECT_EQ(stored[0].lines.back(), "line " + std::to_string(count));
   }
-  const Stored& first = stored[0].lines.size() == 200 ? stored[0] : stored[1];
-  const Stored& second = &first == &stored[0] ? stored[1] : stored[0];
-  EXPECT_EQ(first.lines.front(), "line 1");
-  EXPECT_EQ(first.lines.back(), "line 200");
-  EXPECT_EQ(second.lines, std::vector<std::string>{"line 201"});
 }
 
 TEST_F(ImportTest, OnlyTheNamedConferenceWhenNotAll) {
-  OptAllConf = 0;
-  ms::text::assign(ConfName, "CHAT");
+  options.allConferences = false;
+  options.conferenceName = "CHAT";
   TestPacket p = twoConferences();
-  p.conferences[1].name = "chat";  // names are upper-cased before the comparison
+  p.conferences[1].name = "chat";  // the names are compared without regard to case
   runImport({packet(p, "A.QWK")});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 1)});
   EXPECT_EQ(messages(1).size(), 1u);
-  EXPECT_EQ(recordCount(CONFile), 1);
+  ASSERT_EQ(store->conferences().size(), 1u);
+  EXPECT_EQ(store->conferences()[0].name, "chat");
 
-  // No conference of that name: read to the end, nothing imported, processed.
-  ms::text::assign(ConfName, "chat");
+  // No packet holds it: read to the end, nothing imported, and the user is
+  // told which conferences the packets do hold.
+  options.conferenceName = "Nowhere";
   term->waits.clear();
-  runImport({packet(p, "B.QWK")});
-  EXPECT_EQ(notices(), std::vector<Notice>{Summary(1, 0)});
+  runImport({packet(p, "B.QWK"), packet(twoConferences(), "C.QWK")});
+  EXPECT_EQ(notices(), (std::vector<Notice>{summary(2, 0),
+                                            {"No packet holds the conference Nowhere.", "The packets hold:",
+                                             "Main, chat, Main, Chat"}}));
 }
 
-TEST_F(ImportTest, ControlFileErrorsSkipThePacketOrEndTheRun) {
+TEST_F(ImportTest, MessagesReadInDateOrderAcrossCenturiesAndWithinADay) {
+  TestPacket p;
+  auto at = [](const std::string& subject, const std::string& date, const std::string& time) {
+    TestMessage m = message(0, subject, "x", date);
+    m.time = time;
+    return m;
+  };
+  p.messages = {at("2026 evening", "06-15-26", "23:30"), at("1999", "12-31-99", "23:59"),
+                at("2026 January", "01-02-26", "08:00"), at("2000", "01-01-00", "00:01"),
+                at("2026 morning", "06-15-26", "09:00"), at("1994", "03-25-94", "12:34")};
+  runImport({packet(p)});
+  std::vector<std::string> order;
+  for (const Stored& s : messages(1)) order.push_back(s.subject());
+  EXPECT_EQ(order, (std::vector<std::string>{"1994", "1999", "2000", "2026 January", "2026 morning",
+                                             "2026 evening"}));
+}
+
+TEST_F(ImportTest, ThePacketImportedAgainIsSkippedOrDoubledAsTicked) {
+  const std::string again = packet(twoConferences());
+  runImport({again});
+  options.skipDuplicates = true;
+  term->waits.clear();
+  runImport({again});
+  EXPECT_EQ(notices(), (std::vector<Notice>{{"1 QWK files", "0 messages were imported",
+                                             "3 already stored were skipped"}}));
+  EXPECT_EQ(messages(1).size(), 2u);
+  EXPECT_EQ(messages(2).size(), 1u);
+
+  options.skipDuplicates = false;
+  term->waits.clear();
+  runImport({again});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)});
+  EXPECT_EQ(messages(1).size(), 4u);
+  EXPECT_EQ(messages(2).size(), 2u);
+  EXPECT_EQ(store->conference(1)->total, 4);
+}
+
+// Every kind of packet that can't be read: the next one is imported all
+// the same, and the summary counts the one left out.
+TEST_F(ImportTest, AMalformedPacketBetweenTwoGoodOnesIsCountedNotProcessed) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> members;
+  };
+  const Case cases[] = {
+      {"no CONTROL.DAT", {{"MESSAGES.DAT", std::string(256, ' ')}}},
+      {"no MESSAGES.DAT", {{"CONTROL.DAT", mstest::controlText(TestPacket{})}}},
+      {"an empty archive", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStore();
+    term->waits.clear();
+    const std::string bad = packets + "/B.QWK";
+    mstest::writeZip(bad, c.members);
+    TestPacket third = twoConferences();
+    third.boardId = "THIRD";
+    runImport({packet(twoConferences(), "A.QWK"), bad, packet(third, "C.QWK")});
+    ASSERT_FALSE(notices().empty());
+    EXPECT_EQ(notices().back(), summary(2, 6, 1));
+    EXPECT_EQ(totals.processed, 2);
+    EXPECT_EQ(totals.notProcessed, 1);
+    EXPECT_EQ(messages(1).size(), 4u);
+    EXPECT_EQ(store->boards().size(), 2u);
+  }
+}
+
+TEST_F(ImportTest, ControlFileErrorsSkipThePacketOnly) {
   const std::string head = "Board\r\nCity\r\nPhone\r\nSysop\r\n";
   const std::string upTo11 = head + "0,BOARD\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
   struct Case {
     std::string control;
     int number;
-    bool endsRun;
   };
   const Case cases[] = {
-      {"", 10, false},
-      {"Board\r\nCity\r\n", 11, false},
-      {head + "12345\r\n", 12, false},
-      {head + "12345,\r\n", 1, false},
-      {head + "0,BOARD\r\n6\r\n7\r\n", 2, false},
-      {upTo11 + "-1\r\n", 3, false},
-      {upTo11 + "1\r\n0\r\nMAIN\r\n", 4, true},
-      {upTo11 + "1\r\n0\r\nMAIN\r\n7\r\n", 5, true},
+      {"", 10},
+      {"Board\r\nCity\r\n", 11},
+      {head + "12345\r\n", 12},
+      {head + "12345,\r\n", 1},
+      {head + "0,BOARD\r\n6\r\n7\r\n", 2},
+      {upTo11 + "-1\r\n", 3},
+      // The number line missing or not a number: never conference 0.
+      {upTo11 + "1\r\n0\r\nMAIN\r\n", 4},
+      {upTo11 + "0\r\nMAIN\r\nWELCOME\r\n", 4},
+      {upTo11 + "0\r\n\r\nMAIN\r\n", 4},
+      {upTo11 + "1\r\n0\r\nMAIN\r\n7\r\n", 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
+    SCOPED_TRACE(c.control);
     term->waits.clear();
+    TestPacket taken;
+    taken.messages = {message(0, "Not taken", "x")};
+    auto files = mstest::packetFiles(taken);
+    files[0] = {"CONTROL.DAT", c.control};
     const std::string badPath = packets + "/BAD.QWK";
-    mstest::writeZip(badPath, {{"CONTROL.DAT", c.control}, {"MESSAGES.DAT", std::string(128, ' ')}});
+    mstest::writeZip(badPath, files);
     runImport({badPath, packet(twoConferences(), "GOOD.QWK")});
-    const Notice formatError{(WorkDir + "/CONTROL.DAT").substr(0, 45),
+    const Notice formatError{workFile("CONTROL.DAT").substr(0, 45),
                              "has invalid record format " + std::to_string(c.number),
                              "QWK file will not be processed"};
-    EXPECT_EQ(notices(), (std::vector<Notice>{formatError, c.endsRun ? Summary(0, 0) : Summary(1, 3)}));
+    EXPECT_EQ(notices(), (std::vector<Notice>{formatError, summary(1, 3, 1)}));
+    EXPECT_EQ(store->conferences().size(), 2u);
   }
 }
 

@@ -1,7 +1,6 @@
 // The four message browses and the list entry that switches between them.
 #include <functional>
 
-#include "app/app.h"
 #include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -67,43 +66,41 @@ TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
     return line(m.flag, {{m.to, 18}, {m.from, 18}, {m.subject, 25}, {m.date, 6}});
   };
   struct Case {
-    void (*browse)();
+    void (*browse)(reading::Session&);
     const char* title;
     const char* heading;
     std::string underline;
     std::vector<std::string> lines;
     std::vector<std::pair<int, std::string>> buttons;
   } cases[] = {
-      {qwkTuDateBrowse, "Messages by Date", "  Date   Subject                   From               To",
+      {reading::dateBrowse, "Messages by Date", "  Date   Subject                   From               To",
        underline({6, 25, 18, 18}), {date(Meeting), date(Zebra), date(Apple)},
        {{27, " by Sender"}, {40, " by Receiver"}, {55, " by Subject"}}},
-      {qwkTuSubjectBrowse, "Messages by Subject",
+      {reading::subjectBrowse, "Messages by Subject",
        "  Subject                   From               To                 Date", underline({25, 18, 18, 8}),
        {subject(Apple), subject(Meeting), subject(Zebra)},
        {{27, " by Sender "}, {41, " by Receiver "}, {57, " by Date "}}},
-      {qwkTuFromBrowse, "Messages by Sender",
+      {reading::senderBrowse, "Messages by Sender",
        "  From               To                 Subject                   Date", underline({18, 18, 25, 6}),
        {sender(Zebra), sender(Meeting), sender(Apple)},
        {{27, " by Subject"}, {41, " by Receiver "}, {57, " by Date "}}},
-      {qwkTuToBrowse, "Messages by Recevier",
+      {reading::receiverBrowse, "Messages by Receiver",
        "  To                 From               Subject                   Date", underline({18, 18, 25, 6}),
        {receiver(Apple), receiver(Zebra), receiver(Meeting)},
        {{27, " by Subject "}, {42, " by Sender "}, {56, " by Date "}}},
   };
   for (const Case& c : cases) {
-    InitGlobals();
-    std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.path().c_str());
-    MessageCount = 3;
+    session_.reset();
+    file().record() = {};  // no key value left by the browse before
     term->waits.clear();
     term->keys({KeyEsc});
-    c.browse();
-    EXPECT_EQ(BrowseOrder, 0) << c.title;
+    c.browse(session());
+    EXPECT_EQ(session().nextOrder, reading::Order::None) << c.title;
     ASSERT_FALSE(term->waits.empty());
     const Grid& g = term->waits.back();
-    EXPECT_EQ(cells(g, 1, 1, 19), std::string(19, '\xDB')) << c.title;
-    EXPECT_EQ(cells(g, 1, 20, 34), "      CLARION " + text::pad(c.title, 20)) << c.title;
+    EXPECT_EQ(cells(g, 1, 1, 53), "\xDB" + text::pad("CLARION", 31) + " " + text::pad(c.title, 20)) << c.title;
     EXPECT_EQ(cells(g, 1, 54, 27), std::string(27, '\xDB')) << c.title;
-    EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3") << c.title;
+    EXPECT_EQ(cells(g, 3, 49, 30), "Number of messages:          3") << c.title;
     std::vector<std::string> rows = listRows(g);
     EXPECT_EQ(rows[0], text::pad(c.heading, 73)) << c.title;
     EXPECT_EQ(rows[1], c.underline) << c.title;
@@ -122,14 +119,14 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
     add({date, "Subject", "FROM", "TO"});
   }
   // A buffer left on an early message by another browse changes nothing.
-  text::assign(QWK.DATE, "940105");
+  text::assign(file().record().DATE, "940105");
   term->keys({KeyEsc});
-  qwkTuDateBrowse();
+  reading::dateBrowse(session());
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 8), "* 940107");
   EXPECT_EQ(cells(g, 19, 4, 8), "* 940120");
   EXPECT_EQ(highlightRow(g), 19);
-  EXPECT_EQ(text::view(QWK.DATE), "940120");  // the highlighted message is in the buffer
+  EXPECT_EQ(text::view(file().record().DATE), "940120");  // the highlighted message is in the buffer
   // Title bar, frame and legend in their attributes.
   std::string bar;
   for (int c = 1; c <= 80; ++c) bar += g.at(1, c).attr == 0x1F ? 'b' : g.at(1, c).attr == 0x71 ? 't' : '?';
@@ -143,10 +140,10 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
 
 TEST_F(BrowseTest, EmptyFileIsReportedAndTheBrowseLeaves) {
   term->keys({KeyEnter});
-  qwkTuDateBrowse();
+  reading::dateBrowse(session());
   EXPECT_TRUE(shown("The file is empty, or there is no record"));
   EXPECT_TRUE(shown("that satisfies the selection criteria"));
-  EXPECT_EQ(BrowseOrder, 0);
+  EXPECT_EQ(session().nextOrder, reading::Order::None);
   EXPECT_TRUE(term->script.empty());
 }
 
@@ -155,9 +152,7 @@ TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
   // Date (last page, Apple highlighted) -> sender: from CAROL WHITE on,
   // only Apple -> subject: from Apple pie on -> date again: last page.
   term->keys({alt('S'), alt('J'), KeyDown, alt('T'), KeyEsc});
-  qwkTuMultiTable();
-  EXPECT_EQ(BrowseOrder, 0);
-  EXPECT_EQ(MessageCount, 3);
+  reading::readConference(*store, conference);
   std::vector<std::string> titles, firsts;
   for (const Grid& g : term->waits) {
     titles.push_back(text::clip(cells(g, 1, 34, 20)));
@@ -177,11 +172,11 @@ TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
 TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   for (const char* name : {"ADAM", "BOB JONES", "BOBBY", "CAROL", "DAVE", "EVE"})
     add({"940101", "Subject", name, "TO"});
-  text::blank(QWK.FROMKEY);
+  text::blank(file().record().FROMKEY);
   // "bo", a pause, "bb": the text grows to "bobb"; Enter opens the form on
   // the highlighted message, Esc leaves it and then the browse.
   term->keys({KeyDown}).type("bo").pause(50).type("bb").pause(50).keys({KeyEnter, KeyEsc, KeyEsc});
-  qwkTuFromBrowse();
+  reading::senderBrowse(session());
   std::vector<std::string> firsts;
   for (const Grid& g : term->waits) firsts.push_back(text::clip(cells(g, 6, 6, 18)));
   EXPECT_EQ(firsts[0], "ADAM");
@@ -192,23 +187,21 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   const Grid& afterBo = term->waits[static_cast<size_t>(at("BOB JONES") - firsts.begin())];
   EXPECT_EQ(cells(afterBo, 3, 6, 12), "bo          ");
   EXPECT_EQ(highlightRow(afterBo), 6);
-  EXPECT_EQ(text::clip(text::view(QWK.FROMKEY)), "BOBBY");
+  EXPECT_EQ(text::clip(text::view(file().record().FROMKEY)), "BOBBY");
   EXPECT_TRUE(term->script.empty());
 }
 
 TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
   struct Case {
-    void (*browse)();
+    void (*browse)(reading::Session&);
     std::string Message::*column;
   } cases[] = {
-      {qwkTuSubjectBrowse, &Message::subject},
-      {qwkTuFromBrowse, &Message::from},
-      {qwkTuToBrowse, &Message::to},
+      {reading::subjectBrowse, &Message::subject},
+      {reading::senderBrowse, &Message::from},
+      {reading::receiverBrowse, &Message::to},
   };
   for (const Case& c : cases) {
-    TearDown();
-    std::remove(RecordFile::pathFor(QWKFileName).c_str());
-    SetUp();
+    restart();
     auto message = [&](const char* date, const char* value) {
       Message m{date, "S", "F", "T"};
       m.*c.column = value;
@@ -221,12 +214,12 @@ TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
     message("931201", "ADAM");
     message("940201", "ADAM");
     message("940101", "BOB");
-    text::blank(QWK.SUBJECT);
-    text::blank(QWK.FROMKEY);
-    text::blank(QWK.TOKEY);
+    text::blank(file().record().SUBJECT);
+    text::blank(file().record().FROMKEY);
+    text::blank(file().record().TOKEY);
     term->waits.clear();
     term->type("adam").pause(50).keys({KeyEsc});
-    c.browse();
+    c.browse(session());
     const Grid& g = term->waits.back();
     EXPECT_EQ(cells(g, 6, 6, 4), "ADAM") << text::clip(cells(g, 1, 34, 20));
     EXPECT_EQ(cells(g, 6, 70, 6), "931201") << text::clip(cells(g, 1, 34, 20));
@@ -235,9 +228,9 @@ TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
 
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
   addThree();
-  text::blank(QWK.TOKEY);
+  text::blank(file().record().TOKEY);
   term->keys({KeyDown, KeyEsc});
-  qwkTuToBrowse();
+  reading::receiverBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 6, 12), "ALICE SMITH ");
   EXPECT_EQ(cells(term->waits[1], 3, 6, 12), "BOB JONES   ");
 }
@@ -246,14 +239,14 @@ TEST_F(BrowseTest, DeletedMessageLeavesTheListButNotTheCount) {
   addThree();
   // Del on the highlighted (newest) message, Ok in the form, then Exit.
   term->keys({KeyUp, KeyDel, KeyEnter, KeyEsc});
-  qwkTuMultiTable();
+  reading::readConference(*store, conference);
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 8), "* 931231");
   EXPECT_EQ(cells(g, 7, 4, 8), "  940215");
   EXPECT_EQ(cells(g, 8, 4, 8), "        ");
   EXPECT_EQ(highlightRow(g), 7);
-  EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3");
-  EXPECT_EQ(inOrder(QWK_BYDATE).size(), 2u);
+  EXPECT_EQ(cells(g, 3, 49, 30), "Number of messages:          3");
+  EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 2u);
 }
 
 TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
@@ -273,14 +266,14 @@ TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
     term->waits.clear();
     c.open(*term);
     term->keys({KeyEsc, KeyEsc});  // leave the form, then the browse
-    qwkTuDateBrowse();
+    reading::dateBrowse(session());
     // The form on the highlighted message, with the request's status line.
     auto form = std::find_if(term->waits.begin(), term->waits.end(), [&](const Grid& g) {
       return dumpText(g).find(c.status) != std::string::npos;
     });
     ASSERT_NE(form, term->waits.end()) << c.name;
     EXPECT_EQ(cells(*form, 4, 15, 9), "Apple pie") << c.name;
-    EXPECT_EQ(inOrder(QWK_BYDATE).size(), 3u) << c.name;
+    EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 3u) << c.name;
   }
 }
 
@@ -288,34 +281,9 @@ TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
   addThree();
   // Zebra (new) opened with Enter, left with Ok.
   term->keys({KeyUp, KeyEnter, alt('O'), KeyEsc});
-  qwkTuDateBrowse();
+  reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits.back(), 7, 4, 8), "  940101");
-  EXPECT_EQ(text::view(inOrder(QWK_BYDATE)[1].NEWFLAG), " ");
-}
-
-TEST_F(BrowseTest, ListEntryShowsItsBackdropAndAnUnknownOrderOpensNoBrowse) {
-  addThree();
-  BrowseOrder = 9;
-  qwkTuMultiTable();
-  EXPECT_EQ(BrowseOrder, 0);
-  EXPECT_EQ(MessageCount, 3);
-  EXPECT_TRUE(term->waits.empty());
-  // The backdrop as it was shown: an empty browse with drawn buttons.
-  const Grid& g = term->shown;
-  EXPECT_EQ(cells(g, 1, 1, 44), std::string(19, '\xDB') + "      CLARION\xDBMessages by");
-  EXPECT_EQ(cells(g, 1, 45, 36), std::string(36, '\xDB'));
-  EXPECT_EQ(cells(g, 3, 51, 26), "Number of messages:      3");
-  EXPECT_EQ(cells(g, 4, 4, 74), std::string(73, ' ') + "\x1E");
-  EXPECT_EQ(cells(g, 20, 4, 74), "\x11" + std::string(71, '\xB1') + "\x10\x1F");
-  EXPECT_EQ(cells(g, 21, 4, 21), "* denotes new message");
-  EXPECT_EQ(text::clip(utf8(g, 23, 2, 78)),
-            "    View  ▄    Delete ▄            ▄              ▄             ▄    Exit  ▄");
-  EXPECT_EQ(text::clip(utf8(g, 24, 2, 78)),
-            "   ▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀");
-  EXPECT_EQ(g.at(23, 27).attr, 0x1F);  // a blank face
-  EXPECT_EQ(g.at(23, 6).attr, 0x17);  // first letter
-  EXPECT_EQ(g.at(23, 7).attr, 0x1F);
-  EXPECT_EQ(g.at(10, 10).attr, 0x70);  // the empty list
+  EXPECT_EQ(text::view(inOrder(store::QWK_BYDATE)[1].NEWFLAG), " ");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "app/app.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -29,15 +28,15 @@ class FormTest : public ReadingTest {
     m.flag = flag;
     add(m);
     read(m.date);
-    QWK.MSGNUM = 7;
+    file().record().MSGNUM = 7;
   }
-  QwkRecord stored() {
-    std::vector<QwkRecord> all = inOrder(QWK_BYDATE);
-    return all.empty() ? QwkRecord{} : all[0];
+  store::QwkRecord stored() {
+    std::vector<store::QwkRecord> all = inOrder(store::QWK_BYDATE);
+    return all.empty() ? store::QwkRecord{} : all[0];
   }
   std::string storedText() {
     read(Hello.date);
-    return text::clip(QWK_MSG);
+    return text::clip(file().memo());
   }
 };
 
@@ -70,15 +69,13 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
     ~ShortLockWait() { RecordFile::setLockWait(5000); }
   } shortWait;
   for (const Case& c : cases) {
-    TearDown();
-    std::remove(RecordFile::pathFor(QWKFileName).c_str());
-    SetUp();
+    restart();
     openOn(c.flag);
     for (int k : c.keys) term->keys({k});
     ui::setKeyCode(KeyEnter);
-    qwkFeForm();
+    reading::messageForm(session());
     EXPECT_TRUE(term->script.empty()) << c.name;
-    QwkRecord after = stored();
+    store::QwkRecord after = stored();
     EXPECT_EQ(int{after.MSGNUM}, c.written ? 7 : 0) << c.name;
     EXPECT_EQ(text::view(after.NEWFLAG), c.written ? " " : c.flag) << c.name;
     EXPECT_EQ(storedText(), c.text) << c.name;
@@ -91,35 +88,36 @@ TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
   openOn("*");
   term->keys({alt('C')});
   ui::setKeyCode(KeyEnter);
-  qwkFeForm();
-  QWKFile.put();
+  reading::messageForm(session());
+  file().file().put();
   EXPECT_EQ(errorCode(), ErrRecordNotAvailable);
 }
 
-TEST_F(FormTest, DeclinedEditOfAReadMessageStaysInTheBufferOnly) {
+TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {
   openOn(" ");
   term->keys({'X', alt('O'), KeyEsc});
   ui::setKeyCode(KeyEnter);
-  qwkFeForm();
-  EXPECT_EQ(QWK_MSG.substr(0, 12), "XHello world");
+  reading::messageForm(session());
+  EXPECT_EQ(text::clip(file().memo()), "Hello world");
+  EXPECT_EQ(storedText(), "Hello world");
 }
 
 TEST_F(FormTest, ScreenOfAViewRequest) {
   openOn("*");
   term->keys({KeyEsc});
   ui::setKeyCode(KeyMouseSelect);
-  qwkFeForm();
+  reading::messageForm(session());
   const Grid& g = term->waits.at(0);
-  EXPECT_EQ(cells(g, 1, 1, 28), std::string(28, '\xDB'));
-  EXPECT_EQ(cells(g, 1, 29, 22), "      CLARION Message\xDB");
-  EXPECT_EQ(text::clip(cells(g, 3, 2, 78)), "       Date: 940325  12:34                   From: ALICE SMITH");
-  EXPECT_EQ(text::clip(cells(g, 4, 2, 78)), "    Subject: Greetings                         To: BOB JONES");
+  EXPECT_EQ(cells(g, 1, 1, 50), "\xDB" + text::pad("CLARION", 40) + " Message\xDB");
+  EXPECT_EQ(text::clip(cells(g, 3, 2, 78)), "       Date: 940325  12:34     From: ALICE SMITH");
+  EXPECT_EQ(text::clip(cells(g, 4, 2, 78)), "    Subject: Greetings");
+  EXPECT_EQ(text::clip(cells(g, 5, 2, 78)), "         To: BOB JONES");
   EXPECT_EQ(text::clip(cells(g, 6, 3, 76)), "Hello world");
   EXPECT_EQ(cells(g, 22, 25, 30), "  Press TAB or ESCAPE to exit ");
   EXPECT_EQ(g.at(22, 25).attr, 0x74);
   EXPECT_EQ(g.at(3, 9).attr, 0x71);    // prompt
   EXPECT_EQ(g.at(3, 15).attr, 0x70);   // header field
-  EXPECT_EQ(g.at(1, 29).attr, 0x6F);   // heading
+  EXPECT_EQ(g.at(1, 2).attr, 0x6F);    // heading
   EXPECT_EQ(g.at(2, 1).attr, 0x76);    // frame
   EXPECT_EQ(cells(g, 23, 6, 11), "    Ok     ");
 }
@@ -129,13 +127,13 @@ TEST_F(FormTest, DeleteRequestShowsTheMessageDisabledAndOkDeletes) {
   // Text keys are refused; Ok (the first field that takes the focus) deletes.
   term->keys({'X', KeyEnter});
   ui::setKeyCode(KeyDel);
-  qwkFeForm();
+  reading::messageForm(session());
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 22, 25, 30), "      Select OK to delete     ");
   EXPECT_EQ(g.at(22, 25).attr, 0x74);
   EXPECT_EQ(g.at(3, 15).attr, 0x78);  // disabled header
   EXPECT_EQ(g.at(6, 3).attr, 0x78);   // disabled text
-  EXPECT_TRUE(inOrder(QWK_BYDATE).empty());
+  EXPECT_TRUE(inOrder(store::QWK_BYDATE).empty());
   EXPECT_FALSE(shown("Yes or No?"));
 }
 
@@ -143,8 +141,8 @@ TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
   openOn("*");
   term->keys({KeyTab, KeyEsc});
   ui::setKeyCode(KeyDel);
-  qwkFeForm();
-  EXPECT_EQ(inOrder(QWK_BYDATE).size(), 1u);
+  reading::messageForm(session());
+  EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 1u);
 }
 
 // Another station holding the write lock of the message file for as long as
@@ -210,18 +208,16 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
     ~ShortLockWait() { RecordFile::setLockWait(5000); }
   } shortWait;
   for (const Case& c : cases) {
-    TearDown();
-    std::remove(RecordFile::pathFor(QWKFileName).c_str());
-    SetUp();
+    restart();
     openOn("*");
     {
-      WriteLock lock(RecordFile::pathFor(QWKFileName));
+      WriteLock lock(RecordFile::pathFor(file().name()));
       ASSERT_TRUE(lock.locked());
       // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
       // Enter on Cancel, which has the focus, leaves.
       term->keys({alt('O'), KeyEnter, alt('O'), KeyTab, 'X', KeyEnter});
       ui::setKeyCode(c.request);
-      qwkFeForm();
+      reading::messageForm(session());
     }
     EXPECT_TRUE(term->script.empty()) << c.line1;
     ASSERT_FALSE(term->waits.empty()) << c.line1;
@@ -231,7 +227,7 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
     const Grid& last = term->waits.back();
     EXPECT_EQ(last.at(23, 6).attr, 0x18) << c.line1;   // Ok disabled
     EXPECT_EQ(last.at(23, 64).attr, 0x47) << c.line1;  // Cancel has the focus
-    QwkRecord after = stored();
+    store::QwkRecord after = stored();
     EXPECT_EQ(text::view(after.NEWFLAG), "*") << c.line1;
     EXPECT_EQ(int{after.MSGNUM}, 0) << c.line1;
   }

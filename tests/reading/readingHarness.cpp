@@ -1,54 +1,78 @@
 #include "tests/reading/readingHarness.h"
 
-#include <cstring>
-
-#include "app/app.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
+#include "tests/support/storeOpener.h"
 
 namespace readingtest {
 
 int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
 
-void ReadingTest::SetUp() {
-  InitGlobals();
-  term = &mstest::installRecordingTerminal();
-  ms::ui::colorTranslationOff();
-  in.emplace(dir.path());
-  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.path().c_str());
-  OpenDataFile(QWKFile);
-}
+void ReadingTest::SetUp() { restart(); }
 
 void ReadingTest::TearDown() {
-  QWKFile.close();
-  in.reset();
+  session_.reset();
+  store.reset();
+  dir.reset();
 }
 
-void ReadingTest::add(const Message& m) {
-  std::memset(&QWK, 0, sizeof QWK);
-  ms::text::assign(QWK.DATE, m.date);
-  QWK.TIME = 4524001;
-  ms::text::assign(QWK.SUBJECT, m.subject);
-  ms::text::assign(QWK.MSGFROM, m.from);
-  ms::text::assign(QWK.MSGTO, m.to);
-  ms::text::assign(QWK.NEWFLAG, m.flag);
-  QWK_MSG = m.text;
-  QWKFile.add();
-  ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+void ReadingTest::restart() {
+  TearDown();
+  term = &mstest::installRecordingTerminal();
+  ms::ui::colorTranslationOff();
+  dir.emplace();
+  store = std::make_unique<store::MailStore>(dir->path() + "/", mstest::openOrCreate);
+  conference.number = addConference("CLARION");
+  conference = *store->conference(conference.number);
 }
 
-std::vector<QwkRecord> ReadingTest::inOrder(int key) {
-  std::vector<QwkRecord> out;
-  QWKFile.set(key);
-  for (QWKFile.next(); ms::errorCode() == ms::ErrNone; QWKFile.next()) out.push_back(QWK);
+long ReadingTest::addConference(const std::string& name) {
+  auto c = store->conferenceFor(name, 1, 0);
+  EXPECT_TRUE(c);
+  return c ? c->number : 0;
+}
+
+void ReadingTest::add(const Message& m, long number) {
+  store::Message s;
+  const long yy = ms::text::toNumber(m.date.substr(0, 2));
+  s.year = static_cast<int>(yy < 80 ? 2000 + yy : 1900 + yy);
+  s.month = static_cast<int>(ms::text::toNumber(m.date.substr(2, 2)));
+  s.day = static_cast<int>(ms::text::toNumber(m.date.substr(4, 2)));
+  s.time = 4524001;
+  s.subject = m.subject;
+  s.from = m.from;
+  s.to = m.to;
+  s.isNew = m.flag == "*";
+  s.text = m.text;
+  store::MessageFile* f = store->messages(number ? number : conference.number);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->add(s, false), store::MessageFile::AddResult::Added) << ms::errorText();
+  store->recount(number ? number : conference.number);
+}
+
+std::vector<store::QwkRecord> ReadingTest::inOrder(int key) {
+  std::vector<store::QwkRecord> out;
+  ms::RecordFile& f = file().file();
+  f.set(key);
+  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) out.push_back(file().record());
   return out;
 }
 
 void ReadingTest::read(const std::string& date) {
-  ms::text::assign(QWK.DATE, date);
-  QWKFile.get(QWK_BYDATE);
-  ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  ms::RecordFile& f = file().file();
+  f.set(store::QWK_BYDATE);
+  for (f.next(); ms::errorCode() == ms::ErrNone; f.next())
+    if (ms::text::view(file().record().DATE) == date) return;
+  FAIL() << "no message of " << date;
+}
+
+reading::Session& ReadingTest::session() {
+  if (!session_) {
+    session_.emplace(reading::Session{*store, file(), conference, conference.name});
+    session_->messageCount = static_cast<int32_t>(file().count());
+  }
+  return *session_;
 }
 
 std::string ReadingTest::cells(const ms::Grid& g, int row, int col, int count) {
@@ -59,10 +83,12 @@ std::string ReadingTest::utf8(const ms::Grid& g, int row, int col, int count) {
   return ms::cp437ToUtf8(cells(g, row, col, count));
 }
 
-bool ReadingTest::shown(const std::string& text) const {
+const ms::Grid* ReadingTest::screenWith(const std::string& text) const {
   for (const ms::Grid& g : term->waits)
-    if (ms::dumpText(g).find(text) != std::string::npos) return true;
-  return false;
+    if (ms::dumpText(g).find(text) != std::string::npos) return &g;
+  return nullptr;
 }
+
+bool ReadingTest::shown(const std::string& text) const { return screenWith(text) != nullptr; }
 
 }  // namespace readingtest

@@ -1,22 +1,24 @@
-// In-process harness for message reading: fresh globals, a message file in
-// a scratch directory filled through the record layer, and a memory
-// terminal that keeps the screen as it stood at each wait for a key.
+// In-process harness for message reading: a mail store in a scratch
+// folder with conferences filled through it, and a memory terminal that
+// keeps the screen as it stood at each wait for a key.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/data.h"
 #include "platform/screen/terminal.h"
+#include "reading/reading.h"
+#include "store/mailStore.h"
 #include "tests/support/recordingTerminal.h"
 #include "tests/support/tempDir.h"
 
 namespace readingtest {
 
 struct Message {
-  std::string date, subject, from, to;
+  std::string date, subject, from, to;  // date as yymmdd
   std::string flag = "*";
   std::string text = "Hello world";
 };
@@ -27,21 +29,32 @@ class ReadingTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // A fresh terminal and store in a new folder, with the conference CLARION.
+  void restart();
 
-  void add(const Message& m);
-  // The messages of the file in the order of `key`, as "date subject flag".
-  std::vector<QwkRecord> inOrder(int key);
+  // Adds to the conference `number` (0: CLARION).
+  void add(const Message& m, long number = 0);
+  long addConference(const std::string& name);
+  // The messages of CLARION's file in the order of `key`.
+  std::vector<store::QwkRecord> inOrder(int key);
   // Reads the message dated `date` into the record buffer as the current record.
   void read(const std::string& date);
+  store::MessageFile& file() { return *store->messages(conference.number); }
+  // A session on CLARION, as readConference makes one.
+  reading::Session& session();
 
   // Columns of a screen row (CP437 bytes), and the same as UTF-8.
   static std::string cells(const ms::Grid& g, int row, int col, int count);
   static std::string utf8(const ms::Grid& g, int row, int col, int count);
   // Whether any screen the program waited on shows `text` (UTF-8) somewhere.
   bool shown(const std::string& text) const;
+  // The first screen waited on that shows `text`; nullptr when none did.
+  const ms::Grid* screenWith(const std::string& text) const;
 
-  mstest::TempDir dir;
-  std::optional<mstest::InDirectory> in;
+  std::optional<mstest::TempDir> dir;
+  std::unique_ptr<store::MailStore> store;
+  store::Conference conference;
+  std::optional<reading::Session> session_;
   mstest::RecordingTerminal* term = nullptr;
 };
 

@@ -12,7 +12,7 @@ using ms::errorCode;
 using rectest::ById;
 using rectest::PersonFile;
 
-constexpr long PageSize = 4096;
+constexpr long PageSize = 16384;  // as the record layer makes its files
 
 void overwrite(const std::string& path, long at, long length) {
   std::FILE* f = std::fopen(path.c_str(), "r+b");

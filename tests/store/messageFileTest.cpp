@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
-#include "app/data.h"
 #include "platform/records/fileError.h"
+#include "store/records.h"
 #include "tests/support/tempDir.h"
 
 using ms::errorCode;
@@ -23,63 +23,67 @@ void text(char (&field)[N], const std::string& value) {
   for (size_t i = 0; i < N; ++i) field[i] = i < value.size() ? value[i] : ' ';
 }
 
-void message(int n, const std::string& date, const std::string& subject, const std::string& from) {
-  std::memset(&QWK, ' ', sizeof QWK);
-  text(QWK.DATE, date);
-  text(QWK.SUBJECT, subject);
-  text(QWK.MSGFROM, from);
-  text(QWK.MSGTO, "ALL");
-  QWK.TIME = n;
-  QWK.BBS = 1;
-  QWK.CONFERENCE = 0;
-  QWK.MSGNUM = static_cast<int16_t>(n);
-  QWK_MSG = "Message " + std::to_string(n) + std::string(2000, '.');
-}
-
 class QwkFile : public testing::Test {
  protected:
-  void SetUp() override {
-    InitGlobals();
-    setFileName(QWKFileName, dir / "QWK4001");
+  void TearDown() override { file.close(); }
+
+  // Fills the record buffer with message n (its time is n).
+  void message(int n, const std::string& date, const std::string& subject, const std::string& from) {
+    std::memset(&rec, ' ', sizeof rec);
+    text(rec.DATE, date);
+    store::sortDateFromShown(rec.DATE, rec.SORTDATE);
+    text(rec.SUBJECT, subject);
+    text(rec.MSGFROM, from);
+    text(rec.MSGTO, "ALL");
+    rec.TIME = n;
+    rec.BBS = 1;
+    rec.CONFERENCE = 0;
+    rec.MSGNUM = n;
+    memo = "Message " + std::to_string(n) + std::string(2000, '.');
   }
-  void TearDown() override { QWKFile.close(); }
 
   std::vector<int> order(int key) {
     std::vector<int> ns;
-    QWKFile.set(key);
-    for (QWKFile.next(); errorCode() == 0; QWKFile.next()) ns.push_back(int{QWK.TIME});
+    file.set(key);
+    for (file.next(); errorCode() == 0; file.next()) ns.push_back(int{rec.TIME});
     return ns;
   }
 
   mstest::TempDir dir;
+  std::string name = dir / "QWK4001";
+  store::QwkRecord rec{};
+  std::string memo;
+  ms::RecordFile file{store::qwkDecl(), &rec, &memo, name.c_str()};
 };
 
 TEST_F(QwkFile, ReadingOrders) {
-  QWKFile.create();
-  QWKFile.open();
+  file.create();
+  file.open();
   ASSERT_EQ(errorCode(), 0);
   message(1, "991231", "Re: zebras", "Johnathan Smithers");
-  QWKFile.add();
+  file.add();
   message(2, "000101", "RE: ZEBRAS", "JOHNATHAN SMITH");  // the same first 12 characters
-  QWKFile.add();
+  file.add();
   message(3, "940325", "apples", "Ann");
-  QWKFile.add();
+  file.add();
   message(4, "940101", "Re: zebras", "johnathan smi");
-  QWKFile.add();
+  file.add();
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(order(QWK_BYDATE), (std::vector<int>{2, 4, 3, 1}));  // yymmdd as text
-  EXPECT_EQ(order(QWK_KEY), (std::vector<int>{3, 2, 4, 1}));     // subject, then date
-  EXPECT_EQ(order(QWK_BYMSGFROM), (std::vector<int>{3, 2, 4, 1}));
-  EXPECT_EQ(QWKFile.records(), 4);
+  // The date with its century: 2000 after 1999.
+  EXPECT_EQ(order(store::QWK_BYDATE), (std::vector<int>{4, 3, 1, 2}));
+  EXPECT_EQ(order(store::QWK_KEY), (std::vector<int>{3, 4, 1, 2}));  // subject, then date
+  EXPECT_EQ(order(store::QWK_BYMSGFROM), (std::vector<int>{3, 4, 1, 2}));
+  EXPECT_EQ(file.records(), 4);
 }
 
 TEST_F(QwkFile, AFileStillOpenWhenTheProgramEndsIsClosedProperly) {
-  QWKFile.create();
+  file.create();
   const pid_t child = ::fork();
   if (child == 0) {
-    QWKFile.open();
+    static ms::RecordFile lastOpen(store::qwkDecl(), &rec, &memo, name.c_str());
+    lastOpen.open();
     message(1, "940325", "Last words", "Sender");
-    QWKFile.add();
+    lastOpen.add();
     std::exit(errorCode());  // static teardown closes the file
   }
   int status;
@@ -87,24 +91,24 @@ TEST_F(QwkFile, AFileStillOpenWhenTheProgramEndsIsClosedProperly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "qwk4001.db-wal")) << "the log was folded in";
-  QWKFile.open();
+  file.open();
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(QWKFile.records(), 1);
+  EXPECT_EQ(file.records(), 1);
 }
 
 TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
-  QWKFile.create();
+  file.create();
   ASSERT_EQ(errorCode(), 0);
   int progress[2];
   ASSERT_EQ(::pipe(progress), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(progress[0]);
-    QWKFile.open();
-    QWKFile.stream();
+    file.open();
+    file.stream();
     for (int n = 1; errorCode() == 0; ++n) {
       message(n, "940325", "Subject " + std::to_string(n), "Sender");
-      QWKFile.add();
+      file.add();
       if (errorCode() == 0 && ::write(progress[1], &n, sizeof n) != sizeof n) break;
     }
     ::_exit(1);
@@ -121,22 +125,22 @@ TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
   ASSERT_GE(reported, 400);
 
   // Deny-all: the dead process holds no share any more.
-  QWKFile.open(ms::ReadWriteDenyAll);
+  file.open(ms::ReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
-  const std::vector<int> found = order(QWK_BYDATE);
+  const std::vector<int> found = order(store::QWK_BYDATE);
   const std::set<int> unique(found.begin(), found.end());
   EXPECT_EQ(unique.size(), found.size());
   for (int i = 1; i <= reported; ++i) EXPECT_TRUE(unique.count(i)) << "lost add " << i;
   // At most the one add that finished as the process died is extra.
   EXPECT_LE(found.size(), size_t(reported) + 1);
   // The last reported record is whole, memo included.
-  message(0, "940325", "Subject " + std::to_string(reported), "");
-  QWK_MSG = "not read";
-  QWKFile.get(QWK_KEY);
+  message(reported, "940325", "Subject " + std::to_string(reported), "");
+  memo = "not read";
+  file.get(store::QWK_KEY);
   ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(int{QWK.TIME}, reported);
+  EXPECT_EQ(int{rec.TIME}, reported);
   const std::string body = "Message " + std::to_string(reported) + std::string(2000, '.');
-  EXPECT_EQ(QWK_MSG, body);
+  EXPECT_EQ(memo, body);
 }
 
 }  // namespace
