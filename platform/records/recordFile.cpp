@@ -763,6 +763,9 @@ struct RecordFile::Impl {
     // its memory flat however large the packet. A larger one spills fewer
     // dirty pages to the log mid-batch, but the measured gain was 7%.
     exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
+    // Each add runs the full-text trigger under a statement journal; kept
+    // in memory it no longer writes tens of kilobytes to a temporary file.
+    exec("PRAGMA temp_store = MEMORY");
     damagedKeys = code == ErrKeyFileMustBeRebuilt;
     return code;
   }
