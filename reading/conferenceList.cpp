@@ -130,8 +130,7 @@ void conferenceList(store::MailStore& store) {
           done = leave = true;
           break;
         case ms::ScrollingList::ReadFailed:
-          dialogs::notice({"qwk4con is damaged: " + ms::errorText(), "The rest of the list can't be read.",
-                           "To recover it, see docs/records.md."});
+          reportDamage("qwk4con");
           break;
         case ms::ScrollingList::FieldCompleted: {
           const int field = window.field();

@@ -127,12 +127,6 @@ void nothingToShow() {
 }
 
 // The list reads records without their text; the form needs it.
-// A read that fails midway is shown, never taken for the end of the list.
-void reportDamage(const std::string& path) {
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({name + " is damaged: " + ms::errorText(), "The rest of the list can't be read.",
-                   "To recover it, see docs/records.md."});
-}
 
 // True when the browse is to be left: the form moved to another message,
 // which the browse then starts at, or chose another conference.
@@ -266,7 +260,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
         window.display(ViewButton, ExitButton);
         break;
       case ms::ScrollingList::ReadFailed:
-        reportDamage(session.file.name());
+        reading::reportDamage(session.file.name());
         break;
       case ms::ScrollingList::LocatorSearch:
         if (d.blankDateOnSearch) {

@@ -10,6 +10,8 @@ namespace reading {
 
 std::string repeat(int n, unsigned char c);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);
+// A read that fails midway is shown, never taken for the end of a list.
+void reportDamage(const std::string& path);
 // The conference's name at the left of the title bar, cut to its 31 columns.
 ms::FieldDecl headingField(Session& session);
 

@@ -92,7 +92,8 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
     if (screen.find("qwk4001.db is damaged") != std::string::npos ||
         screen.find("qwk4001 is damaged") != std::string::npos) {
       ++damageNotices;
-      EXPECT_NE(screen.find("The rest of the list can't be read."), std::string::npos);
+      EXPECT_NE(screen.find("the rest can't be read"), std::string::npos);
+      EXPECT_NE(screen.find("database disk image is malformed"), std::string::npos);
     }
   }
   EXPECT_GE(damageNotices, 1);
