@@ -92,7 +92,7 @@ TEST(Upgrade, ACompatibleLayoutIsUpgradedInPlaceAndTheHookSeesEveryRecord) {
   std::memcpy(next.rec.name, "BOB         ", 12);
   next.file.get(1);
   EXPECT_EQ(errorCode(), 0);
-  EXPECT_EQ(next.rec.id, 2);
+  EXPECT_EQ(int32_t{next.rec.id}, 2);  // a copy: the packed field is not aligned
   std::memcpy(next.rec.town, "Leeds ", 6);
   next.rec.id = 4;
   next.file.add();
