@@ -82,6 +82,10 @@ void Main() {
   const StartFolders folders = startFolders(ms::host::currentDirectory());
   store::MailStore store(folders.dirSlash, dialogs::openStoreFile);
   store.settings();
+  // An import ended by a signal or a kill leaves its unpacked packet; the
+  // settings file is ours alone now (a second instance has stopped above),
+  // so the folder is no other run's.
+  ms::host::removeTree(folders.workDir);
   ms::ui::openMenu(menu);
   int remembered = 0;
   for (;;) {

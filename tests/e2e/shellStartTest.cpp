@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -53,6 +54,24 @@ TEST(ShellStart, ExitFromTheMenuEndsWithZeroAndASecondStartKeepsTheSettings) {
   EXPECT_EQ(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());
   EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// What an import killed part way left in WORK$DIR goes at the next start;
+// a link there goes as a link.
+TEST(ShellStart, AStartRemovesWhatAKilledImportLeftInTheWorkFolder) {
+  mstest::TempDir dir;
+  ASSERT_EQ(firstRun(dir.path()), 0);
+  std::filesystem::create_directories(dir / "WORK$DIR/sub");
+  mstest::writeFile(dir / "WORK$DIR/MESSAGES.DAT", "left over");
+  std::filesystem::create_directory(dir / "outside");
+  mstest::writeFile(dir / "outside/kept.txt", "not ours");
+  std::filesystem::create_directory_symlink(dir / "outside", dir / "WORK$DIR/sub/link");
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p));
+  p->sendKey(ms::KeyEsc);
+  EXPECT_EQ(p->wait(), 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "WORK$DIR")));
+  EXPECT_EQ(mstest::readFile(dir / "outside/kept.txt"), "not ours");
 }
 
 TEST(ShellStart, WithoutATerminalItSaysSoAndEndsWithAnError) {
