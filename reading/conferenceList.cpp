@@ -106,9 +106,11 @@ void conferenceList(store::MailStore& store) {
     window.open();
     window.select(ListField);
     window.display();
-    display.append(ms::text::pad("  Conference                           Board                Total   Unread",
+    // The headings sit over the columns of listLine().
+    display.append(ms::text::pad(" " + ms::text::pad("Conference", 36) + " " + ms::text::pad("Board", 16) +
+                                     ms::text::right("Total", 9) + " " + ms::text::right("Unread", 8),
                                  LineWidth));
-    display.append(ms::text::pad("  " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
+    display.append(ms::text::pad(" " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     bool firstPositioning = true;

@@ -43,8 +43,9 @@ TEST_F(ConferenceListTest, EveryConferenceByNameWithItsBoardAndCounts) {
   reading::conferenceList(*store);
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 1, 30, 13), " Conferences ");
+  // Each heading over its column: the counts right-aligned as their numbers.
   EXPECT_EQ(cells(g, 4, 4, 73),
-            text::pad("  Conference                           Board                Total   Unread", 73));
+            text::pad(" Conference                           Board               Total   Unread", 73));
   EXPECT_EQ(cells(g, 6, 4, 73), line("Alpha Centauri Discussion", "Far Away BBS", 1, 1));
   EXPECT_EQ(cells(g, 7, 4, 73), line("CLARION", "Home Board", 0, 0));
   EXPECT_EQ(cells(g, 8, 4, 73), line("zebras", "Home Board", 2, 2));
