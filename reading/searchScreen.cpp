@@ -117,7 +117,8 @@ void find(SearchView& v, ms::Window& window) {
   }
   v.status = q.words.empty() ? "Type the words to find first."
              : v.hits.empty() ? "No message holds these words."
-                              : std::to_string(v.hits.size()) + " messages found, newest first.";
+                              : std::to_string(v.hits.size()) + (v.hits.size() == 1 ? " message" : " messages") +
+                                    " found, newest first.";
   window.setListRow(ResultsList, v.hits.empty() ? 0 : 1);
   window.display();
   if (!v.hits.empty()) window.select(ResultsList);

@@ -194,7 +194,7 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
   p->sendText("zanzibar");
   p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForAnywhere("1 messages found, newest first.")) << p->screenText();
+  ASSERT_TRUE(p->waitForAnywhere("1 message found, newest first.")) << p->screenText();
   EXPECT_EQ(p->text(10, 4, 9), " CHARLIE ");
   EXPECT_NE(p->row(10).find("Charlie one"), std::string::npos);
   p->sendKey(ms::KeyEnter);
