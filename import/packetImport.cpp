@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -334,30 +336,220 @@ class ScanThread {
   std::thread thread_;
 };
 
+// What a writer did, for the screen's thread to count and tell.
+struct WriteEvent {
+  enum class Kind { Added, Duplicate, Committed, RolledBack, Failed };
+  Kind kind = Kind::Added;
+  size_t lane = 0;
+  long count = 0;    // Committed, RolledBack: the messages concerned
+  int code = 0;      // Failed: the error and its wording
+  std::string text;
+
+  static WriteEvent of(Kind kind, size_t lane, long count = 0) {
+    WriteEvent e;
+    e.kind = kind;
+    e.lane = lane;
+    e.count = count;
+    return e;
+  }
+};
+
+// One thread per message file adds and commits that conference's messages,
+// so the engine's work on different files overlaps. The screen's thread
+// hands messages on and hears back through events; each file has a batch
+// begun before it is given a lane.
+class Writers {
+ public:
+  // Messages waiting per file: enough to keep its writer busy, few enough
+  // that a stop takes effect at once.
+  static constexpr size_t Capacity = 32;
+  using Report = std::function<void(const WriteEvent&)>;
+
+  explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
+  ~Writers() {
+    end(Ending::Drop);
+    for (auto& lane : lanes_)
+      if (lane->thread.joinable()) lane->thread.join();
+  }
+  Writers(const Writers&) = delete;
+  Writers& operator=(const Writers&) = delete;
+
+  size_t addLane(store::MessageFile& file) {
+    auto lane = std::make_unique<Lane>();
+    lane->file = &file;
+    Lane& l = *lane;
+    {
+      std::lock_guard lock(mutex_);
+      lanes_.push_back(std::move(lane));
+    }
+    l.thread = std::thread([this, &l, at = lanes_.size() - 1] { work(l, at); });
+    return lanes_.size() - 1;
+  }
+
+  // Waits, telling what happens meanwhile, while the lane is full; false
+  // when it takes no more (it failed or the run ends).
+  bool hand(size_t lane, store::Message&& message, const Report& report) {
+    Lane& l = *lanes_[lane];
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      tellLocked(lock, report);
+      if (l.failed || ending_ != Ending::No) return false;
+      if (l.waiting.size() < Capacity) break;
+      room_.wait(lock);
+    }
+    l.waiting.push_back(std::move(message));
+    l.work.notify_one();
+    return true;
+  }
+
+  void tell(const Report& report) {
+    std::unique_lock lock(mutex_);
+    tellLocked(lock, report);
+  }
+
+  // The writers store what they were handed, commit and end: what was
+  // handed on is stored in the packet's order, as one run would.
+  void finish(const Report& report) { endAndJoin(Ending::Drain, report); }
+  // The writers drop what waits, commit what they added and end.
+  void stop(const Report& report) { endAndJoin(Ending::Drop, report); }
+
+ private:
+  enum class Ending { No, Drain, Drop };
+
+  struct Lane {
+    store::MessageFile* file = nullptr;
+    std::deque<store::Message> waiting;
+    std::condition_variable work;
+    long pending = 0;  // added since the last commit
+    bool failed = false;
+    std::thread thread;
+  };
+
+  void end(Ending how) {
+    std::lock_guard lock(mutex_);
+    if (ending_ == Ending::No || how == Ending::Drop) ending_ = how;
+    if (how == Ending::Drop)
+      for (auto& lane : lanes_) lane->waiting.clear();
+    for (auto& lane : lanes_) lane->work.notify_one();
+  }
+
+  void endAndJoin(Ending how, const Report& report) {
+    end(how);
+    for (auto& lane : lanes_)
+      if (lane->thread.joinable()) lane->thread.join();
+    tell(report);
+  }
+
+  // Tells the events without the lock held: the report may draw and stop.
+  void tellLocked(std::unique_lock<std::mutex>& lock, const Report& report) {
+    while (!events_.empty()) {
+      std::vector<WriteEvent> taken;
+      taken.swap(events_);
+      lock.unlock();
+      for (const WriteEvent& e : taken) report(e);
+      lock.lock();
+    }
+  }
+
+  void post(WriteEvent e) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(e));
+    room_.notify_one();
+  }
+
+  void postFailure(size_t at) {
+    WriteEvent e = WriteEvent::of(WriteEvent::Kind::Failed, at);
+    e.code = ms::errorCode();
+    e.text = ms::errorText();
+    std::lock_guard lock(mutex_);
+    lanes_[at]->failed = true;
+    lanes_[at]->waiting.clear();
+    events_.push_back(std::move(e));
+    room_.notify_one();
+  }
+
+  // Commits the batch, or rolls it back when the commit fails; a new batch
+  // begins when `more` may follow.
+  bool commit(Lane& lane, size_t at, bool more) {
+    const long batch = lane.pending;
+    lane.pending = 0;
+    if (!lane.file->commit()) {
+      postFailure(at);
+      lane.file->rollback();
+      post(WriteEvent::of(WriteEvent::Kind::RolledBack, at, batch));
+      return false;
+    }
+    if (batch > 0) post(WriteEvent::of(WriteEvent::Kind::Committed, at, batch));
+    if (more && !lane.file->begin()) {
+      postFailure(at);
+      return false;
+    }
+    return true;
+  }
+
+  bool add(Lane& lane, size_t at, const store::Message& message) {
+    switch (lane.file->add(message, skipDuplicates_)) {
+      case store::MessageFile::AddResult::Duplicate:
+        post(WriteEvent::of(WriteEvent::Kind::Duplicate, at));
+        return true;
+      case store::MessageFile::AddResult::Failed:
+        postFailure(at);
+        return false;
+      case store::MessageFile::AddResult::Added:
+        break;
+    }
+    post(WriteEvent::of(WriteEvent::Kind::Added, at));
+    return ++lane.pending < CommitEvery || commit(lane, at, true);
+  }
+
+  // The lane's thread: its messages in order until the run ends, then the
+  // last commit, which ends the batch even when it is empty.
+  void work(Lane& lane, size_t at) {
+    bool ok = true;
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      lane.work.wait(lock, [&] { return !lane.waiting.empty() || ending_ != Ending::No; });
+      if (lane.waiting.empty()) break;
+      store::Message message = std::move(lane.waiting.front());
+      lane.waiting.pop_front();
+      room_.notify_one();
+      lock.unlock();
+      if (!(ok = add(lane, at, message))) break;
+    }
+    if (ok || lane.pending > 0) commit(lane, at, false);
+  }
+
+  const bool skipDuplicates_;
+  std::mutex mutex_;
+  std::condition_variable room_;  // the screen's thread waits here
+  std::vector<std::unique_ptr<Lane>> lanes_;
+  std::vector<WriteEvent> events_;
+  Ending ending_ = Ending::No;
+};
+
 class PacketReader {
  public:
   PacketReader(store::MailStore& store, const std::string& folder, const ImportOptions& options,
                ImportProgress& progress)
-      : store_(store), folder_(folder), options_(options), progress_(progress) {}
+      : store_(store), folder_(folder), options_(options), progress_(progress),
+        writers_(options.skipDuplicates), report_([this](const WriteEvent& e) { tell(e); }) {}
 
   PacketResult run();
 
  private:
   struct Target {
     store::Conference conference;
-    store::MessageFile* file = nullptr;
-    long pending = 0;  // added since the last commit
+    size_t lane = 0;
     long storedHere = 0;
   };
 
   bool readControlFile();
   Target* targetFor(long listedNumber);
   void storeMessages(ScanQueue& scanned);
-  bool storeScanned(const Scanned& item);
-  bool storeMessage(Target& target, const store::Message& message);
-  bool commit(Target& target);
-  bool commitAll();
-  void storeFailed();
+  bool storeScanned(Scanned& item);
+  void tell(const WriteEvent& e);
+  void recountTargets();
+  void storeFailed(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
   store::MailStore& store_;
@@ -370,6 +562,9 @@ class PacketReader {
   Indexes indexes_;
   std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
   std::map<long, Target> targets_;
+  std::vector<Target*> byLane_;
+  Writers writers_;
+  const Writers::Report report_;
   Target* current_ = nullptr;
   bool reportedBad_ = false;
   bool reportedShort_ = false;
@@ -392,7 +587,7 @@ bool PacketReader::readControlFile() {
   }
   auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
   if (!board) {
-    storeFailed();
+    storeFailed(ms::errorCode(), ms::errorText());
     return false;
   }
   board_ = *board;
@@ -408,20 +603,21 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (!file || !file->begin()) {
-    storeFailed();
+    storeFailed(ms::errorCode(), ms::errorText());
     return nullptr;
   }
   Target& t = targets_[listedNumber];
   t.conference = *conference;
-  t.file = file;
+  t.lane = writers_.addLane(*file);
+  byLane_.push_back(&t);
   return &t;
 }
 
-void PacketReader::storeFailed() {
+void PacketReader::storeFailed(int code, const std::string& text) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
-  progress_.notice("Failed to add record to database", "Error " + std::to_string(ms::errorCode()) + ": " +
-                   ms::errorText(), "The import stops here");
+  progress_.notice("Failed to add record to database", "Error " + std::to_string(code) + ": " + text,
+                   "The import stops here");
 }
 
 void PacketReader::reportBadMessage(long block, const std::string& why) {
@@ -431,60 +627,30 @@ void PacketReader::reportBadMessage(long block, const std::string& why) {
   progress_.notice("Message at block " + std::to_string(block), why, "Other such messages are skipped");
 }
 
-bool PacketReader::commit(Target& t) {
-  if (t.pending == 0) return true;
-  if (!t.file->commit()) {
-    t.file->rollback();
-    added_ -= t.pending;
-    t.storedHere -= t.pending;
-    t.pending = 0;
-    storeFailed();
-    return false;
-  }
-  result_.stored += t.pending;
-  t.pending = 0;
-  return t.file->begin();
-}
-
-bool PacketReader::commitAll() {
-  bool ok = true;
-  for (auto& [number, t] : targets_) {
-    if (!ok) {
-      t.file->rollback();
-      added_ -= t.pending;
-      t.pending = 0;
-      continue;
-    }
-    ok = commit(t);
-    t.file->commit();  // ends the transaction begun after the batch
-    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
-  }
-  return ok;
-}
-
-bool PacketReader::storeMessage(Target& t, const store::Message& m) {
-  switch (t.file->add(m, options_.skipDuplicates)) {
-    case store::MessageFile::AddResult::Duplicate:
-      ++result_.duplicates;
-      return true;
-    case store::MessageFile::AddResult::Failed:
-      storeFailed();
-      return false;
-    case store::MessageFile::AddResult::Added:
+// Counts what a writer did and tells the screen, on the screen's thread.
+void PacketReader::tell(const WriteEvent& e) {
+  Target& t = *byLane_[e.lane];
+  switch (e.kind) {
+    case WriteEvent::Kind::Added:
+      ++added_;
+      ++t.storedHere;
+      if (current_ != &t) {
+        current_ = &t;
+        progress_.conferenceStarted(t.conference.name);
+      }
+      progress_.messageStored(t.storedHere, added_);
       break;
+    case WriteEvent::Kind::Duplicate: ++result_.duplicates; break;
+    case WriteEvent::Kind::Committed: result_.stored += e.count; break;
+    case WriteEvent::Kind::RolledBack:
+      added_ -= e.count;
+      t.storedHere -= e.count;
+      break;
+    case WriteEvent::Kind::Failed: storeFailed(e.code, e.text); break;
   }
-  ++added_;
-  ++t.pending;
-  ++t.storedHere;
-  if (current_ != &t) {
-    current_ = &t;
-    progress_.conferenceStarted(t.conference.name);
-  }
-  progress_.messageStored(t.storedHere, added_);
-  return t.pending < CommitEvery || commit(t);
 }
 
-bool PacketReader::storeScanned(const Scanned& item) {
+bool PacketReader::storeScanned(Scanned& item) {
   if (!item.problem.empty()) {
     reportBadMessage(item.block, item.problem);
     return true;
@@ -496,14 +662,17 @@ bool PacketReader::storeScanned(const Scanned& item) {
     progress_.notice("The last block of MESSAGES.DAT is short:", "its message was stored as far",
                      "as it goes");
   }
-  return storeMessage(*target, item.message);
+  return writers_.hand(target->lane, std::move(item.message), report_) &&
+         result_.outcome != PacketOutcome::StoreFailed;
 }
 
-// Stores what the scan hands on, in its order, until the scan ends, the
-// user stops the run or the store fails.
+// Hands what the scan finds to the writers, in its order, until the scan
+// ends, the user stops the run or the store fails.
 void PacketReader::storeMessages(ScanQueue& scanned) {
   for (std::deque<Scanned> items; !(items = scanned.take()).empty();) {
-    for (const Scanned& item : items) {
+    for (Scanned& item : items) {
+      writers_.tell(report_);
+      if (result_.outcome == PacketOutcome::StoreFailed) return;
       if (progress_.stopRequested()) {
         result_.outcome = PacketOutcome::Stopped;
         return;
@@ -511,6 +680,11 @@ void PacketReader::storeMessages(ScanQueue& scanned) {
       if (!storeScanned(item)) return;
     }
   }
+}
+
+void PacketReader::recountTargets() {
+  for (auto& [number, t] : targets_)
+    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
 }
 
 PacketResult PacketReader::run() {
@@ -543,7 +717,12 @@ PacketResult PacketReader::run() {
     storeMessages(scanned);
   }
   std::fclose(messages);
-  commitAll();
+  // A stop keeps what was handed on; a failure ends the writes at once.
+  if (result_.outcome == PacketOutcome::StoreFailed)
+    writers_.stop(report_);
+  else
+    writers_.finish(report_);
+  recountTargets();
   return result_;
 }
 
