@@ -105,25 +105,68 @@ ControlInfo readControl(const std::vector<std::string>& lines) {
   return info;
 }
 
+// The conference of every indexed header, sorted by block: a vector
+// takes a quarter of what a map would for a large packet.
+class HeaderIndex {
+ public:
+  void reserve(size_t n) { entries_.reserve(n); }
+  void add(long block, long conference) { entries_.push_back({block, conference}); }
+  // Sorts by block; where two entries name one block, the first added wins.
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.block < b.block; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.block == b.block; }),
+                   entries_.end());
+    entries_.shrink_to_fit();
+  }
+  std::optional<long> conferenceAt(long block) const {
+    auto at = after(block - 1);
+    if (at == entries_.end() || at->block != block) return std::nullopt;
+    return at->conference;
+  }
+  // The first indexed header past `block`.
+  std::optional<long> nextAfter(long block) const {
+    auto at = after(block);
+    if (at == entries_.end()) return std::nullopt;
+    return at->block;
+  }
+
+ private:
+  struct Entry {
+    long block, conference;
+  };
+  std::vector<Entry>::const_iterator after(long block) const {
+    return std::upper_bound(entries_.begin(), entries_.end(), block,
+                            [](long b, const Entry& e) { return b < e.block; });
+  }
+  std::vector<Entry> entries_;
+};
+
 struct Indexes {
-  std::map<long, long> conferenceAt;  // block number of a header: its conference
-  std::set<long> indexed;             // conferences that have an index file
+  HeaderIndex conferenceAt;  // block number of a header: its conference
+  std::set<long> indexed;    // conferences that have an index file
 };
 
 Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
   Indexes result;
-  auto& conferenceAt = result.conferenceAt;
+  std::vector<std::pair<long, std::string>> files;
+  size_t entries = 0;
   for (const ListedConference& c : info.conferences) {
     if (c.number < 0 || c.number > 65535) continue;
     auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
     if (!data) continue;
     result.indexed.insert(c.number);
-    for (size_t at = 0; at + 5 <= data->size(); at += 5) {
-      const auto* entry = reinterpret_cast<const unsigned char*>(data->data() + at);
-      const long block = qwk::blockFromMbf(entry);
-      if (block > 1) conferenceAt.emplace(block, c.number);
-    }
+    entries += data->size() / 5;
+    files.emplace_back(c.number, std::move(*data));
   }
+  result.conferenceAt.reserve(entries);
+  for (const auto& [number, data] : files)
+    for (size_t at = 0; at + 5 <= data.size(); at += 5) {
+      const long block = qwk::blockFromMbf(reinterpret_cast<const unsigned char*>(data.data() + at));
+      if (block > 1) result.conferenceAt.add(block, number);
+    }
+  result.conferenceAt.seal();
   return result;
 }
 
@@ -240,10 +283,9 @@ class MessageScan {
   // conference has no index file: packets leave some out. Where the index
   // exists, such headers are not messages (polls, for one).
   const ListedConference* conferenceOf(long block, const ms::packet::PacketHeader& h) const {
-    auto at = plan_.indexes.conferenceAt.find(block);
-    if (at == plan_.indexes.conferenceAt.end() && plan_.indexes.indexed.count(h.conference))
-      return nullptr;
-    const long number = at != plan_.indexes.conferenceAt.end() ? at->second : long(h.conference);
+    const std::optional<long> indexed = plan_.indexes.conferenceAt.conferenceAt(block);
+    if (!indexed && plan_.indexes.indexed.count(h.conference)) return nullptr;
+    const long number = indexed ? *indexed : long(h.conference);
     for (const ListedConference& c : plan_.control.conferences)
       if (c.number == number) return &c;
     return nullptr;
@@ -262,9 +304,9 @@ class MessageScan {
         if (!out_.push(bad(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file")))
           return;
         // Go on at the next header an index points to.
-        auto next = plan_.indexes.conferenceAt.upper_bound(at);
-        if (next == plan_.indexes.conferenceAt.end()) return;
-        at = next->first;
+        const std::optional<long> next = plan_.indexes.conferenceAt.nextAfter(at);
+        if (!next) return;
+        at = *next;
         continue;
       }
       const ListedConference* listed = conferenceOf(at, h);
