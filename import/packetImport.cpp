@@ -603,7 +603,8 @@ class PacketReader {
   store::Board board_;
   Indexes indexes_;
   std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
-  std::map<long, Target> targets_;
+  std::map<long, Target> targets_;  // by the store's conference number
+  std::map<long, Target*> byListed_;
   std::vector<Target*> byLane_;
   Writers writers_;
   const Writers::Report report_;
@@ -637,22 +638,27 @@ bool PacketReader::readControlFile() {
 }
 
 PacketReader::Target* PacketReader::targetFor(long listedNumber) {
-  auto found = targets_.find(listedNumber);
-  if (found != targets_.end()) return &found->second;
+  auto found = byListed_.find(listedNumber);
+  if (found != byListed_.end()) return found->second;
   const auto listed = std::find_if(control_.conferences.begin(), control_.conferences.end(),
                                    [&](const ListedConference& c) { return c.number == listedNumber; });
   if (listed == control_.conferences.end()) return nullptr;
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  if (conference) {
+    // Names that differ only in case are one conference: one file, one writer.
+    auto same = targets_.find(conference->number);
+    if (same != targets_.end()) return byListed_[listedNumber] = &same->second;
+  }
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (!file || !file->begin()) {
     storeFailed(ms::errorCode(), ms::errorText());
     return nullptr;
   }
-  Target& t = targets_[listedNumber];
+  Target& t = targets_[conference->number];
   t.conference = *conference;
   t.lane = writers_.addLane(*file);
   byLane_.push_back(&t);
-  return &t;
+  return byListed_[listedNumber] = &t;
 }
 
 void PacketReader::storeFailed(int code, const std::string& text) {

@@ -109,6 +109,22 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   EXPECT_EQ(store->conferences().size(), 3u);
 }
 
+// Two listed names that differ only in case are one conference of the
+// store: its messages go to one file, through one writer, in packet order.
+TEST_F(ImportTest, NamesThatDifferInCaseShareOneFile) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "Chat"}, TestConference{1, "CHAT"}};
+  for (int i = 0; i < 40; ++i)
+    p.messages.push_back(message(i % 2, "Message " + std::to_string(i), "x", "01-01-94"));
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 40)});
+  ASSERT_EQ(store->conferences().size(), 1u);
+  EXPECT_EQ(store->conferences()[0].total, 40);
+  const std::vector<Stored> stored = messages(1);
+  ASSERT_EQ(stored.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(stored[size_t(i)].subject(), "Message " + std::to_string(i));
+}
+
 TEST_F(ImportTest, ALongMessageIsOneMessageWithEveryLine) {
   // 200 lines end exactly where a record of old ended.
   for (int count : {200, 201, 1000}) {
