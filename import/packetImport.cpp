@@ -440,7 +440,7 @@ class Writers {
       room_.wait(lock);
     }
     l.waiting.push_back(std::move(message));
-    l.work.notify_one();
+    if (l.waiting.size() == 1) l.work.notify_one();  // a writer waits only when it has none
     return true;
   }
 
@@ -496,7 +496,6 @@ class Writers {
   void post(WriteEvent e) {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(e));
-    room_.notify_one();
   }
 
   void postFailure(size_t at) {
@@ -554,7 +553,9 @@ class Writers {
       if (lane.waiting.empty()) break;
       store::Message message = std::move(lane.waiting.front());
       lane.waiting.pop_front();
-      room_.notify_one();
+      // The screen's thread waits only for a full lane: woken once it is
+      // half empty, it hands on several messages a wake.
+      if (lane.waiting.size() == Capacity / 2) room_.notify_one();
       lock.unlock();
       if (!(ok = add(lane, at, message))) break;
     }
