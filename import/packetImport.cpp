@@ -403,8 +403,10 @@ struct WriteEvent {
 class Writers {
  public:
   // Messages waiting per file: enough to keep its writer busy, few enough
-  // that a stop takes effect at once.
+  // that a stop takes effect at once; and in all, so that a packet of many
+  // conferences keeps memory flat too.
   static constexpr size_t Capacity = 32;
+  static constexpr size_t TotalCapacity = 256;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -436,10 +438,11 @@ class Writers {
     for (;;) {
       tellLocked(lock, report);
       if (l.failed || ending_ != Ending::No) return false;
-      if (l.waiting.size() < Capacity) break;
+      if (l.waiting.size() < Capacity && waitingInAll_ < TotalCapacity) break;
       room_.wait(lock);
     }
     l.waiting.push_back(std::move(message));
+    ++waitingInAll_;
     if (l.waiting.size() == 1) l.work.notify_one();  // a writer waits only when it has none
     return true;
   }
@@ -471,7 +474,7 @@ class Writers {
     std::lock_guard lock(mutex_);
     if (ending_ == Ending::No || how == Ending::Drop) ending_ = how;
     if (how == Ending::Drop)
-      for (auto& lane : lanes_) lane->waiting.clear();
+      for (auto& lane : lanes_) drop(*lane);
     for (auto& lane : lanes_) lane->work.notify_one();
   }
 
@@ -493,6 +496,11 @@ class Writers {
     }
   }
 
+  void drop(Lane& lane) {
+    waitingInAll_ -= lane.waiting.size();
+    lane.waiting.clear();
+  }
+
   void post(WriteEvent e) {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(e));
@@ -504,7 +512,7 @@ class Writers {
     e.text = ms::errorText();
     std::lock_guard lock(mutex_);
     lanes_[at]->failed = true;
-    lanes_[at]->waiting.clear();
+    drop(*lanes_[at]);
     events_.push_back(std::move(e));
     room_.notify_one();
   }
@@ -553,9 +561,11 @@ class Writers {
       if (lane.waiting.empty()) break;
       store::Message message = std::move(lane.waiting.front());
       lane.waiting.pop_front();
-      // The screen's thread waits only for a full lane: woken once it is
-      // half empty, it hands on several messages a wake.
-      if (lane.waiting.size() == Capacity / 2) room_.notify_one();
+      --waitingInAll_;
+      // The screen's thread waits only while a lane or all are full: woken
+      // once that is half empty, it hands on several messages a wake.
+      if (lane.waiting.size() == Capacity / 2 || waitingInAll_ == TotalCapacity / 2)
+        room_.notify_one();
       lock.unlock();
       if (!(ok = add(lane, at, message))) break;
     }
@@ -567,6 +577,7 @@ class Writers {
   std::condition_variable room_;  // the screen's thread waits here
   std::vector<std::unique_ptr<Lane>> lanes_;
   std::vector<WriteEvent> events_;
+  size_t waitingInAll_ = 0;
   Ending ending_ = Ending::No;
 };
 
