@@ -180,13 +180,14 @@ struct Scanned {
   bool shortLastBlock = false;  // the message ends in the file's short last block
 };
 
-// Scanned messages on their way from the reading thread to the writing
-// one, a bounded number at a time so that memory stays flat.
+// Scanned messages on their way from the reading thread to the screen's,
+// which hands them to the writers, a bounded number at a time so that
+// memory stays flat.
 class ScanQueue {
  public:
   static constexpr size_t Capacity = 256;
 
-  // False once the writer has gone.
+  // False once the screen's thread has gone.
   bool push(Scanned&& item) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return items_.size() < Capacity || abandoned_; });

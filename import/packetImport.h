@@ -1,6 +1,6 @@
 // Reading one unpacked packet into the mail store, with no screen: the
-// caller hears of progress and problems through an ImportProgress and gets
-// the counts back.
+// caller hears of progress and problems through an ImportProgress, always
+// on its own thread, and gets the counts back.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,7 +25,8 @@ class ImportProgress {
   // A problem the user is told of (three lines of the notice box).
   virtual void notice(const std::string& /*line1*/, const std::string& /*line2*/,
                       const std::string& /*line3*/) {}
-  // Asked between messages: true ends the run after the message stored last.
+  // Asked between messages: true ends the run once the messages already
+  // handed to the writers (a few per conference) are stored.
   virtual bool stopRequested() { return false; }
 };
 
