@@ -43,7 +43,7 @@ class TagFilesTest : public ImportTest {
     for (int k : keys) term->keys({k});
     ms::Queue<std::string> q;
     q.append("left from before");
-    TagFilesScreen(q);
+    tagPackets(q);
     std::vector<std::string> out;
     for (size_t i = 1; i <= q.count(); ++i) out.push_back(q[i]);
     return out;
