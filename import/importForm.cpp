@@ -16,7 +16,7 @@ constexpr long PollEvery = 64;
 // throttled refresh).
 constexpr long DrawEvery = 50;
 // Besides Esc, for terminals where Esc is slow to arrive.
-constexpr int StopKey = ms::KeyAltA + ('S' - 'A');
+constexpr int StopKey = ms::altKey('S');
 // What the bundled decompressor exits with when a limit stopped it.
 constexpr int UnpackLimitExit = 3;
 

@@ -61,8 +61,6 @@ constexpr KeyBarEntry KeyBar[] = {
     {" D raw ", 71, 'D'},
 };
 
-int altKey(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 // What the form shows of the message in the record buffer, and its own
 // copies of what the record packs out of alignment or keeps as a string.
 struct FormView {
@@ -182,7 +180,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       ms::buttonField(23, 64, "  &Cancel  ", ButtonColors, ms::KeyEsc),
   };
   for (const KeyBarEntry& k : KeyBar)
-    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, altKey(k.letter)));
+    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;

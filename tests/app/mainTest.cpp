@@ -12,8 +12,6 @@ namespace {
 
 using apptest::AppTest;
 
-std::string cwd() { return std::filesystem::current_path().string(); }
-
 // A menu item shown highlighted on row 1: its hot (first) letter in 0Eh,
 // the rest in 07h.
 bool itemLit(const ms::Grid& g, const std::string& item) {
@@ -110,7 +108,7 @@ TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
 }
 
 TEST_F(AppTest, EscInTheMenuEndsMainAsExitDoes) {
-  for (int key : {static_cast<int>(ms::KeyEsc), static_cast<int>('x'), ms::KeyAltA + ('X' - 'A')}) {
+  for (int key : {static_cast<int>(ms::KeyEsc), static_cast<int>('x'), ms::altKey('X')}) {
     SCOPED_TRACE(key);
     term->script.clear();
     ms::ui::clearScreen(0x07);

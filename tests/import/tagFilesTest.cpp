@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int AltN = ms::KeyAltA + ('N' - 'A');
-constexpr int AltO = ms::KeyAltA + ('O' - 'A');
-constexpr int AltM = ms::KeyAltA + ('M' - 'A');
+constexpr int AltN = ms::altKey('N');
+constexpr int AltO = ms::altKey('O');
+constexpr int AltM = ms::altKey('M');
 
 // mail/ holds packets and other files, mail/sub/ one more packet.
 class TagFilesTest : public ImportTest {

@@ -50,16 +50,16 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
     const char* text;
     bool asked;
   } cases[] = {
-      {"Ok unchanged, new", "*", {alt('O')}, true, "Hello world", false},
-      {"Ok unchanged, read", " ", {alt('O')}, false, "Hello world", false},
-      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', alt('O')}, false, "Hello world", false},
-      {"changed, Yes", "*", {'X', alt('O'), yes}, true, "XHello world", true},
-      {"changed, Yes, read", " ", {'X', alt('O'), yes}, true, "XHello world", true},
-      {"changed, No, new", "*", {'X', alt('O'), no}, true, "Hello world", true},
-      {"changed, No, read", " ", {'X', alt('O'), no}, false, "Hello world", true},
-      {"Cancel", "*", {'X', alt('C')}, false, "Hello world", false},
+      {"Ok unchanged, new", "*", {ms::altKey('O')}, true, "Hello world", false},
+      {"Ok unchanged, read", " ", {ms::altKey('O')}, false, "Hello world", false},
+      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
+      {"changed, Yes", "*", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
+      {"changed, Yes, read", " ", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
+      {"changed, No, new", "*", {'X', ms::altKey('O'), no}, true, "Hello world", true},
+      {"changed, No, read", " ", {'X', ms::altKey('O'), no}, false, "Hello world", true},
+      {"Cancel", "*", {'X', ms::altKey('C')}, false, "Hello world", false},
       {"Esc in the text", "*", {'X', KeyEsc}, false, "Hello world", false},
-      {"Tag, Print and Untag do nothing", "*", {alt('T'), alt('P'), alt('U'), KeyEnter, alt('C')}, false,
+      {"Tag, Print and Untag do nothing", "*", {ms::altKey('T'), ms::altKey('P'), ms::altKey('U'), KeyEnter, ms::altKey('C')}, false,
        "Hello world", false},
   };
   // The lock is never let go while the form waits: wait a tenth of a
@@ -86,7 +86,7 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
 
 TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
   openOn("*");
-  term->keys({alt('C')});
+  term->keys({ms::altKey('C')});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   file().file().put();
@@ -95,7 +95,7 @@ TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
 
 TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {
   openOn(" ");
-  term->keys({'X', alt('O'), KeyEsc});
+  term->keys({'X', ms::altKey('O'), KeyEsc});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   EXPECT_EQ(text::clip(file().memo()), "Hello world");
@@ -217,7 +217,7 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
       ASSERT_TRUE(lock.locked());
       // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
       // Enter on Cancel, which has the focus, leaves.
-      term->keys({alt('O'), KeyEnter, alt('O'), KeyTab, 'X', KeyEnter});
+      term->keys({ms::altKey('O'), KeyEnter, ms::altKey('O'), KeyTab, 'X', KeyEnter});
       ui::setKeyCode(c.request);
       reading::messageForm(session());
     }
