@@ -1,4 +1,4 @@
-// Main's directories, the configuration loaded at start, the menu loop.
+// The main screen: its folders, the configuration loaded at start, the menu loop.
 #include <cstring>
 #include <filesystem>
 
@@ -52,7 +52,7 @@ store::Settings storedSettings(const std::string& folder) {
 
 TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   EXPECT_EQ(term->waits.size(), 1u) << "no notice on a first start, the menu only";
   ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
@@ -79,7 +79,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   }
 
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   const store::Settings s = storedSettings(dir.path());
   EXPECT_TRUE(s.allConferences);
@@ -92,7 +92,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
 
 TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   ASSERT_FALSE(term->waits.empty());
   const ms::Grid& g = term->waits[0];
@@ -113,7 +113,7 @@ TEST_F(AppTest, EscInTheMenuEndsMainAsExitDoes) {
     term->script.clear();
     ms::ui::clearScreen(0x07);
     term->keys({key});
-    Main();
+    mainScreen();
     EXPECT_TRUE(term->script.empty());
     EXPECT_FALSE(ms::ui::menuOpen());
     // The background is closed: what lay beneath shows again.
@@ -126,7 +126,7 @@ TEST_F(AppTest, TheItemChosenLastIsHighlightedWhenTheMenuComesBack) {
   // Import, then Esc leaves the packet selection (if it shows), then Esc
   // in the menu ends the program.
   term->keys({'i', ms::KeyEsc, ms::KeyEsc});
-  Main();
+  mainScreen();
 
   ASSERT_GE(term->waits.size(), 2u);
   const ms::Grid& first = term->waits.front();

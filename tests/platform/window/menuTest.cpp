@@ -11,7 +11,6 @@ MenuDecl mainMenu() {
   MenuDecl m;
   m.items = {"Read", "Import", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
-  m.items_ = {0x70, 0x07, 0x78, 0x7E, 0x0E};
   return m;
 }
 
