@@ -212,8 +212,6 @@ bool makeDirectory(const std::string& path) {
   return ::mkdir(creationPath(path).c_str(), 0777) == 0;
 }
 
-bool removeDirectory(const std::string& path) { return ::rmdir(resolveOrKeep(path).c_str()) == 0; }
-
 bool deleteFile(const std::string& path) { return ::unlink(resolveOrKeep(path).c_str()) == 0; }
 
 std::string findCaseInsensitive(const std::string& name) { return resolveOrKeep(name); }

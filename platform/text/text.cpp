@@ -232,12 +232,6 @@ long dateFromMonthDayYear(std::string_view mmddyy) {
   return dateFrom(t.size() == 8 ? fullYear(yy) : yy, mm, dd);
 }
 
-// A date that is not a valid date (0) is kept as "000000": the field stays
-// six digits and such messages sort before every dated one.
-std::string dateToYymmdd(long date) {
-  return date <= 0 ? std::string("000000") : format(date, "d11");
-}
-
 // "hh:mm" with one or two digits for the hours; 0 when not a time of day.
 long timeFromHoursMinutes(std::string_view hhmm) {
   const std::string t = trim(hhmm);

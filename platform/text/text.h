@@ -43,7 +43,6 @@ size_t pictureWidth(std::string_view picture);
 // Dates are day numbers (days since 1800-12-28, 0 = no date) and times are
 // standard times (hundredths of a second since midnight plus one).
 long dateFromMonthDayYear(std::string_view mmddyy);  // "03-25-94" or "03/25/94"; 0 if invalid
-std::string dateToYymmdd(long date);                 // "940325"; "000000" for no date
 long timeFromHoursMinutes(std::string_view hhmm);    // "12:34" -> 4524001; 0 if invalid
 std::string timeToHoursMinutes(long time);           // "12:34"; blanks for no time
 

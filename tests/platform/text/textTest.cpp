@@ -104,7 +104,7 @@ TEST(Pictures, DatesAsDayNumbers) {
   EXPECT_EQ(format(0L, "d1"), "        ");
 }
 
-TEST(Pictures, HeaderDateToStoredDate) {
+TEST(Pictures, MonthDayYearAsYymmdd) {
   struct Case {
     const char* header;
     const char* stored;
@@ -112,12 +112,12 @@ TEST(Pictures, HeaderDateToStoredDate) {
       {"03-25-94", "940325"}, {"12-31-99", "991231"}, {"01-01-00", "000101"},
       {"02-29-00", "000229"},  // 2000 is a leap year
       {"03/25/94", "940325"}, {"03-25-1994", "940325"},
-      // Not a date: kept as six zeros, sorting before every real date.
-      {"02-29-99", "000000"}, {"13-45-94", "000000"}, {"00-10-94", "000000"},
-      {"        ", "000000"}, {"3-25-94", "000000"}, {"03-25-9x", "000000"},
+      // Not a date: no day number, shown blank.
+      {"02-29-99", "      "}, {"13-45-94", "      "}, {"00-10-94", "      "},
+      {"        ", "      "}, {"3-25-94", "      "}, {"03-25-9x", "      "},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(dateToYymmdd(dateFromMonthDayYear(c.header)), c.stored) << c.header;
+    EXPECT_EQ(format(dateFromMonthDayYear(c.header), "d11"), c.stored) << c.header;
 }
 
 TEST(Pictures, TwoDigitYearsReadBackAsTheSameYear) {
@@ -127,7 +127,7 @@ TEST(Pictures, TwoDigitYearsReadBackAsTheSameYear) {
     std::snprintf(ymd, sizeof ymd, "%02d0715", yy);
     const long date = dateFromMonthDayYear(mdy);
     ASSERT_NE(date, 0) << mdy;
-    EXPECT_EQ(dateToYymmdd(date), ymd);
+    EXPECT_EQ(format(date, "d11"), ymd);
     EXPECT_EQ(deformat(ymd, "d11"), date);
     EXPECT_EQ(format(date, "d1"), std::string(mdy).replace(2, 1, "/").replace(5, 1, "/"));
   }
