@@ -224,7 +224,7 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
     EXPECT_TRUE(term->script.empty()) << c.line1;
     ASSERT_FALSE(term->waits.empty()) << c.line1;
     EXPECT_TRUE(shown(c.line1)) << c.line1 << "\n" << dumpText(term->waits.back());
-    EXPECT_TRUE(shown("The file: qwk could not be updated")) << c.line1;
+    EXPECT_TRUE(shown("The file qwk4001 could not be updated")) << c.line1;
     EXPECT_TRUE(shown("Code 5: Access Denied")) << c.line1;
     const Grid& last = term->waits.back();
     EXPECT_EQ(last.at(23, 6).attr, 0x18) << c.line1;   // Ok disabled
