@@ -14,7 +14,7 @@ namespace {
 enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, OkButton, CancelButton };
 
 constexpr size_t TextRows = 15;
-// Room to write in: the text grows by this many blank lines at a time.
+// Room to write in: the editor offers this many blank lines after the text.
 constexpr size_t SpareLines = 200;
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;

@@ -85,7 +85,7 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
 TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherProgramReadsEndTheProgramWith46) {
   mstest::TempDir dir;
   ASSERT_EQ(firstRun(dir.path()), 0);
-  // This test is the other station: it reads the file, so the rebuild,
+  // This test is the other program: it reads the file, so the rebuild,
   // which needs the file to itself, is refused.
   store::CfgRecord cfg{};
   const std::string name = dir / "qwk4cfg";

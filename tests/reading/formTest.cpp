@@ -145,7 +145,7 @@ TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
   EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 1u);
 }
 
-// Another station holding the write lock of the message file for as long as
+// Another program holding the write lock of the message file for as long as
 // the object lives.
 class WriteLock {
  public:
