@@ -59,6 +59,26 @@ TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
 }
 
+// The fields show 40 and 60 characters: a longer name or subject left
+// alone is kept whole, one edited is what the field holds.
+TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) {
+  message.from = "ROBERT SMITH OF THE VERY LONG NAMES SOCIETY, LONDON";
+  message.subject = std::string("Minutes of the meeting of the committee on the ") +
+                    "spring fair, with the treasurer's report";
+  store::Reply draft = replies::replyTo(store, conference, message);
+  // Through both fields without a change.
+  EXPECT_TRUE(edit(draft, {ms::altKey('T'), ms::altKey('S'), ms::altKey('O')})) << screen();
+  auto saved = store.reply(draft.number);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->to, message.from);
+  EXPECT_EQ(saved->subject, "Re: " + message.subject);
+
+  // An edit within the shown part takes the field's text.
+  term.keys({ms::altKey('S'), ms::KeyHome}).keys({ms::KeyDel, ms::KeyDel, ms::KeyDel, ms::KeyDel});
+  EXPECT_TRUE(edit(draft, {ms::KeyEnter, ms::altKey('O')})) << screen();
+  EXPECT_EQ(store.reply(draft.number)->subject, ("Re: " + message.subject).substr(4, 56));
+}
+
 TEST_F(ReplyFormTest, TheFromFieldRenamesTheCallerOnTheBoard) {
   store::Reply draft = replies::replyTo(store, conference, message);
   term.keys({ms::altKey('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
