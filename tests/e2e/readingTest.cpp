@@ -39,27 +39,6 @@ mstest::TestPacket threeConferences() {
   return p;
 }
 
-// Imports the packets of the start directory through the Import menu.
-void importAll(mstest::PtyProgram& p, int messages) {
-  p.sendText("i");
-  ASSERT_TRUE(p.waitForAnywhere("Tag Files for Processing")) << p.screenText();
-  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
-  p.sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
-      << p.screenText();
-  p.sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
-  if (p.text(9, 10, 3) == "[ ]") {
-    p.sendKey(ms::altKey('A'));
-    ASSERT_TRUE(p.waitFor([&] { return p.text(9, 10, 3) != "[ ]"; })) << p.screenText();
-  }
-  p.sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p.waitForAnywhere(std::to_string(messages) + " messages were imported", 15000))
-      << p.screenText();
-  p.sendKey(ms::KeyEnter);
-  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
-}
-
 std::unique_ptr<mstest::PtyProgram> startWithMail(const mstest::TempDir& dir, const mstest::TestPacket& packet,
                                                   int messages) {
   mstest::writePacketZip(packet, dir / "mail.qwk");

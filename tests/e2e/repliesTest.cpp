@@ -29,26 +29,10 @@ void writePacket(const std::string& path) {
   mstest::writePacketZip(packet, path);
 }
 
-void importAll(mstest::PtyProgram& p) {
-  p.sendText("i");
-  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
-  p.sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
-      << p.screenText();
-  p.sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
-  if (p.text(9, 11, 1) != "X") p.sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p.waitForText(9, 11, "X")) << p.screenText();
-  p.sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p.waitForAnywhere("2 messages were imported", 15000)) << p.screenText();
-  p.sendKey(ms::KeyEnter);
-  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
-}
-
 // Imports the packet and opens its newest message.
 void openMessage(mstest::PtyProgram& p) {
   ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
-  ASSERT_NO_FATAL_FAILURE(importAll(p));
+  ASSERT_NO_FATAL_FAILURE(importAll(p, 2));
   p.sendText("r");
   ASSERT_TRUE(p.waitForAnywhere("CLARION")) << p.screenText();
   p.sendKey(ms::KeyEnter);
