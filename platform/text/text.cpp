@@ -251,7 +251,7 @@ std::string timeToHoursMinutes(long time) {
 
 // The whole text, blanks aside, must be a decimal number with an optional
 // sign and fraction; anything else ("1a", "", "-") is 0. Halves round away
-// from zero; values beyond a LONG are held at its limits.
+// from zero; values beyond 32 bits are held at their limits.
 long toNumber(std::string_view s) {
   auto blankChar = [](char c) { return isPadding(c) || c == '\t'; };
   while (!s.empty() && blankChar(s.front())) s.remove_prefix(1);

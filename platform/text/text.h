@@ -41,13 +41,13 @@ long deformat(std::string_view s, std::string_view picture);
 size_t pictureWidth(std::string_view picture);
 
 // Dates are day numbers (days since 1800-12-28, 0 = no date) and times are
-// standard times (hundredths of a second since midnight plus one).
+// times of day (hundredths of a second since midnight plus one).
 long dateFromMonthDayYear(std::string_view mmddyy);  // "03-25-94" or "03/25/94"; 0 if invalid
 long timeFromHoursMinutes(std::string_view hhmm);    // "12:34" -> 4524001; 0 if invalid
 std::string timeToHoursMinutes(long time);           // "12:34"; blanks for no time
 
 // Decimal value of numeric text, blanks ignored, rounded; 0 when not a number.
-// The whole text must be the number: "1a" is 0. Held at the limits of a LONG.
+// The whole text must be the number: "1a" is 0. Held within 32 bits.
 long toNumber(std::string_view s);
 
 }  // namespace ms::text

@@ -159,7 +159,7 @@ TEST(Text, ToNumber) {
       {"2.5", 3}, {"-2.5", -3}, {"2.4", 2}, {".5", 1}, {"0\0\0"s, 0},
       // Not a number as a whole: 0.
       {"1a", 0}, {"a1", 0}, {"1 2", 0}, {"", 0}, {"-", 0}, {".", 0}, {"  ", 0},
-      // Held at the limits of a LONG.
+      // Held within 32 bits.
       {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(toNumber(c.text), c.value) << '"' << c.text << '"';
