@@ -759,9 +759,9 @@ struct RecordFile::Impl {
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    // The import keeps a file open per conference: a small cache each keeps
-    // its memory flat however large the packet. A larger one spills fewer
-    // dirty pages to the log mid-batch, but the measured gain was 7%.
+    // A program may keep many files open and write much to each: a small
+    // cache each keeps its memory flat. A larger one spills fewer dirty
+    // pages to the log mid-batch, but the measured gain was 7%.
     exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
     // Each add runs the full-text trigger under a statement journal; kept
     // in memory it no longer writes tens of kilobytes to a temporary file.
