@@ -12,4 +12,4 @@ struct StartFolders {
 StartFolders startFolders(const std::string& currentDirectory);
 
 // The main screen and its menu, until Exit.
-void Main();
+void mainScreen();

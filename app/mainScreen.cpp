@@ -41,7 +41,6 @@ ms::MenuDecl menuBar() {
   ms::MenuDecl m;
   m.items = {"Read", "Import", "Search", "Re&plies", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
-  m.items_ = {0x70, 0x07, 0x78, 0x7E, 0x0E};
   return m;
 }
 
@@ -75,7 +74,7 @@ void readMail(store::MailStore& store) {
 
 }  // namespace
 
-void Main() {
+void mainScreen() {
   ms::Window background(backgroundScreen());
   const ms::MenuDecl menu = menuBar();
   background.open();

@@ -14,6 +14,6 @@ int main() {
   ms::setTerminal(ms::makeCursesTerminal());
   ms::host::atProgramExit([] { ms::terminal().restore(); });
   ms::ui::clearScreen(0x07);
-  Main();
+  mainScreen();
   ms::host::exitProgram(0);
 }

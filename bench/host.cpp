@@ -1,5 +1,5 @@
-// Figures for the host services and packet file drivers: name lookups in a
-// large directory, a file search, starting a tool, reading blocks and lines.
+// Figures for the host services: name lookups in a large directory, a file
+// search, starting a tool.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,6 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/records/dosFile.h"
-#include "platform/records/fileError.h"
 
 namespace {
 
@@ -42,37 +40,6 @@ int main() {
               }));
   std::printf("start and wait for 'true':   %8.1f us\n",
               microsEach(100, [] { ms::host::runCommand("true", ""); }));
-
-  const long blocks = 80000;  // 10 MB of 128-byte blocks
-  {
-    std::ofstream out(dir + "/MESSAGES.DAT", std::ios::binary);
-    const std::string block(128, 'm');
-    for (long i = 0; i < blocks; ++i) out << block;
-  }
-  char name[65];
-  std::snprintf(name, sizeof name, "%s/messages.dat", dir.c_str());
-  char block[128];
-  ms::DosFile messages(block, sizeof block, name);
-  messages.open(0x22);
-  std::printf("block read at a position:    %8.3f us\n", microsEach(static_cast<int>(blocks), [&, i = 0L]() mutable {
-                messages.get(128 * (i++ % blocks) + 1);
-              }));
-  messages.close();
-
-  {
-    std::ofstream out(dir + "/CONTROL.DAT", std::ios::binary);
-    for (int i = 0; i < 100000; ++i) out << "Line number " << i << " of a control file\r\n";
-  }
-  std::snprintf(name, sizeof name, "%s/control.dat", dir.c_str());
-  char line[80];
-  ms::AsciiFile control(line, sizeof line, name);
-  control.open(0x22);
-  long lines = 0;
-  const double total = microsEach(1, [&] {
-    for (control.next(); ms::errorCode() == 0; control.next()) ++lines;
-  });
-  std::printf("text line read:              %8.3f us (%ld lines)\n", total / lines, lines);
-  control.close();
 
   std::filesystem::remove_all(dir);
   return 0;

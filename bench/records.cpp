@@ -15,9 +15,9 @@
 namespace {
 
 using namespace store;
-QwkRecord QWK;
-std::string QWK_MSG;
-char QWKFileName[4096];  // the file's name, read at each open
+QwkRecord message;
+std::string memo;
+char fileName[4096];  // the file's name, read at each open
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,21 +36,21 @@ void fillMessage(std::mt19937& random, int n) {
   char date[7];
   std::snprintf(date, sizeof date, "%02u%02u%02u", unsigned(random() % 100),
                 unsigned(random() % 12 + 1), unsigned(random() % 28 + 1));
-  text(QWK.DATE, date);
-  QWK.TIME = int32_t(random() % 8640000 + 1);
-  text(QWK.SUBJECT, "Subject " + std::to_string(random() % 5000));
-  text(QWK.MSGFROM, "Sender " + std::to_string(random() % 800));
-  text(QWK.MSGTO, "Receiver " + std::to_string(random() % 800));
-  text(QWK.NEWFLAG, "*");
-  QWK.BBS = 1;
-  QWK.CONFERENCE = 1;
-  QWK.MSGNUM = n;
-  text(QWK.SORTDATE, std::string(date[0] >= '8' ? "19" : "20") + date);
-  text(QWK.FULLSUBJECT, std::string(QWK.SUBJECT, 25));
-  text(QWK.FULLFROM, std::string(QWK.MSGFROM, 25));
-  text(QWK.FULLTO, std::string(QWK.MSGTO, 25));
-  QWK_MSG.resize(2048);
-  for (int i = 0; i < 2048; ++i) QWK_MSG[i] = char('a' + (i + n) % 26);
+  text(message.DATE, date);
+  message.TIME = int32_t(random() % 8640000 + 1);
+  text(message.SUBJECT, "Subject " + std::to_string(random() % 5000));
+  text(message.MSGFROM, "Sender " + std::to_string(random() % 800));
+  text(message.MSGTO, "Receiver " + std::to_string(random() % 800));
+  text(message.NEWFLAG, "*");
+  message.BBS = 1;
+  message.CONFERENCE = 1;
+  message.MSGNUM = n;
+  text(message.SORTDATE, std::string(date[0] >= '8' ? "19" : "20") + date);
+  text(message.FULLSUBJECT, std::string(message.SUBJECT, 25));
+  text(message.FULLFROM, std::string(message.MSGFROM, 25));
+  text(message.FULLTO, std::string(message.MSGTO, 25));
+  memo.resize(2048);
+  for (int i = 0; i < 2048; ++i) memo[i] = char('a' + (i + n) % 26);
 }
 
 bool check(const char* what) {
@@ -65,20 +65,20 @@ int main() {
   char dirTemplate[] = "/tmp/mailsift-bench-XXXXXX";
   if (!mkdtemp(dirTemplate)) return 1;
   const std::string dir = dirTemplate;
-  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4001", dir.c_str());
-  ms::RecordFile QWKFile(qwkDecl(), &QWK, &QWK_MSG, QWKFileName);
+  std::snprintf(fileName, sizeof fileName, "%s/qwk4001", dir.c_str());
+  ms::RecordFile file(qwkDecl(), &message, &memo, fileName);
   std::mt19937 random(1994);
 
-  QWKFile.create();
-  QWKFile.open();
-  QWKFile.stream();
+  file.create();
+  file.open();
+  file.stream();
   if (!check("open")) return 1;
 
   constexpr int Adds = 20000, Total = 30000;
   auto start = Clock::now();
   for (int n = 1; n <= Adds; ++n) {
     fillMessage(random, n);
-    QWKFile.add();
+    file.add();
     if (!check("add")) return 1;
   }
   const double addMicros = microsSince(start) / Adds;
@@ -87,22 +87,22 @@ int main() {
   constexpr int Batch = 1000;
   start = Clock::now();
   for (int n = Adds + 1; n <= Total; n += Batch) {
-    QWKFile.begin();
+    file.begin();
     for (int i = n; i < n + Batch; ++i) {
       fillMessage(random, i);
-      QWKFile.add();
+      file.add();
     }
-    QWKFile.commit();
+    file.commit();
     if (!check("batch")) return 1;
   }
   std::printf("add in batches of %d, stream mode, same records: %.1f us average over %d\n", Batch,
               microsSince(start) / (Total - Adds), Total - Adds);
-  QWKFile.flush();
+  file.flush();
 
   constexpr int Rounds = 2000;
   start = Clock::now();
   long count = 0;
-  for (int i = 0; i < Rounds; ++i) count += QWKFile.records();
+  for (int i = 0; i < Rounds; ++i) count += file.records();
   std::printf("records() in a %ld-record file: %.1f us\n", count / Rounds,
               microsSince(start) / Rounds);
 
@@ -112,44 +112,44 @@ int main() {
     start = Clock::now();
     for (int i = 0; i < Rounds; ++i) {
       fillMessage(random, 0);
-      QWKFile.setAtValue(keys[k]);
-      QWKFile.next();
+      file.setAtValue(keys[k]);
+      file.next();
     }
     std::printf("setAtValue + next by %s in a %d-record file: %.1f us\n", keyNames[k], Total,
                 microsSince(start) / Rounds);
   }
 
   start = Clock::now();
-  QWKFile.set(QWK_BYDATE);
+  file.set(QWK_BYDATE);
   int read = 0;
-  for (QWKFile.next(); ms::errorCode() == 0; QWKFile.next()) ++read;
+  for (file.next(); ms::errorCode() == 0; file.next()) ++read;
   std::printf("reading all %d records by date: %.1f us each\n", read, microsSince(start) / read);
 
-  QWKFile.close();
+  file.close();
   start = Clock::now();
-  QWKFile.open();
+  file.open();
   std::printf("open of a %d-record file: %.1f us\n", Total, microsSince(start));
-  QWKFile.close();
+  file.close();
 
   // One packet's messages often share a date: walking equal keys.
   constexpr int Equal = 10000;
-  std::snprintf(QWKFileName, sizeof QWKFileName, "%s/qwk4002", dir.c_str());
-  QWKFile.create();
-  QWKFile.open();
-  QWKFile.stream();
+  std::snprintf(fileName, sizeof fileName, "%s/qwk4002", dir.c_str());
+  file.create();
+  file.open();
+  file.stream();
   for (int n = 1; n <= Equal; ++n) {
     fillMessage(random, n);
-    text(QWK.DATE, "940325");
-    text(QWK.SORTDATE, "19940325");
-    QWKFile.add();
+    text(message.DATE, "940325");
+    text(message.SORTDATE, "19940325");
+    file.add();
   }
   start = Clock::now();
-  QWKFile.set(QWK_BYDATE);
+  file.set(QWK_BYDATE);
   read = 0;
-  for (QWKFile.next(); ms::errorCode() == 0; QWKFile.next()) ++read;
+  for (file.next(); ms::errorCode() == 0; file.next()) ++read;
   std::printf("reading %d records of one date by date: %.1f us each\n", read,
               microsSince(start) / read);
-  QWKFile.close();
+  file.close();
   std::filesystem::remove_all(dir);
   return 0;
 }

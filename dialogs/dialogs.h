@@ -26,12 +26,12 @@ struct Tone {
 void setTone(Tone tone);
 
 // Opens a data file, creating a missing one and rebuilding damaged keys;
-// ends the program when the file can't be opened.
-void OpenDataFile(ms::RecordFile& file);
-// OpenDataFile as the mail store's opener: true when the file is open.
+// ends the program, with the error's code, when the file can't be opened.
+void openDataFile(ms::RecordFile& file);
+// openDataFile as the mail store's opener: true when the file is open.
 bool openStoreFile(ms::RecordFile& file);
 // The stop window's report of the last file error; 1 when there was one
 // (the caller then ends the program), else 0.
-int ReportFileError(const std::string& cause);
+int reportFileError(const std::string& cause);
 
 }  // namespace dialogs

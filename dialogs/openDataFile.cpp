@@ -17,12 +17,12 @@ void reportCreationFailure(const std::string& name) {
 }
 
 [[noreturn]] void reportInvalidDeclaration(const std::string& name) {
-  dialogs::notice({"Error accessing: " + name, "Code: " + std::to_string(ms::errorCode()) + " " + ms::errorText(), "Press OK to return to DOS"});
+  dialogs::notice({"Error accessing: " + name, "Code: " + std::to_string(ms::errorCode()) + " " + ms::errorText(), "Press OK to end the program"});
   ms::host::exitProgram(ms::ErrInvalidRecordDeclaration);
 }
 
 [[noreturn]] void reportCannotRepair(const std::string& name) {
-  dialogs::notice({name + " The file cannot be repaired", "while other stations are using it", "Press OK to return to DOS"});
+  dialogs::notice({name + " The file cannot be repaired", "while another program has it open", "Press OK to end the program"});
   ms::host::exitProgram(ms::ErrKeyFileMustBeRebuilt);
 }
 
@@ -50,7 +50,7 @@ void rebuildKeys(ms::RecordFile& file, const std::string& name) {
 
 }  // namespace
 
-void OpenDataFile(ms::RecordFile& file) {
+void openDataFile(ms::RecordFile& file) {
   // Every data file is in the start directory: its name alone says which.
   const std::string name = std::filesystem::path(ms::text::clip(file.name())).filename().string();
   openShared(file);
@@ -71,11 +71,13 @@ void OpenDataFile(ms::RecordFile& file) {
     default:
       break;
   }
-  if (ReportFileError(name + " File could not be opened") == 1) ms::host::exitProgram(0);
+  // The program ends with the error's code, so that a script sees it failed.
+  const int code = ms::errorCode();
+  if (reportFileError(name + " File could not be opened") == 1) ms::host::exitProgram(code);
 }
 
 bool openStoreFile(ms::RecordFile& file) {
-  OpenDataFile(file);
+  openDataFile(file);
   return file.isOpen();
 }
 

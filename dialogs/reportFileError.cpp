@@ -17,7 +17,7 @@ void append(std::string& report, const std::string& text) {
 
 }  // namespace
 
-int dialogs::ReportFileError(const std::string& cause) {
+int dialogs::reportFileError(const std::string& cause) {
   if (ms::errorCode() == ms::ErrNone) return 0;
   const int code = ms::errorCode();
   const std::string text = ms::errorText();

@@ -3,10 +3,10 @@
 // store, with no screen.
 //
 // Framing: the input is CONTROL.DAT, MESSAGES.DAT and 000.NDX separated by
-// the marker below. An input without the marker is one file, placed by its
+// FileMarker (fuzz/packetFraming.h). An input without the marker is one file, placed by its
 // shape (a whole number of 128-byte blocks: MESSAGES.DAT; of 5-byte
 // entries below 128 bytes: 000.NDX; else CONTROL.DAT), so that each seed
-// file exercises its own part. Missing parts get small well-formed ones;
+// file is read as the file it is. Missing files get small well-formed ones;
 // a missing index follows the headers' block counts, as a real one does.
 #include <stdlib.h>
 
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/packetFraming.h"
 #include "fuzz/scratch.h"
 #include "import/packetImport.h"
 #include "platform/text/text.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Marker = "\n--MAILSIFT-PART--\n";
+using fuzzsupport::FileMarker;
 
 std::string defaultControl() {
   return "Fuzz Board\r\nTown\r\n555\r\nSysop\r\n1,FUZZ\r\n01-01-94,00:00\r\nUser\r\n\r\n0\r\n1\r\n"
@@ -80,12 +81,12 @@ struct Packet {
 
 Packet split(std::string_view input) {
   Packet p;
-  std::vector<std::string> parts;
-  for (size_t at; (at = input.find(Marker)) != input.npos; input.remove_prefix(at + Marker.size()))
-    parts.emplace_back(input.substr(0, at));
-  parts.emplace_back(input);
-  if (parts.size() == 1) {
-    const std::string& only = parts[0];
+  std::vector<std::string> files;
+  for (size_t at; (at = input.find(FileMarker)) != input.npos; input.remove_prefix(at + FileMarker.size()))
+    files.emplace_back(input.substr(0, at));
+  files.emplace_back(input);
+  if (files.size() == 1) {
+    const std::string& only = files[0];
     if (!only.empty() && only.size() % 128 == 0 && only.size() >= 256) {
       p.messages = only, p.hasMessages = true;
     } else if (!only.empty() && only.size() % 5 == 0 && only.size() < 128) {
@@ -94,9 +95,9 @@ Packet split(std::string_view input) {
       p.control = only, p.hasControl = true;
     }
   } else {
-    p.control = parts[0], p.hasControl = true;
-    p.messages = parts[1], p.hasMessages = true;
-    if (parts.size() > 2) p.index = parts[2], p.hasIndex = true;
+    p.control = files[0], p.hasControl = true;
+    p.messages = files[1], p.hasMessages = true;
+    if (files.size() > 2) p.index = files[2], p.hasIndex = true;
   }
   if (!p.hasControl) p.control = defaultControl();
   if (!p.hasMessages) p.messages = defaultMessages();

@@ -6,7 +6,7 @@ namespace {
 constexpr long DirectoryNotEntered = -999;
 }
 
-long DeleteFiles(const std::string& directory, const std::string& mask) {
+long deleteFiles(const std::string& directory, const std::string& mask) {
   const std::string remembered = ms::host::currentDirectory();
   std::string dir = ms::text::clip(directory);
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();

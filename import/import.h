@@ -8,7 +8,11 @@
 // Tags packets, asks for the options and imports the packets into `store`;
 // WORK$DIR is `workDir`.
 void importPackets(store::MailStore& store, const std::string& workDir);
-void TagFilesScreen(ms::Queue<std::string>& result);
-long DeleteFiles(const std::string& directory, const std::string& mask);
+// The tag dialog: `result` holds the tagged paths, none when cancelled.
+void tagPackets(ms::Queue<std::string>& result);
+// Deletes the plain files in `directory` (blank: the current one) matching
+// `mask`: how many went, or minus how many could not be deleted, or -999
+// when the directory can't be entered.
+long deleteFiles(const std::string& directory, const std::string& mask);
 // Removes WORK$DIR and all in it (links as links), from the start folder.
 void removeWorkDir(const std::string& startFolder, const std::string& workDir);

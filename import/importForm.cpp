@@ -2,7 +2,6 @@
 
 #include "dialogs/dialogs.h"
 #include "import/import.h"
-#include "import/notice.h"
 #include "platform/host/host.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -17,7 +16,7 @@ constexpr long PollEvery = 64;
 // throttled refresh).
 constexpr long DrawEvery = 50;
 // Besides Esc, for terminals where Esc is slow to arrive.
-constexpr int StopKey = ms::KeyAltA + ('S' - 'A');
+constexpr int StopKey = ms::altKey('S');
 // What the bundled decompressor exits with when a limit stopped it.
 constexpr int UnpackLimitExit = 3;
 
@@ -26,10 +25,10 @@ constexpr int UnpackLimitExit = 3;
 void importPackets(store::MailStore& store, const std::string& workDir) {
   ImportForm form(store, workDir);
   ms::Queue<std::string> tagged;
-  TagFilesScreen(tagged);
+  tagPackets(tagged);
   form.selectedCount = static_cast<int32_t>(tagged.count());
   if (form.selectedCount < 1 || !form.acceptOptions()) {
-    form.LeaveImport();
+    form.leaveImport();
     return;
   }
   std::vector<std::string> packets;
@@ -95,15 +94,14 @@ void ImportForm::run(const std::vector<std::string>& packets) {
       ++processedCount;
       ++totals_.processed;
       show(ProcessedField, ProcessedField);
-    } else {
-      ++totals_.notProcessed;
     }
     totals_.stopped = outcome == PacketOutcome::Stopped;
     if (outcome == PacketOutcome::Stopped || outcome == PacketOutcome::StoreFailed) break;
   }
+  // Packets a stop or a store failure left untouched count as not processed.
   totals_.notProcessed = static_cast<long>(packets.size()) - totals_.processed;
   summary();
-  LeaveImport();
+  leaveImport();
 }
 
 PacketOutcome ImportForm::importPacket(const std::string& packet) {
@@ -112,7 +110,7 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
     notice("Failed to Change Directory to", workDir_, "Program aborted!");
     return PacketOutcome::StoreFailed;
   }
-  DeleteFiles(workDir_, "*.*");
+  deleteFiles(workDir_, "*.*");
   const Unpacked unpacked = unpack(packet);
   ms::host::changeDirectory(store_.folder());
   if (unpacked == Unpacked::Skip) return PacketOutcome::NotProcessed;
@@ -181,7 +179,7 @@ bool ImportForm::stopRequested() {
 }
 
 void ImportForm::notice(const std::string& line1, const std::string& line2, const std::string& line3) {
-  ::notice(line1, line2, line3);
+  dialogs::notice({line1, line2, line3});
 }
 
 void ImportForm::show(int first, int last) {

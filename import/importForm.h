@@ -23,9 +23,9 @@ class ImportForm : public import::ImportProgress {
 
   // Opens the form and runs its accept loop: true on Ok, false on Cancel.
   bool acceptOptions();
-  // Imports the packets, ending with the summary and LeaveImport.
+  // Imports the packets, ending with the summary and leaveImport.
   void run(const std::vector<std::string>& packets);
-  void LeaveImport();
+  void leaveImport();
 
   // What the run did, for the summary and for tests.
   struct Totals {
@@ -58,7 +58,7 @@ class ImportForm : public import::ImportProgress {
   import::PacketOutcome importPacket(const std::string& packet);
   Unpacked unpack(const std::string& packet);
   void summary();
-  void CleanUpWorkDir();
+  void cleanUpWorkDir();
   void removeWorkDirAtExit();
   void show(int first, int last);
 

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "import/formParts.h"
+#include "import/formStyle.h"
 #include "import/importForm.h"
 #include "platform/screen/keys.h"
 
-using namespace formParts;
+using namespace formStyle;
 
 ms::WindowDecl importScreen(ImportForm& form) {
   using K = ms::FieldKind;

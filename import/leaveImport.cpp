@@ -4,9 +4,9 @@
 #include "import/importForm.h"
 #include "platform/host/host.h"
 
-void ImportForm::LeaveImport() {
+void ImportForm::leaveImport() {
   if (window.isOpen()) window.close();
-  CleanUpWorkDir();
+  cleanUpWorkDir();
 }
 
 // A decompressor may leave what the file search does not see (hidden
@@ -17,7 +17,7 @@ void removeWorkDir(const std::string& startFolder, const std::string& workDir) {
   ms::host::removeTree(workDir);
 }
 
-void ImportForm::CleanUpWorkDir() {
+void ImportForm::cleanUpWorkDir() {
   if (exitCleanUp_) *exitCleanUp_ = false;
   removeWorkDir(store_.folder(), workDir_);
 }

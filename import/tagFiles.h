@@ -9,7 +9,7 @@
 class TagFiles {
  public:
   enum Field {
-    TitleField = 1, MaskField, DirectoryField, DirectoriesList, FilesList, TaggedList_,
+    TitleField = 1, MaskField, DirectoryField, DirectoriesList, FilesList, TaggedFilesList,
     TagButton, UntagButton, TagAllButton, UntagAllButton, OkButton, CancelButton,
   };
 
@@ -19,18 +19,18 @@ class TagFiles {
   char title[64];
   char mask[12];
   std::string directoryShown;  // with a trailing '/'
-  ms::Queue<std::string> DirList, FileList, TaggedList;
+  ms::Queue<std::string> dirList, fileList, taggedList;
 
  private:
   // Lists the directory shown; one that can't be listed ends the dialog.
-  void RefreshLists();
+  void refreshLists();
   void enterDirectory();
   void tag();
   void untag();
   void tagAll();
   void untagAll();
   void ok();
-  void LeaveSelection();
+  void leaveSelection();
   void beep(int listField);
   bool hasNoMatchLine() const;
   // The file name of a tagged path that lies directly in the directory shown.

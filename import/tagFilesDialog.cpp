@@ -12,7 +12,7 @@ std::string withSlash(std::string dir) {
 
 }  // namespace
 
-void TagFilesScreen(ms::Queue<std::string>& result) {
+void tagPackets(ms::Queue<std::string>& result) {
   TagFiles dialog(result);
   dialog.run();
 }
@@ -27,24 +27,24 @@ TagFiles::TagFiles(ms::Queue<std::string>& result)
 
 void TagFiles::run() {
   window_.open();
-  RefreshLists();
+  refreshLists();
   while (!done_) {
     window_.accept();
     const int key = ms::ui::keyCode();
     switch (window_.field()) {
       case MaskField:
-        if (window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) RefreshLists();
+        if (window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) refreshLists();
         break;
       case DirectoriesList:
         if (window_.focus() == DirectoriesList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
           enterDirectory();
-          RefreshLists();
+          refreshLists();
         }
         break;
       case FilesList:
         pickedFromList(TagButton);
         break;
-      case TaggedList_:
+      case TaggedFilesList:
         pickedFromList(UntagButton);
         break;
       case TagButton: tag(); break;
@@ -54,7 +54,7 @@ void TagFiles::run() {
       case OkButton: ok(); break;
       case CancelButton:
         result_.free();
-        LeaveSelection();
+        leaveSelection();
         break;
       default:
         break;
@@ -76,7 +76,7 @@ void TagFiles::pickedFromList(int button) {
 
 void TagFiles::enterDirectory() {
   std::string entry;
-  if (!DirList.get(window_.listRow(DirectoriesList), entry)) return;
+  if (!dirList.get(window_.listRow(DirectoriesList), entry)) return;
   std::string target = directoryShown + entry;
   if (target.size() > 1 && target.back() == '/') target.pop_back();
   ms::host::changeDirectory(target);  // a directory that can't be entered is listed again
@@ -84,22 +84,22 @@ void TagFiles::enterDirectory() {
 }
 
 void TagFiles::ok() {
-  if (TaggedList.count() == 0) {
+  if (taggedList.count() == 0) {
     window_.select(DirectoriesList);
     return;
   }
   result_.free();
-  for (size_t i = 1; i <= TaggedList.count(); ++i) result_.append(TaggedList[i]);
-  LeaveSelection();
+  for (size_t i = 1; i <= taggedList.count(); ++i) result_.append(taggedList[i]);
+  leaveSelection();
 }
 
-void TagFiles::LeaveSelection() {
+void TagFiles::leaveSelection() {
   std::string start = startingDirectory_;
   if (start.size() > 1) start.pop_back();
   ms::host::changeDirectory(start);
-  DirList.free();
-  FileList.free();
-  TaggedList.free();
+  dirList.free();
+  fileList.free();
+  taggedList.free();
   window_.close();
   done_ = true;
 }

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "import/formParts.h"
+#include "import/formStyle.h"
 #include "import/tagFiles.h"
 #include "platform/screen/keys.h"
 
-using namespace formParts;
+using namespace formStyle;
 
 namespace {
 
@@ -32,7 +32,7 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       prompt(6, 4, "Directory:"),
       prompt(8, 4, "Directories"),
       prompt(8, 20, "&Files", TagFiles::FilesList),
-      prompt(8, 51, "Ta&gged files", TagFiles::TaggedList_),
+      prompt(8, 51, "Ta&gged files", TagFiles::TaggedFilesList),
       prompt(24, 4, "Alt+A: Tag All   Alt+N: Untag All"),
   };
   ms::addScreenFrame(d, Border);
@@ -42,9 +42,9 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       title,
       field(K::Entry, 4, 15, "s12", ms::var(dialog.mask)),
       field(K::Display, 6, 15, "s30", ms::var(dialog.directoryShown)),
-      list(4, 14, dialog.DirList),
-      list(20, 14, dialog.FileList),
-      list(51, 27, dialog.TaggedList),
+      list(4, 14, dialog.dirList),
+      list(20, 14, dialog.fileList),
+      list(51, 27, dialog.taggedList),
       button(10, 37, std::string("&Tag") + RightTriangle, ms::KeyGreyPlus),
       button(13, 37, LeftTriangle + std::string("&Untag"), ms::KeyGreyMinus),
       button(16, 35, std::string("Tag &All") + RightTriangle + RightTriangle, ms::KeyShiftGreyPlus),

@@ -10,7 +10,7 @@ bool same(const std::string& a, const std::string& b) { return a == b; }
 
 }  // namespace
 
-bool TagFiles::hasNoMatchLine() const { return FileList.find(NoMatchLine, same) != 0; }
+bool TagFiles::hasNoMatchLine() const { return fileList.find(NoMatchLine, same) != 0; }
 
 void TagFiles::beep(int listField) {
   ms::ui::tone(150, 16);
@@ -18,7 +18,7 @@ void TagFiles::beep(int listField) {
 }
 
 void TagFiles::addTagged(const std::string& path) {
-  if (TaggedList.find(path, same) == 0) TaggedList.insertSorted(path, std::less<std::string>());
+  if (taggedList.find(path, same) == 0) taggedList.insertSorted(path, std::less<std::string>());
 }
 
 bool TagFiles::nameInDirectoryShown(const std::string& path, std::string& name) const {
@@ -29,8 +29,8 @@ bool TagFiles::nameInDirectoryShown(const std::string& path, std::string& name) 
 
 void TagFiles::putBackFile(const std::string& name) {
   // A file back in the list makes the no-match line untrue.
-  if (size_t n = FileList.find(NoMatchLine, same)) FileList.remove(n);
-  if (FileList.find(name, same) == 0) FileList.insertSorted(name, std::less<std::string>());
+  if (size_t n = fileList.find(NoMatchLine, same)) fileList.remove(n);
+  if (fileList.find(name, same) == 0) fileList.insertSorted(name, std::less<std::string>());
 }
 
 void TagFiles::tag() {
@@ -40,36 +40,36 @@ void TagFiles::tag() {
   }
   const size_t row = window_.listRow(FilesList);
   std::string name;
-  if (!FileList.get(row, name)) return beep(FilesList);
-  FileList.remove(row);
+  if (!fileList.get(row, name)) return beep(FilesList);
+  fileList.remove(row);
   addTagged(directoryShown + name);
-  window_.display(FilesList, TaggedList_);
+  window_.display(FilesList, TaggedFilesList);
   window_.select(FilesList);
 }
 
 void TagFiles::untag() {
-  const size_t row = window_.listRow(TaggedList_);
+  const size_t row = window_.listRow(TaggedFilesList);
   std::string path, name;
-  if (!TaggedList.get(row, path)) return beep(TaggedList_);
-  TaggedList.remove(row);
+  if (!taggedList.get(row, path)) return beep(TaggedFilesList);
+  taggedList.remove(row);
   if (nameInDirectoryShown(path, name)) putBackFile(name);
-  window_.display(FilesList, TaggedList_);
-  window_.select(TaggedList_);
+  window_.display(FilesList, TaggedFilesList);
+  window_.select(TaggedFilesList);
 }
 
 void TagFiles::tagAll() {
-  for (size_t i = 1; i <= FileList.count(); ++i)
-    if (FileList[i] != NoMatchLine) addTagged(directoryShown + FileList[i]);
-  FileList.free();
-  window_.display(FilesList, TaggedList_);
-  window_.select(TaggedList_);
+  for (size_t i = 1; i <= fileList.count(); ++i)
+    if (fileList[i] != NoMatchLine) addTagged(directoryShown + fileList[i]);
+  fileList.free();
+  window_.display(FilesList, TaggedFilesList);
+  window_.select(TaggedFilesList);
 }
 
 void TagFiles::untagAll() {
   std::string name;
-  for (size_t i = 1; i <= TaggedList.count(); ++i)
-    if (nameInDirectoryShown(TaggedList[i], name)) putBackFile(name);
-  TaggedList.free();
-  window_.display(FilesList, TaggedList_);
+  for (size_t i = 1; i <= taggedList.count(); ++i)
+    if (nameInDirectoryShown(taggedList[i], name)) putBackFile(name);
+  taggedList.free();
+  window_.display(FilesList, TaggedFilesList);
   window_.select(FilesList);
 }

@@ -102,11 +102,6 @@ PacketHeader parseHeader(std::string_view block128) {
   return h;
 }
 
-std::string sortableDate(const PacketHeader& h) {
-  if (!h.dateValid) return std::string(8, ' ');
-  return std::to_string(h.year) + twoDigitText(h.month) + twoDigitText(h.day);
-}
-
 std::string headerDate(int year, int month, int day) {
   return twoDigitText(month) + "-" + twoDigitText(day) + "-" + twoDigitText(year);
 }

@@ -24,9 +24,6 @@ struct PacketHeader {
 // A header block; bytes missing from a short block read as blanks.
 PacketHeader parseHeader(std::string_view block128);
 
-// "yyyymmdd", or eight blanks when the header has no valid date.
-std::string sortableDate(const PacketHeader& header);
-
 // The header layouts: "mm-dd-yy" and "hh:mm" (each value kept to two digits).
 std::string headerDate(int year, int month, int day);
 std::string headerTime(int hour, int minute);

@@ -25,7 +25,7 @@ struct ListView {
   store::MailStore& store;
   store::ConRecord& record;
   int32_t count = 0;
-  std::map<long, std::string> boardNames;
+  std::map<long, std::string> boardNames{};
 
   const std::string& boardName(long number) {
     auto found = boardNames.find(number);

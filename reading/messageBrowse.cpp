@@ -106,9 +106,9 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   return w;
 }
 
-// Request 5: the first time at the key value in the buffer, then at the
-// start of the key order. Coming back from the form on another message
-// starts at that message.
+// Where the list reads forward from: the first time at the key value in the
+// buffer, then at the start of the key order. Coming back from the form on
+// another message starts at that message.
 void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning, bool resume) {
   if (!firstPositioning) {
     file.set(d.key);
@@ -144,7 +144,7 @@ bool openForm(Session& session, const BrowseDesign& d, ms::Window& window) {
   return true;
 }
 
-// Request 2; true when the browse is to be left.
+// A field finished or a button pressed; true when the browse is to be left.
 bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window) {
   int field = window.field();
   int key = ms::ui::keyCode();
@@ -200,7 +200,7 @@ const BrowseDesign ToBrowse{
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
     false, true, true, Order::Receiver};
 
-std::string MessageListLine(const BrowseDesign& d, const QwkRecord& record) {
+std::string messageListLine(const BrowseDesign& d, const QwkRecord& record) {
   std::string line(view(record.NEWFLAG));
   for (MessageColumn c : d.columns) {
     line += ' ';
@@ -214,13 +214,12 @@ std::string MessageListLine(const BrowseDesign& d, const QwkRecord& record) {
   return ms::text::pad(line, LineWidth);
 }
 
-void MessageBrowse(Session& session, const BrowseDesign& d) {
+void messageBrowse(Session& session, const BrowseDesign& d) {
   ms::RecordFile& file = session.file.file();
   QwkRecord& record = session.file.record();
   std::string line(LineWidth, ' ');
   bool firstPositioning = true;
   const bool resume = std::exchange(session.moved, false);
-  bool listStarted = false;
   session.messageCount = static_cast<int32_t>(session.file.count());
   file.readMemo(false);
   ms::Queue<std::string> display;
@@ -234,12 +233,11 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
   line = ms::text::pad(underline(d), LineWidth);
   display.append(line);
   list.start(window, ListField, d.locatorField, {d.rereadOnMove, true});
-  listStarted = true;
 
   for (bool leave = false; !leave;) {
     switch (list.step(display, d.key, file)) {
       case ms::ScrollingList::BuildLine:
-        line = MessageListLine(d, record);
+        line = messageListLine(d, record);
         break;
       case ms::ScrollingList::FieldCompleted:
         leave = fieldCompleted(session, d, window);
@@ -274,7 +272,7 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
     }
   }
 
-  if (listStarted) list.end();
+  list.end();
   file.readMemo(true);
   display.free();
   window.close();
@@ -282,9 +280,9 @@ void MessageBrowse(Session& session, const BrowseDesign& d) {
 
 namespace reading {
 
-void dateBrowse(Session& session) { MessageBrowse(session, DateBrowse); }
-void subjectBrowse(Session& session) { MessageBrowse(session, SubjectBrowse); }
-void senderBrowse(Session& session) { MessageBrowse(session, FromBrowse); }
-void receiverBrowse(Session& session) { MessageBrowse(session, ToBrowse); }
+void dateBrowse(Session& session) { messageBrowse(session, DateBrowse); }
+void subjectBrowse(Session& session) { messageBrowse(session, SubjectBrowse); }
+void senderBrowse(Session& session) { messageBrowse(session, FromBrowse); }
+void receiverBrowse(Session& session) { messageBrowse(session, ToBrowse); }
 
 }  // namespace reading

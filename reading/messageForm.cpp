@@ -61,8 +61,6 @@ constexpr KeyBarEntry KeyBar[] = {
     {" D raw ", 71, 'D'},
 };
 
-int altKey(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 // What the form shows of the message in the record buffer, and its own
 // copies of what the record packs out of alignment or keeps as a string.
 struct FormView {
@@ -147,7 +145,7 @@ ms::FieldDecl textArea(FormView& v) {
 }
 
 ms::WindowDecl formWindow(Session& session, FormView& v) {
-  store::QwkRecord& QWK = session.file.record();
+  store::QwkRecord& record = session.file.record();
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -167,12 +165,12 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 
   w.fields = {
       displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
-      displayField(3, 15, "s6", ms::var(QWK.DATE), HeaderColors),
+      displayField(3, 15, "s6", ms::var(record.DATE), HeaderColors),
       displayField(3, 23, "t1", ms::var(v.time), HeaderColors),
       // The whole values, as far as the row has room.
-      displayField(3, 39, "s39", ms::var(QWK.FULLFROM), HeaderColors),
-      displayField(4, 15, "s63", ms::var(QWK.FULLSUBJECT), HeaderColors),
-      displayField(5, 15, "s63", ms::var(QWK.FULLTO), HeaderColors),
+      displayField(3, 39, "s39", ms::var(record.FULLFROM), HeaderColors),
+      displayField(4, 15, "s63", ms::var(record.FULLSUBJECT), HeaderColors),
+      displayField(5, 15, "s63", ms::var(record.FULLTO), HeaderColors),
       textArea(v),
       displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
       ms::buttonField(23, 6, "    &Ok    |", ButtonColors, ms::KeyEnter),
@@ -182,7 +180,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       ms::buttonField(23, 64, "  &Cancel  ", ButtonColors, ms::KeyEsc),
   };
   for (const KeyBarEntry& k : KeyBar)
-    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, altKey(k.letter)));
+    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -231,9 +229,11 @@ void Form::open() {
 void Form::failed() {
   const int code = ms::errorCode();
   const std::string text = ms::errorText();
+  const std::string path = s_.file.name();
+  const std::string name = path.substr(path.find_last_of('/') + 1);
   dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
                                                  : "Error attempting to DELETE Record",
-                   "The file: qwk could not be updated", "Code " + std::to_string(code) + ": " + text});
+                   "The file " + name + " could not be updated", "Code " + std::to_string(code) + ": " + text});
   updateFailed_ = true;
   window_->disable(1, LastField);
   window_->enable(CancelButton);
@@ -254,18 +254,18 @@ bool Form::write() {
 // Done with the message, as Ok is: it is marked read unless kept new, and
 // an edit is saved when the user says so. False when the write failed.
 bool Form::settle() {
-  store::QwkRecord& QWK = s_.file.record();
-  const bool isNew = !ms::text::isBlank(ms::text::view(QWK.NEWFLAG)) && !v_.keptNew;
+  store::QwkRecord& record = s_.file.record();
+  const bool isNew = !ms::text::isBlank(ms::text::view(record.NEWFLAG)) && !v_.keptNew;
   if (!ms::text::sameText(v_.text, v_.saved)) {
     if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
                           "Press ENTER to save, or ESCAPE not to save"})) {
-      if (!v_.keptNew) ms::text::blank(QWK.NEWFLAG);
+      if (!v_.keptNew) ms::text::blank(record.NEWFLAG);
       return write();
     }
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  ms::text::blank(QWK.NEWFLAG);
+  ms::text::blank(record.NEWFLAG);
   return write();
 }
 

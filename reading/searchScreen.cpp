@@ -27,12 +27,12 @@ constexpr store::SearchQuery::Where PlaceWhere[] = {
 struct SearchView {
   store::MailStore& store;
   long conference;  // the one searched unless all are
-  std::string words;
+  std::string words{};
   uint8_t phrase = 0;
   uint8_t all = 1;
-  std::vector<store::SearchHit> hits;
-  std::vector<std::string> conferenceNames;  // of the hits, by hit
-  std::string status;
+  std::vector<store::SearchHit> hits{};
+  std::vector<std::string> conferenceNames{};  // of the hits, by hit
+  std::string status{};
 };
 
 std::string dateShown(const store::Message& m) {

@@ -14,7 +14,9 @@ namespace {
 enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, OkButton, CancelButton };
 
 constexpr size_t TextRows = 15;
-// Room to write in: the text grows by this many blank lines at a time.
+constexpr size_t NameWidth = 40;
+constexpr size_t SubjectWidth = 60;
+// Room to write in: the editor offers this many blank lines after the text.
 constexpr size_t SpareLines = 200;
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
@@ -60,10 +62,11 @@ ms::WindowDecl formWindow(Draft& d) {
   priv.kind = ms::FieldKind::Check;
   priv.row = 3, priv.col = 60, priv.label = "&Private", priv.bound = ms::var(d.isPrivate);
   priv.colors = CheckColors;
-  w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 14, "s40", ms::var(d.to), EntryColors),
+  const std::string name = "s" + std::to_string(NameWidth), subject = "s" + std::to_string(SubjectWidth);
+  w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 14, name, ms::var(d.to), EntryColors),
               priv,
-              ms::dataField(ms::FieldKind::Entry, 4, 14, "s60", ms::var(d.subject), EntryColors),
-              ms::dataField(ms::FieldKind::Entry, 5, 14, "s40", ms::var(d.from), EntryColors),
+              ms::dataField(ms::FieldKind::Entry, 4, 14, subject, ms::var(d.subject), EntryColors),
+              ms::dataField(ms::FieldKind::Entry, 5, 14, name, ms::var(d.from), EntryColors),
               text,
               ms::buttonField(23, 20, "    &Ok    |", FormButtonColors, ms::KeyEnter),
               ms::buttonField(23, 46, "  &Cancel  ", FormButtonColors, ms::KeyEsc),
@@ -83,6 +86,14 @@ std::string withSpace(const std::string& text) {
   std::string t = text;
   t.resize(((t.size() + Columns - 1) / Columns + SpareLines) * Columns, ' ');
   return t;
+}
+
+// A field shows only its first `width` characters and gives back only
+// those: left as it was shown, the value stays whole (a long name or
+// subject of the message answered).
+std::string keptOrEdited(const std::string& edited, const std::string& whole, size_t width) {
+  const std::string trimmed = ms::text::trim(edited);
+  return trimmed == ms::text::trim(whole.substr(0, std::min(width, whole.size()))) ? ms::text::trim(whole) : trimmed;
 }
 
 void stampNow(store::Reply& r) {
@@ -132,9 +143,9 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
         continue;
       }
       store::Reply edited = reply;
-      edited.to = ms::text::trim(d.to);
-      edited.subject = ms::text::trim(d.subject);
-      edited.from = ms::text::trim(d.from);
+      edited.to = keptOrEdited(d.to, reply.to, NameWidth);
+      edited.subject = keptOrEdited(d.subject, reply.subject, SubjectWidth);
+      edited.from = keptOrEdited(d.from, reply.from, NameWidth);
       edited.isPrivate = d.isPrivate != 0;
       // The spare rows the editor offered stay out of the store.
       edited.text = joinRows(textRows(d.text));

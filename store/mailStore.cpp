@@ -1,8 +1,8 @@
 #include "store/mailStore.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cstring>
+#include <tuple>
 
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
@@ -19,6 +19,15 @@ bool ok() { return ms::errorCode() == ms::ErrNone; }
 
 std::string twoDigits(int n) {
   return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+// A yyyymmdd date field into its numbers; a blank one leaves them 0.
+void readSortDate(std::string_view sortDate, int& year, int& month, int& day) {
+  const std::string date(sortDate);
+  if (ms::text::isBlank(date)) return;
+  year = static_cast<int>(ms::text::toNumber(date.substr(0, 4)));
+  month = static_cast<int>(ms::text::toNumber(date.substr(4, 2)));
+  day = static_cast<int>(ms::text::toNumber(date.substr(6, 2)));
 }
 
 std::string upperName(std::string_view name) { return ms::text::upper(clip(name)); }
@@ -75,12 +84,7 @@ void messageToRecord(const Message& m, QwkRecord& r) {
 
 Message recordToMessage(const QwkRecord& r) {
   Message m;
-  const std::string sortDate(view(r.SORTDATE));
-  if (!ms::text::isBlank(sortDate)) {
-    m.year = static_cast<int>(ms::text::toNumber(sortDate.substr(0, 4)));
-    m.month = static_cast<int>(ms::text::toNumber(sortDate.substr(4, 2)));
-    m.day = static_cast<int>(ms::text::toNumber(sortDate.substr(6, 2)));
-  }
+  readSortDate(view(r.SORTDATE), m.year, m.month, m.day);
   m.time = r.TIME;
   // The full fields hold what the 25-character ones do and more, unless the
   // short one was edited since.
@@ -201,8 +205,7 @@ bool MessageFile::remove(ms::RecordPointer pointer) {
 // now: each run of such records becomes its first, holding the whole text.
 void MessageFile::mergeContinuedRecords() {
   constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
-  struct Part { ms::RecordPointer pointer; QwkRecord header; std::string text; };
-  std::vector<Part> parts;
+  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; };
   file_.set(QWK_KEY);
   std::vector<ms::RecordPointer> pointers;
   // Record pointers grow in the order records were added.
@@ -214,7 +217,7 @@ void MessageFile::mergeContinuedRecords() {
     return std::memcmp(&x, &y, sizeof x) == 0;
   };
   file_.begin();
-  std::optional<Part> run;
+  std::optional<Piece> run;
   bool merged = false;
   auto finishRun = [&] {
     if (!run || !merged) return;
@@ -233,7 +236,7 @@ void MessageFile::mergeContinuedRecords() {
       continue;
     }
     finishRun();
-    run = Part{p, record_, memo_};
+    run = Piece{p, record_, memo_};
     run->text.resize(((run->text.size() + 75) / 76) * 76, ' ');
     merged = false;
   }
@@ -489,10 +492,6 @@ std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
   return hits;
 }
 
-}  // namespace store
-
-namespace store {
-
 namespace {
 
 Reply toReply(const RepRecord& r, const std::string& text) {
@@ -502,12 +501,7 @@ Reply toReply(const RepRecord& r, const std::string& text) {
   m.conference = r.CONFERENCE;
   m.boardConference = r.BOARDCONF;
   m.replyTo = r.REPLYTO;
-  const std::string date(view(r.SORTDATE));
-  if (!ms::text::isBlank(date)) {
-    m.year = static_cast<int>(ms::text::toNumber(date.substr(0, 4)));
-    m.month = static_cast<int>(ms::text::toNumber(date.substr(4, 2)));
-    m.day = static_cast<int>(ms::text::toNumber(date.substr(6, 2)));
-  }
+  readSortDate(view(r.SORTDATE), m.year, m.month, m.day);
   m.time = r.TIME;
   m.isPrivate = r.PRIVATE[0] == '+';
   m.sent = r.SENT[0] == 'S';

@@ -37,7 +37,7 @@ struct Message {
   long number = 0;       // the board's number for the message
   long replyTo = 0;
   int year = 0, month = 0, day = 0;  // year 0: no date
-  long time = 0;         // standard time: hundredths past midnight plus one
+  long time = 0;         // hundredths of a second past midnight plus one; 0: none
   char status = ' ';
   std::string subject, from, to;  // full values
   bool isNew = true;
@@ -52,7 +52,7 @@ struct Reply {
   long boardConference = 0;
   long replyTo = 0;      // the board's number of the message answered
   int year = 0, month = 0, day = 0;
-  long time = 0;         // standard time
+  long time = 0;         // as a message's
   bool isPrivate = false;
   bool sent = false;
   std::string to, from, subject;

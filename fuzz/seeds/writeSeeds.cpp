@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/packetFraming.h"
 #include "tests/support/packetBuilder.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +23,6 @@ using mstest::TestMessage;
 using mstest::TestPacket;
 
 namespace {
-
-// How the packet fuzzer separates CONTROL.DAT, MESSAGES.DAT and the index.
-constexpr const char* kPartMarker = "\n--MAILSIFT-PART--\n";
 
 bool sameName(std::string a, std::string b) {
   for (std::string* s : {&a, &b})
@@ -41,7 +39,8 @@ std::string framed(const std::vector<std::pair<std::string, std::string>>& files
     else if (index.empty() && name.size() > 4 && sameName(name.substr(name.size() - 4), ".NDX"))
       index = contents;
   }
-  return control + kPartMarker + messages + kPartMarker + index;
+  const std::string marker(fuzzsupport::FileMarker);
+  return control + marker + messages + marker + index;
 }
 
 void writeSeed(const fs::path& dir, const std::string& name, const std::string& bytes) {

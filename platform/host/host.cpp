@@ -159,13 +159,13 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-// Matches a mask part against a name part: '*' any run, '?' one character,
-// or nothing once the name part has ended.
-bool matchPart(const char* mask, const char* name) {
+// Matches a mask's base or extension against a name's: '*' any run, '?'
+// one character, or nothing once the name has ended.
+bool matchSegment(const char* mask, const char* name) {
   for (; *mask; ++mask) {
     if (*mask == '*') {
       for (const char* rest = name;; ++rest) {
-        if (matchPart(mask + 1, rest)) return true;
+        if (matchSegment(mask + 1, rest)) return true;
         if (!*rest) return false;
       }
     }
@@ -213,8 +213,6 @@ bool makeDirectory(const std::string& path) {
   }
   return ::mkdir(creationPath(path).c_str(), 0777) == 0;
 }
-
-bool removeDirectory(const std::string& path) { return ::rmdir(resolveOrKeep(path).c_str()) == 0; }
 
 bool deleteFile(const std::string& path) { return ::unlink(resolveOrKeep(path).c_str()) == 0; }
 
@@ -386,15 +384,15 @@ std::FILE* openFile(const std::string& path, const char* mode) {
 
 bool matchMask(const std::string& mask, const std::string& name) {
   const size_t maskDot = mask.rfind('.');
-  if (maskDot == std::string::npos) return matchPart(mask.c_str(), name.c_str());
+  if (maskDot == std::string::npos) return matchSegment(mask.c_str(), name.c_str());
   // With a dot the mask matches name and extension apart; a name without a
   // dot has an empty extension, so "*.*" matches it too.
   const size_t nameDot = name.rfind('.');
   const bool hasExt = nameDot != std::string::npos && nameDot > 0 && name != "..";
   const std::string base = hasExt ? name.substr(0, nameDot) : name;
   const std::string ext = hasExt ? name.substr(nameDot + 1) : "";
-  return matchPart(mask.substr(0, maskDot).c_str(), base.c_str()) &&
-         matchPart(mask.substr(maskDot + 1).c_str(), ext.c_str());
+  return matchSegment(mask.substr(0, maskDot).c_str(), base.c_str()) &&
+         matchSegment(mask.substr(maskDot + 1).c_str(), ext.c_str());
 }
 
 bool FileFinder::first(const std::string& pathMask, unsigned attributes) {

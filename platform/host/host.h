@@ -18,7 +18,6 @@ namespace ms::host {
 std::string currentDirectory();
 bool changeDirectory(const std::string& path);
 bool makeDirectory(const std::string& path);  // fails when it exists already
-bool removeDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 
 // Folders the program empties or deletes are dealt with as they are on

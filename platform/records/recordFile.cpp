@@ -146,7 +146,7 @@ bool canBecome(const StoredField& stored, const RecordFieldDecl& declared) {
 
 // One component of a key as the index compares it: strings upper-cased in
 // ASCII only, numbers by value.
-struct KeyPart {
+struct KeyComponent {
   bool text;
   std::string chars;
   int64_t number;
@@ -291,7 +291,7 @@ struct RecordFile::Impl {
 
   int order = 0;  // key number of the order last set; 0 none
   Spot spot = Spot::None;
-  std::vector<KeyPart> at;  // key value of the position in the order
+  std::vector<KeyComponent> at;  // key value of the position in the order
   RecordPointer atPointer = 0;
   RecordPointer current = 0;
   bool haveCurrent = false;
@@ -759,9 +759,9 @@ struct RecordFile::Impl {
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    // The import keeps a file open per conference: a small cache each keeps
-    // its memory flat however large the packet. A larger one spills fewer
-    // dirty pages to the log mid-batch, but the measured gain was 7%.
+    // A program may keep many files open and write much to each: a small
+    // cache each keeps its memory flat. A larger one spills fewer dirty
+    // pages to the log mid-batch, but the measured gain was 7%.
     exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
     // Each add runs the full-text trigger under a statement journal; kept
     // in memory it no longer writes tens of kilobytes to a temporary file.
@@ -851,8 +851,8 @@ struct RecordFile::Impl {
     haveCurrent = true;
   }
 
-  std::vector<KeyPart> keyValue(int key) const {
-    std::vector<KeyPart> parts;
+  std::vector<KeyComponent> keyValue(int key) const {
+    std::vector<KeyComponent> parts;
     for (int c : decl.keys[key - 1].components) {
       const RecordFieldDecl& f = decl.fields[c];
       const unsigned char* p = record + f.offset;
@@ -875,7 +875,7 @@ struct RecordFile::Impl {
     spot = Spot::At;
   }
 
-  static void bindPart(sqlite3_stmt* s, int i, const KeyPart& part) {
+  static void bindComponent(sqlite3_stmt* s, int i, const KeyComponent& part) {
     if (part.text)
       sqlite3_bind_text(s, i, part.chars.data(), int(part.chars.size()), SQLITE_STATIC);
     else
@@ -884,13 +884,13 @@ struct RecordFile::Impl {
 
   // Steps one seek statement bound to the position `value`, `pointer`;
   // reads the row it finds. Returns the engine's code.
-  int seekOne(int key, Direction dir, size_t level, const std::vector<KeyPart>& value,
+  int seekOne(int key, Direction dir, size_t level, const std::vector<KeyComponent>& value,
               RecordPointer pointer) {
     int rc;
     const Statement& statement = seekStatement(key, dir, level, rc);
     if (rc != SQLITE_OK) return rc;
     Run run(statement);
-    for (size_t j = 0; j < level && j < value.size(); ++j) bindPart(*run, int(j) + 1, value[j]);
+    for (size_t j = 0; j < level && j < value.size(); ++j) bindComponent(*run, int(j) + 1, value[j]);
     if (level > value.size()) sqlite3_bind_int64(*run, int(level), pointer);
     rc = sqlite3_step(*run);
     if (rc == SQLITE_ROW) readRow(*run);
@@ -899,7 +899,7 @@ struct RecordFile::Impl {
 
   // The first record past (value, pointer) in the key's order, going `dir`:
   // ties on the whole key first, then on ever shorter leading parts.
-  int seekFrom(int key, Direction dir, const std::vector<KeyPart>& value, RecordPointer pointer) {
+  int seekFrom(int key, Direction dir, const std::vector<KeyComponent>& value, RecordPointer pointer) {
     for (size_t level = value.size() + 1; level >= 1; --level) {
       const int rc = seekOne(key, dir, level, value, pointer);
       if (rc != SQLITE_DONE) return rc;
@@ -1079,7 +1079,7 @@ void RecordFile::previous() { impl_->step(Backward); }
 void RecordFile::get(int key) {
   Impl& f = *impl_;
   if (!f.ready() || !f.validKey(key)) return;
-  const std::vector<KeyPart> value = f.keyValue(key);
+  const std::vector<KeyComponent> value = f.keyValue(key);
   const int rc = f.seekOne(key, Forward, value.size() + 1, value, LLONG_MIN);
   if (rc == SQLITE_DONE) return f.fail(ErrRecordNotFound);
   if (rc != SQLITE_ROW) return f.failEngine(rc);

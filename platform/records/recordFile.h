@@ -52,7 +52,7 @@ struct FullTextDecl {
 using UpgradeHook = std::function<void(void* record, std::string* memo)>;
 
 struct FileDecl {
-  const char* label;  // "QWK"
+  const char* label;  // the table's name, lower-cased
   uint16_t recordSize;
   std::vector<RecordFieldDecl> fields;  // cover the record byte for byte
   std::vector<KeyDecl> keys;      // key 1 is keys[0]

@@ -330,7 +330,7 @@ class CursesTerminal : public Terminal {
     if (got == OK && (next == '[' || next == 'O')) {
       wint_t b = 0;
       int more = wget_wch(stdscr, &b);
-      if (more == ERR) return next == 'O' ? KeyAltA + ('O' - 'A') : KeyNone;
+      if (more == ERR) return next == 'O' ? altKey('O') : KeyNone;
       while (more == OK && b >= 0x20 && b < 0x40) more = wget_wch(stdscr, &b);
       return KeyNone;
     }

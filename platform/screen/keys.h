@@ -34,6 +34,7 @@ enum KeyCode : int {
   KeyShiftGreyMinus = 287,
   KeyCtrlPgDn = 288,
   KeyF1 = 301,  // F1..F10 are 301..310
+  KeyF10 = 310,
   KeyAltA = 401,  // Alt+A..Alt+Z are 401..426
   KeyAltZ = 426,
   KeyMouseLeft = 4001,    // a click; position in mouseRow()/mouseColumn()
@@ -43,6 +44,7 @@ enum KeyCode : int {
   KeyResize = 4100,       // the terminal changed size (handled inside)
 };
 
+constexpr int altKey(char letter) { return KeyAltA + (letter - 'A'); }
 inline bool isAltLetter(int k) { return k >= KeyAltA && k <= KeyAltZ; }
 inline char altLetter(int k) { return static_cast<char>('A' + (k - KeyAltA)); }
 inline bool isMouseKey(int k) { return k >= KeyMouseLeft && k <= KeyWheelDown; }

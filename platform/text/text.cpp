@@ -22,62 +22,16 @@ long digitsAt(std::string_view s, size_t pos, size_t n) {
   return v;
 }
 
-// Two-digit years fall in a fixed hundred-year window so that a year shown
-// as two digits always reads back as the same year: 50-99 are 1950-1999,
-// 00-49 are 2000-2049.
-long fullYear(long yy) { return yy < 50 ? 2000 + yy : 1900 + yy; }
-
-bool isLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-long daysInMonth(long y, long m) {
-  static const long days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-// Days from 0000-03-01 in the proleptic Gregorian calendar.
-long civilDays(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = y / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
-const long dayNumberBase = civilDays(1800, 12, 28);
-
-long dateFrom(long y, long m, long d) {
-  if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return 0;
-  return civilDays(y, m, d) - dayNumberBase;
-}
-
-struct Civil {
-  long y, m, d;
-};
-
-Civil civilFrom(long date) {
-  long z = date + dayNumberBase;
-  const long era = z / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const long d = doy - (153 * mp + 2) / 5 + 1;
-  const long m = mp < 10 ? mp + 3 : mp - 9;
-  return {yoe + era * 400 + (m <= 2), m, d};
-}
-
 std::string twoDigits(long v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02ld", v % 100);
   return buf;
 }
 
-// A parsed picture: kind 's', 'n', 'd' or 't', its width and number flags.
+// A parsed picture: kind 's', 'n' or 't', its width and number flags.
 struct Picture {
   char kind = 's';
   size_t width = 0;
-  int variant = 0;  // d1 / d11 / t1
   bool zeros = false;
   bool blankZero = false;
 };
@@ -97,12 +51,7 @@ Picture parse(std::string_view p) {
   for (; i < p.size() && isDigit(p[i]); ++i) n = n * 10 + static_cast<size_t>(p[i] - '0');
   if (i < p.size() && (p[i] | 0x20) == 'b') pic.blankZero = true;
   switch (pic.kind) {
-    case 'd':
-      pic.variant = static_cast<int>(n);
-      pic.width = n == 11 ? 6 : 8;
-      break;
     case 't':
-      pic.variant = static_cast<int>(n);
       pic.width = 5;
       break;
     default:
@@ -179,12 +128,6 @@ std::string format(long value, std::string_view picture) {
   switch (pic.kind) {
     case 'n':
       return formatNumber(value, pic);
-    case 'd': {
-      if (value <= 0) return std::string(pic.width, ' ');
-      const Civil c = civilFrom(value);
-      if (pic.variant == 11) return twoDigits(c.y) + twoDigits(c.m) + twoDigits(c.d);
-      return twoDigits(c.m) + "/" + twoDigits(c.d) + "/" + twoDigits(c.y);
-    }
     case 't':
       return timeToHoursMinutes(value);
     default:
@@ -202,14 +145,6 @@ long deformat(std::string_view s, std::string_view picture) {
   const Picture pic = parse(picture);
   const std::string t = trim(s);
   switch (pic.kind) {
-    case 'd':
-      if (pic.variant == 11) {
-        if (t.size() != 6) return 0;
-        const long yy = digitsAt(t, 0, 2), mm = digitsAt(t, 2, 2), dd = digitsAt(t, 4, 2);
-        if (yy < 0 || mm < 0 || dd < 0) return 0;
-        return dateFrom(fullYear(yy), mm, dd);
-      }
-      return dateFromMonthDayYear(t);
     case 't':
       return timeFromHoursMinutes(t);
     default:
@@ -218,25 +153,6 @@ long deformat(std::string_view s, std::string_view picture) {
 }
 
 size_t pictureWidth(std::string_view picture) { return parse(picture).width; }
-
-// Month, day and year separated by '-' or '/', each of two digits (a
-// four-digit year is taken as it stands).
-long dateFromMonthDayYear(std::string_view mmddyy) {
-  const std::string t = trim(mmddyy);
-  if (t.size() != 8 && t.size() != 10) return 0;
-  auto sep = [](char c) { return c == '-' || c == '/'; };
-  if (!sep(t[2]) || !sep(t[5])) return 0;
-  const long mm = digitsAt(t, 0, 2), dd = digitsAt(t, 3, 2);
-  const long yy = digitsAt(t, 6, t.size() - 6);
-  if (mm < 0 || dd < 0 || yy < 0) return 0;
-  return dateFrom(t.size() == 8 ? fullYear(yy) : yy, mm, dd);
-}
-
-// A date that is not a valid date (0) is kept as "000000": the field stays
-// six digits and such messages sort before every dated one.
-std::string dateToYymmdd(long date) {
-  return date <= 0 ? std::string("000000") : format(date, "d11");
-}
 
 // "hh:mm" with one or two digits for the hours; 0 when not a time of day.
 long timeFromHoursMinutes(std::string_view hhmm) {
@@ -257,7 +173,7 @@ std::string timeToHoursMinutes(long time) {
 
 // The whole text, blanks aside, must be a decimal number with an optional
 // sign and fraction; anything else ("1a", "", "-") is 0. Halves round away
-// from zero; values beyond a LONG are held at its limits.
+// from zero; values beyond 32 bits are held at their limits.
 long toNumber(std::string_view s) {
   auto blankChar = [](char c) { return isPadding(c) || c == '\t'; };
   while (!s.empty() && blankChar(s.front())) s.remove_prefix(1);

@@ -28,27 +28,23 @@ void assign(char (&field)[N], std::string_view s) {
 template <size_t N>
 void blank(char (&field)[N]) { assign(field, {}); }
 
-// Pictures: "s13", "n4", "n03", "n6b", "d1", "d11", "t1".
+// Pictures: "s13", "n4", "n03", "n6b", "t1".
 // format() shows a value through a picture; deformat() reads text back.
 // "nN" right-aligns and shows '#' in every position when the number does
 // not fit; "n0N" pads with zeros and shows a wider number whole ("n03" of
-// 4017 is "4017"); a trailing b blanks a zero. "d1" is "mm/dd/yy", "d11"
-// "yymmdd", "t1" "hh:mm"; no date or time (0) shows as blanks. Two-digit
-// years 50-99 are 1950-1999 and 00-49 are 2000-2049, both ways.
+// 4017 is "4017"); a trailing b blanks a zero. "t1" is "hh:mm"; no time
+// (0) shows as blanks.
 std::string format(long value, std::string_view picture);
 std::string format(std::string_view value, std::string_view picture);
 long deformat(std::string_view s, std::string_view picture);
 size_t pictureWidth(std::string_view picture);
 
-// Dates are day numbers (days since 1800-12-28, 0 = no date) and times are
-// standard times (hundredths of a second since midnight plus one).
-long dateFromMonthDayYear(std::string_view mmddyy);  // "03-25-94" or "03/25/94"; 0 if invalid
-std::string dateToYymmdd(long date);                 // "940325"; "000000" for no date
+// Times of day are hundredths of a second since midnight plus one.
 long timeFromHoursMinutes(std::string_view hhmm);    // "12:34" -> 4524001; 0 if invalid
 std::string timeToHoursMinutes(long time);           // "12:34"; blanks for no time
 
 // Decimal value of numeric text, blanks ignored, rounded; 0 when not a number.
-// The whole text must be the number: "1a" is 0. Held at the limits of a LONG.
+// The whole text must be the number: "1a" is 0. Held within 32 bits.
 long toNumber(std::string_view s);
 
 }  // namespace ms::text

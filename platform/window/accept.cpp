@@ -8,8 +8,6 @@
 namespace ms {
 namespace {
 
-constexpr int KeyF10 = KeyF1 + 9;
-
 bool isPlainLetter(int key) { return key < 128 && std::isalnum(key); }
 
 }  // namespace

@@ -28,7 +28,7 @@ void setNumber(const Var& v, long value) {
   }
 }
 
-// Text of a string variable; a NUL ends it (a CSTRING).
+// Text of a string variable; a NUL ends a character array.
 std::string textOf(const Var& v) {
   if (v.kind == Var::Text) return *static_cast<std::string*>(v.p);
   const char* p = static_cast<const char*>(v.p);
@@ -103,7 +103,7 @@ void Window::Impl::storeEntry(int n) {
     *static_cast<std::string*>(v.p) = text::clip(t);
   } else if (v.kind == Var::Chars) {
     char* p = static_cast<char*>(v.p);
-    // A CSTRING keeps its terminator; a STRING is padded with spaces.
+    // An array holding a NUL keeps one; any other is padded with spaces.
     bool terminated = memchr(p, '\0', v.size) != nullptr;
     std::string value = terminated ? text::clip(t) : t;
     size_t i = 0;

@@ -8,7 +8,7 @@ namespace {
 // Keys that end the list's field with their own code, for the procedure.
 bool passedOn(int key) {
   return (key >= 1 && key <= 26) || (key >= ' ' && key <= 255) || key == KeyBackspace ||
-         key == KeyDel || key == KeyIns || (key >= KeyF1 && key <= KeyF1 + 9);
+         key == KeyDel || key == KeyIns || (key >= KeyF1 && key <= KeyF10);
 }
 
 }  // namespace

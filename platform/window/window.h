@@ -173,8 +173,7 @@ class Window {
 // letter after '&', else its first letter) chooses it, also as a plain key.
 struct MenuDecl {
   std::vector<std::string> items;
-  Colors bar;    // the bar and the items on it
-  Colors items_; // items of a drop-down list; the bar has none
+  Colors bar;  // the bar and the items on it
 };
 
 namespace ui {

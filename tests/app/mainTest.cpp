@@ -1,4 +1,4 @@
-// Main's directories, the configuration loaded at start, the menu loop.
+// The main screen: its folders, the configuration loaded at start, the menu loop.
 #include <cstring>
 #include <filesystem>
 
@@ -11,8 +11,6 @@
 namespace {
 
 using apptest::AppTest;
-
-std::string cwd() { return std::filesystem::current_path().string(); }
 
 // A menu item shown highlighted on row 1: its hot (first) letter in 0Eh,
 // the rest in 07h.
@@ -54,7 +52,7 @@ store::Settings storedSettings(const std::string& folder) {
 
 TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   EXPECT_EQ(term->waits.size(), 1u) << "no notice on a first start, the menu only";
   ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
@@ -81,7 +79,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   }
 
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   const store::Settings s = storedSettings(dir.path());
   EXPECT_TRUE(s.allConferences);
@@ -94,7 +92,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
 
 TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
   term->keys({ms::KeyEsc});
-  Main();
+  mainScreen();
 
   ASSERT_FALSE(term->waits.empty());
   const ms::Grid& g = term->waits[0];
@@ -110,12 +108,12 @@ TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
 }
 
 TEST_F(AppTest, EscInTheMenuEndsMainAsExitDoes) {
-  for (int key : {static_cast<int>(ms::KeyEsc), static_cast<int>('x'), ms::KeyAltA + ('X' - 'A')}) {
+  for (int key : {static_cast<int>(ms::KeyEsc), static_cast<int>('x'), ms::altKey('X')}) {
     SCOPED_TRACE(key);
     term->script.clear();
     ms::ui::clearScreen(0x07);
     term->keys({key});
-    Main();
+    mainScreen();
     EXPECT_TRUE(term->script.empty());
     EXPECT_FALSE(ms::ui::menuOpen());
     // The background is closed: what lay beneath shows again.
@@ -128,7 +126,7 @@ TEST_F(AppTest, TheItemChosenLastIsHighlightedWhenTheMenuComesBack) {
   // Import, then Esc leaves the packet selection (if it shows), then Esc
   // in the menu ends the program.
   term->keys({'i', ms::KeyEsc, ms::KeyEsc});
-  Main();
+  mainScreen();
 
   ASSERT_GE(term->waits.size(), 2u);
   const ms::Grid& first = term->waits.front();

@@ -149,7 +149,7 @@ TEST_F(AppTest, QuestionsAnswerTrueForTheFirstButton) {
       {"Esc", dialogs::proceedOrAbort, {ms::KeyEsc}, false},
       {"Enter", dialogs::proceedOrAbort, {ms::KeyEnter}, true},
       {"hot p", dialogs::proceedOrAbort, {'p'}, true},
-      {"Alt+P", dialogs::proceedOrAbort, {ms::KeyAltA + ('P' - 'A')}, true},
+      {"Alt+P", dialogs::proceedOrAbort, {ms::altKey('P')}, true},
       {"hot a", dialogs::proceedOrAbort, {'a'}, false},
       {"Tab to Abort, Enter", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEnter}, false},
       {"Tab to Abort, Esc", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEsc}, false},
@@ -157,8 +157,8 @@ TEST_F(AppTest, QuestionsAnswerTrueForTheFirstButton) {
       {"Esc", dialogs::yesOrNo, {ms::KeyEsc}, false},
       {"Enter", dialogs::yesOrNo, {ms::KeyEnter}, true},
       {"hot y", dialogs::yesOrNo, {'y'}, true},
-      {"Alt+Y", dialogs::yesOrNo, {ms::KeyAltA + ('Y' - 'A')}, true},
-      {"Alt+N", dialogs::yesOrNo, {ms::KeyAltA + ('N' - 'A')}, false},
+      {"Alt+Y", dialogs::yesOrNo, {ms::altKey('Y')}, true},
+      {"Alt+N", dialogs::yesOrNo, {ms::altKey('N')}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.run == dialogs::yesOrNo ? "Yes/No " : "Proceed/Abort ") + c.name);

@@ -20,20 +20,20 @@ class BoardsFile : public AppTest {
 };
 
 TEST_F(BoardsFile, AMissingFileIsCreatedEmptyAndOpenedWithoutAMessage) {
-  dialogs::OpenDataFile(file);
+  dialogs::openDataFile(file);
   EXPECT_TRUE(file.isOpen());
   EXPECT_EQ(file.records(), 0);
   EXPECT_TRUE(term->waits.empty());
 }
 
 TEST_F(BoardsFile, OpeningAnOpenFileAgainChangesNothing) {
-  dialogs::OpenDataFile(file);
+  dialogs::openDataFile(file);
   bbs.NUM = 1;
   file.add();
   ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
   const auto pointer = file.pointer();
 
-  dialogs::OpenDataFile(file);
+  dialogs::openDataFile(file);
 
   EXPECT_TRUE(file.isOpen());
   EXPECT_EQ(file.records(), 1);

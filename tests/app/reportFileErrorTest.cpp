@@ -22,7 +22,7 @@ std::vector<std::string> reportLines(const ms::Grid& g) {
 
 TEST_F(AppTest, NoPendingErrorShowsNothing) {
   ms::clearFileError();
-  EXPECT_EQ(dialogs::ReportFileError("qwk4cfg File could not be opened"), 0);
+  EXPECT_EQ(dialogs::reportFileError("qwk4cfg File could not be opened"), 0);
   EXPECT_TRUE(term->waits.empty());
 }
 
@@ -40,7 +40,7 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
     term->waits.clear();
     ms::setFileError(ms::ErrAccessDenied, c.file);
     term->keys({ms::KeyEnter});
-    EXPECT_EQ(dialogs::ReportFileError("qwk4cfg File could not be opened"), 1);
+    EXPECT_EQ(dialogs::reportFileError("qwk4cfg File could not be opened"), 1);
     ASSERT_EQ(term->waits.size(), 1u);
     auto shown = reportLines(term->waits[0]);
     ASSERT_GE(shown.size(), c.shown.size());
@@ -52,7 +52,7 @@ TEST_F(AppTest, ReportIsCutAt180Characters) {
   // "Cause: " + 150 + LF CR is 159, the file line 16 more: 5 are left.
   ms::setFileError(ms::ErrAccessDenied, "qwk4cfg");
   term->keys({ms::KeyEnter});
-  dialogs::ReportFileError(std::string(150, 'c'));
+  dialogs::reportFileError(std::string(150, 'c'));
   auto shown = reportLines(term->waits.at(0));
   // The stop window wraps the long cause over three rows.
   ASSERT_GE(shown.size(), 5u);

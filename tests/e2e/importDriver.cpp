@@ -13,8 +13,6 @@ const std::vector<std::string> ConferenceNames = {"MAIN", "TECHNICAL", "FOR SALE
 
 namespace {
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 long numberIn(const std::string& field) {
   const size_t first = field.find_first_not_of(' ');
   if (first == std::string::npos) return -1;
@@ -35,7 +33,7 @@ long numberBefore(const mstest::PtyProgram& p, const std::string& words) {
 // Ticks or clears the check box at `row` with its hot letter.
 bool setCheck(mstest::PtyProgram& p, int row, char letter, bool on) {
   const std::string wanted = on ? "[X]" : "[ ]";
-  if (p.text(row, 10, 3) != wanted) p.sendKey(alt(letter));
+  if (p.text(row, 10, 3) != wanted) p.sendKey(ms::altKey(letter));
   return p.waitForText(row, 10, wanted);
 }
 
@@ -63,13 +61,13 @@ bool startImport(mstest::PtyProgram& p, bool skipDuplicates) {
   p.sendText("i");
   if (!p.waitForText(1, 29, "Tag Files for Processing") || !p.waitForAnywhere("NEWS.QWK"))
     return false;
-  p.sendKey(alt('A'));  // Tag All
+  p.sendKey(ms::altKey('A'));  // Tag All
   if (!p.waitFor([&] { return p.screenText().find("/NEWS.QWK") != std::string::npos; })) return false;
-  p.sendKey(alt('O'));
+  p.sendKey(ms::altKey('O'));
   if (!p.waitForText(1, 26, "Import QWK Files into Mailsift") || !setCheck(p, 9, 'A', true) ||
       !setCheck(p, 12, 'M', skipDuplicates))
     return false;
-  p.sendKey(alt('O'));
+  p.sendKey(ms::altKey('O'));
   return p.waitFor([&] { return totalShown(p) > 0 || summaryImported(p) >= 0; }, 20000);
 }
 

@@ -49,7 +49,7 @@ TEST_P(ImportStop, KeepsWhatWasImportedAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ImportStop,
                          ::testing::Values(StopKey{"Esc", ms::KeyEsc},
-                                           StopKey{"AltS", ms::KeyAltA + ('S' - 'A')}),
+                                           StopKey{"AltS", ms::altKey('S')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

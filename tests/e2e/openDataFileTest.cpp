@@ -82,10 +82,10 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
   EXPECT_EQ(p->wait(), 0);
 }
 
-TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherStationReadsEndTheProgramWith46) {
+TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherProgramReadsEndTheProgramWith46) {
   mstest::TempDir dir;
   ASSERT_EQ(firstRun(dir.path()), 0);
-  // This test is the other station: it reads the file, so the rebuild,
+  // This test is the other program: it reads the file, so the rebuild,
   // which needs the file to itself, is refused.
   store::CfgRecord cfg{};
   const std::string name = dir / "qwk4cfg";
@@ -100,8 +100,8 @@ TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherStationReadsEndTheProgramW
   ASSERT_TRUE(p->waitForAnywhere("qwk4cfg Key file is invalid")) << p->screenText();
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForAnywhere("qwk4cfg The file cannot be repaired")) << p->screenText();
-  EXPECT_TRUE(p->waitForAnywhere("while other stations are using it"));
-  EXPECT_TRUE(p->waitForAnywhere("Press OK to return to DOS"));
+  EXPECT_TRUE(p->waitForAnywhere("while another program has it open"));
+  EXPECT_TRUE(p->waitForAnywhere("Press OK to end the program"));
   p->sendKey(ms::KeyEnter);
   EXPECT_EQ(p->wait(), 46);
   reader.close();
@@ -115,14 +115,14 @@ TEST(OpenDataFile, ADatabaseOfAnotherLayoutEndsTheProgramWith47) {
   auto p = start(dir.path());
   ASSERT_TRUE(p->waitForAnywhere("Error accessing: qwk4cfg")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("Code: 47 Invalid Record Declaration"));
-  EXPECT_TRUE(p->waitForAnywhere("Press OK to return to DOS"));
+  EXPECT_TRUE(p->waitForAnywhere("Press OK to end the program"));
   p->sendKey(ms::KeyEnter);
   EXPECT_EQ(p->wait(), 47);
   EXPECT_TRUE(p->terminalRestored());
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST(OpenDataFile, AFileThatIsNoDatabaseIsReportedAndLeftAsItWas) {
+TEST(OpenDataFile, AFileThatIsNoDatabaseIsReportedLeftAsItWasAndEndsTheProgramWith36) {
   mstest::TempDir dir;
   std::string letter;
   for (int i = 0; i < 100; ++i) letter += "Dear reader, this is not a database at all.\n";
@@ -133,12 +133,12 @@ TEST(OpenDataFile, AFileThatIsNoDatabaseIsReportedAndLeftAsItWas) {
   ASSERT_TRUE(p->waitForAnywhere("Cause: qwk4cfg File could not be opened")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("Error: 36 - Invalid Data File")) << p->screenText();
   p->sendKey(ms::KeyEnter);
-  EXPECT_EQ(p->wait(), 0);
+  EXPECT_EQ(p->wait(), 36);
   EXPECT_TRUE(p->terminalRestored());
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST(OpenDataFile, ASecondProgramInTheSameDirectoryIsReportedAndChangesNothing) {
+TEST(OpenDataFile, ASecondProgramInTheSameDirectoryIsReportedChangesNothingAndEndsWith5) {
   mstest::TempDir dir;
   auto first = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*first));
@@ -148,7 +148,7 @@ TEST(OpenDataFile, ASecondProgramInTheSameDirectoryIsReportedAndChangesNothing) 
   ASSERT_TRUE(second->waitForAnywhere("Cause: qwk4cfg File could not be opened")) << second->screenText();
   EXPECT_TRUE(second->waitForAnywhere("Error: 5 - Access Denied")) << second->screenText();
   second->sendKey(ms::KeyEnter);
-  EXPECT_EQ(second->wait(), 0);
+  EXPECT_EQ(second->wait(), 5);
   EXPECT_EQ(snapshot(dir.path()), before);
 
   first->sendKey(ms::KeyEsc);

@@ -44,6 +44,11 @@ inline std::map<std::string, FileState> snapshot(const std::string& dir) {
   return files;
 }
 
+// From the main screen: Import with every packet of the start folder
+// tagged and all conferences on; back on the main screen once the summary
+// has said `messages` were imported.
+void importAll(mstest::PtyProgram& p, int messages);
+
 // Runs the sqlite3 shell on a database; its output.
 std::string sqlite(const std::string& db, const std::string& sql);
 

@@ -12,7 +12,7 @@
 namespace importtest {
 namespace {
 
-constexpr int AltO = ms::KeyAltA + ('O' - 'A');
+constexpr int AltO = ms::altKey('O');
 
 TEST_F(ImportTest, TheFormAsDrawn) {
   options.conferenceName = "FIDONEWS";
@@ -58,7 +58,7 @@ TEST_F(ImportTest, TheFormAsDrawn) {
 TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
   ImportForm form(*store, workDir);
   form.selectedCount = 1;
-  term->keys({ms::KeyAltA + ('P' - 'A'), 'x', ms::KeyEsc});
+  term->keys({ms::altKey('P'), 'x', ms::KeyEsc});
   EXPECT_FALSE(form.acceptOptions());
   EXPECT_EQ(form.unzipParameters, "x-o");  // edits stay on the form
   EXPECT_EQ(store->settings().unzipParameters, "-o");
@@ -67,7 +67,7 @@ TEST_F(ImportTest, EscInAnyFieldLeavesAsCancel) {
 TEST_F(ImportTest, TheOptionsOfAnOkAreKeptForTheNextImport) {
   ImportForm form(*store, workDir);
   form.selectedCount = 1;
-  term->keys({ms::KeyAltA + ('M' - 'A'), ms::KeyAltA + ('P' - 'A'), 'x', AltO});
+  term->keys({ms::altKey('M'), ms::altKey('P'), 'x', AltO});
   ASSERT_TRUE(form.acceptOptions());
   const store::Settings s = store->settings();
   EXPECT_TRUE(s.skipDuplicates);

@@ -62,7 +62,7 @@ std::string ImportTest::packet(const mstest::TestPacket& p, const std::string& n
 
 void ImportTest::runImport(const std::vector<std::string>& paths, std::vector<int> keys) {
   ASSERT_TRUE(store->saveSettings(options));
-  term->keys({ms::KeyAltA + ('O' - 'A')});  // Ok on the form
+  term->keys({ms::altKey('O')});  // Ok on the form
   for (int k : keys) term->keys({k});
   for (int i = 0; i < 40; ++i) term->keys({ms::KeyEnter});
   ImportForm form(*store, workDir);

@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int AltN = ms::KeyAltA + ('N' - 'A');
-constexpr int AltO = ms::KeyAltA + ('O' - 'A');
-constexpr int AltM = ms::KeyAltA + ('M' - 'A');
+constexpr int AltN = ms::altKey('N');
+constexpr int AltO = ms::altKey('O');
+constexpr int AltM = ms::altKey('M');
 
 // mail/ holds packets and other files, mail/sub/ one more packet.
 class TagFilesTest : public ImportTest {
@@ -43,7 +43,7 @@ class TagFilesTest : public ImportTest {
     for (int k : keys) term->keys({k});
     ms::Queue<std::string> q;
     q.append("left from before");
-    TagFilesScreen(q);
+    tagPackets(q);
     std::vector<std::string> out;
     for (size_t i = 1; i <= q.count(); ++i) out.push_back(q[i]);
     return out;

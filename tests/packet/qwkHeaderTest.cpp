@@ -78,10 +78,7 @@ TEST(ParseHeader, DatesTwoDigitYearsAndInvalidDates) {
   for (const Case& c : cases) {
     const PacketHeader h = parseHeader(block({{8, c.date}}));
     EXPECT_EQ(h.dateValid, c.valid) << c.date;
-    if (!c.valid) {
-      EXPECT_EQ(sortableDate(h), "        ") << c.date;
-      continue;
-    }
+    // An invalid date leaves the numbers 0.
     EXPECT_EQ(h.year, c.year) << c.date;
     EXPECT_EQ(h.month, c.month) << c.date;
     EXPECT_EQ(h.day, c.day) << c.date;
@@ -145,16 +142,16 @@ TEST(ParseHeader, InactiveTwoSpaceConferenceAndShortBlock) {
   EXPECT_EQ(parseHeader("").status, ' ');
 }
 
-TEST(HeaderDates, SortableAndReplyLayouts) {
-  EXPECT_EQ(sortableDate(parseHeader(block())), "19940325");
-  EXPECT_EQ(sortableDate(parseHeader(block({{8, "01-16-26"}}))), "20260116");
+TEST(HeaderDates, ReplyLayouts) {
   EXPECT_EQ(headerDate(1994, 3, 25), "03-25-94");
   EXPECT_EQ(headerDate(2026, 12, 1), "12-01-26");
   EXPECT_EQ(headerTime(9, 5), "09:05");
   EXPECT_EQ(headerTime(23, 59), "23:59");
   // What the reply layout writes reads back as the same moment.
   const PacketHeader h = parseHeader(block({{8, headerDate(2005, 7, 4)}, {16, headerTime(7, 30)}}));
-  EXPECT_EQ(sortableDate(h), "20050704");
+  EXPECT_EQ(h.year, 2005);
+  EXPECT_EQ(h.month, 7);
+  EXPECT_EQ(h.day, 4);
   EXPECT_EQ(h.hour, 7);
   EXPECT_EQ(h.minute, 30);
 }

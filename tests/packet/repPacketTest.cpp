@@ -65,7 +65,9 @@ TEST(ReplyMessages, HeaderFieldsAtTheirOffsets) {
 
   // The packet reader takes the same header for what was meant.
   const PacketHeader back = parseHeader(std::string_view(msg).substr(128, 128));
-  EXPECT_EQ(sortableDate(back), "19940325");
+  EXPECT_EQ(back.year, 1994);
+  EXPECT_EQ(back.month, 3);
+  EXPECT_EQ(back.day, 25);
   EXPECT_EQ(back.replyTo, 1200);
   EXPECT_EQ(back.blocks, 2);
   EXPECT_EQ(back.conference, 4017);

@@ -151,7 +151,7 @@ TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
   addThree();
   // Date (last page, Apple highlighted) -> sender: from CAROL WHITE on,
   // only Apple -> subject: from Apple pie on -> date again: last page.
-  term->keys({alt('S'), alt('J'), KeyDown, alt('T'), KeyEsc});
+  term->keys({ms::altKey('S'), ms::altKey('J'), KeyDown, ms::altKey('T'), KeyEsc});
   reading::readConference(*store, conference);
   std::vector<std::string> titles, firsts;
   for (const Grid& g : term->waits) {
@@ -257,10 +257,10 @@ TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
     const char* status;
   } cases[] = {
       {"Enter", [](auto& t) { t.keys({KeyEnter}); }, "Press TAB or ESCAPE to exit"},
-      {"View button", [](auto& t) { t.keys({alt('V')}); }, "Press TAB or ESCAPE to exit"},
+      {"View button", [](auto& t) { t.keys({ms::altKey('V')}); }, "Press TAB or ESCAPE to exit"},
       {"double click", [](auto& t) { t.click(KeyMouseSelect, 8, 10); }, "Press TAB or ESCAPE to exit"},
       {"Del", [](auto& t) { t.keys({KeyDel}); }, "Select OK to delete"},
-      {"Delete button", [](auto& t) { t.keys({alt('D')}); }, "Select OK to delete"},
+      {"Delete button", [](auto& t) { t.keys({ms::altKey('D')}); }, "Select OK to delete"},
   };
   for (const Case& c : cases) {
     term->waits.clear();
@@ -280,7 +280,7 @@ TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
 TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
   addThree();
   // Zebra (new) opened with Enter, left with Ok.
-  term->keys({KeyUp, KeyEnter, alt('O'), KeyEsc});
+  term->keys({KeyUp, KeyEnter, ms::altKey('O'), KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits.back(), 7, 4, 8), "  940101");
   EXPECT_EQ(text::view(inOrder(store::QWK_BYDATE)[1].NEWFLAG), " ");

@@ -103,7 +103,7 @@ TEST_F(ConferenceListTest, TypingANameMovesThere) {
 }
 
 TEST_F(ConferenceListTest, SearchButtonOpensTheSearchScreen) {
-  term->keys({alt('S'), KeyEsc, KeyEsc});
+  term->keys({ms::altKey('S'), KeyEsc, KeyEsc});
   reading::conferenceList(*store);
   EXPECT_TRUE(shown("Search mail"));
   EXPECT_EQ(cells(term->waits.back(), 1, 30, 13), " Conferences ");
@@ -119,7 +119,7 @@ TEST_F(ConferenceListTest, F1ShowsTheKeysOfEachReadingScreen) {
       {"list", {KeyF1, KeyEsc, KeyEsc}, "Conference keys", "Enter, Alt+R           read the highlighted conference"},
       {"browse", {KeyEnter, KeyF1, KeyEsc, KeyEsc, KeyEsc}, "List keys", "Del, Alt+D      delete it"},
       {"form", {KeyEnter, KeyEnter, KeyF1, KeyEsc, KeyEsc, KeyEsc, KeyEsc}, "Message keys", "Alt+K"},
-      {"search", {alt('S'), KeyF1, KeyEsc, KeyEsc, KeyEsc}, "Search keys", "Enter on a result   read that message"},
+      {"search", {ms::altKey('S'), KeyF1, KeyEsc, KeyEsc, KeyEsc}, "Search keys", "Enter on a result   read that message"},
   };
   for (const Case& c : cases) {
     term->waits.clear();

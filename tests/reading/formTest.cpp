@@ -50,16 +50,16 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
     const char* text;
     bool asked;
   } cases[] = {
-      {"Ok unchanged, new", "*", {alt('O')}, true, "Hello world", false},
-      {"Ok unchanged, read", " ", {alt('O')}, false, "Hello world", false},
-      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', alt('O')}, false, "Hello world", false},
-      {"changed, Yes", "*", {'X', alt('O'), yes}, true, "XHello world", true},
-      {"changed, Yes, read", " ", {'X', alt('O'), yes}, true, "XHello world", true},
-      {"changed, No, new", "*", {'X', alt('O'), no}, true, "Hello world", true},
-      {"changed, No, read", " ", {'X', alt('O'), no}, false, "Hello world", true},
-      {"Cancel", "*", {'X', alt('C')}, false, "Hello world", false},
+      {"Ok unchanged, new", "*", {ms::altKey('O')}, true, "Hello world", false},
+      {"Ok unchanged, read", " ", {ms::altKey('O')}, false, "Hello world", false},
+      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
+      {"changed, Yes", "*", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
+      {"changed, Yes, read", " ", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
+      {"changed, No, new", "*", {'X', ms::altKey('O'), no}, true, "Hello world", true},
+      {"changed, No, read", " ", {'X', ms::altKey('O'), no}, false, "Hello world", true},
+      {"Cancel", "*", {'X', ms::altKey('C')}, false, "Hello world", false},
       {"Esc in the text", "*", {'X', KeyEsc}, false, "Hello world", false},
-      {"Tag, Print and Untag do nothing", "*", {alt('T'), alt('P'), alt('U'), KeyEnter, alt('C')}, false,
+      {"Tag, Print and Untag do nothing", "*", {ms::altKey('T'), ms::altKey('P'), ms::altKey('U'), KeyEnter, ms::altKey('C')}, false,
        "Hello world", false},
   };
   // The lock is never let go while the form waits: wait a tenth of a
@@ -86,7 +86,7 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
 
 TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
   openOn("*");
-  term->keys({alt('C')});
+  term->keys({ms::altKey('C')});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   file().file().put();
@@ -95,7 +95,7 @@ TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
 
 TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {
   openOn(" ");
-  term->keys({'X', alt('O'), KeyEsc});
+  term->keys({'X', ms::altKey('O'), KeyEsc});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   EXPECT_EQ(text::clip(file().memo()), "Hello world");
@@ -145,7 +145,7 @@ TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
   EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 1u);
 }
 
-// Another station holding the write lock of the message file for as long as
+// Another program holding the write lock of the message file for as long as
 // the object lives.
 class WriteLock {
  public:
@@ -217,14 +217,14 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
       ASSERT_TRUE(lock.locked());
       // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
       // Enter on Cancel, which has the focus, leaves.
-      term->keys({alt('O'), KeyEnter, alt('O'), KeyTab, 'X', KeyEnter});
+      term->keys({ms::altKey('O'), KeyEnter, ms::altKey('O'), KeyTab, 'X', KeyEnter});
       ui::setKeyCode(c.request);
       reading::messageForm(session());
     }
     EXPECT_TRUE(term->script.empty()) << c.line1;
     ASSERT_FALSE(term->waits.empty()) << c.line1;
     EXPECT_TRUE(shown(c.line1)) << c.line1 << "\n" << dumpText(term->waits.back());
-    EXPECT_TRUE(shown("The file: qwk could not be updated")) << c.line1;
+    EXPECT_TRUE(shown("The file qwk4001 could not be updated")) << c.line1;
     EXPECT_TRUE(shown("Code 5: Access Denied")) << c.line1;
     const Grid& last = term->waits.back();
     EXPECT_EQ(last.at(23, 6).attr, 0x18) << c.line1;   // Ok disabled

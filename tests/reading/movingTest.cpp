@@ -43,7 +43,7 @@ class MovingTest : public ReadingTest {
 
 TEST_F(MovingTest, NextAndBackFollowTheBrowseOrderAndTheBrowseReturnsOnTheLastShown) {
   // The date browse opens on Delta; Ctrl+PgUp goes to Alpha.
-  term->keys({KeyCtrlPgUp, KeyEnter, alt('N'), alt('N'), alt('B'), KeyEsc});
+  term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('N'), ms::altKey('N'), ms::altKey('B'), KeyEsc});
   term->keys({KeyEsc});
   reading::readConference(*store, conference);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Bravo"}));
@@ -61,7 +61,7 @@ TEST_F(MovingTest, NextAndBackFollowTheBrowseOrderAndTheBrowseReturnsOnTheLastSh
 
 TEST_F(MovingTest, TheSubjectOrderIsTheOrderMovedIn) {
   // Subjects: Alpha, Bravo, Charlie, Delta; from Charlie on.
-  term->keys({alt('J'), KeyCtrlPgUp, KeyDown, KeyDown, KeyEnter, alt('N'), alt('N'), KeyEsc, KeyEsc});
+  term->keys({ms::altKey('J'), KeyCtrlPgUp, KeyDown, KeyDown, KeyEnter, ms::altKey('N'), ms::altKey('N'), KeyEsc, KeyEsc});
   reading::readConference(*store, conference);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Charlie", "Delta"}));
   EXPECT_TRUE(shown("This is the last message"));
@@ -69,7 +69,7 @@ TEST_F(MovingTest, TheSubjectOrderIsTheOrderMovedIn) {
 
 TEST_F(MovingTest, BackAtTheFirstMessageSaysSo) {
   file().record() = {};
-  term->keys({KeyCtrlPgUp, KeyEnter, alt('B'), KeyEsc, KeyEsc});
+  term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('B'), KeyEsc, KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha"}));
   EXPECT_TRUE(shown("This is the first message"));
@@ -81,7 +81,7 @@ TEST_F(MovingTest, NextNewSkipsReadMessagesThenOffersTheNextConferenceWithNewMai
   add({"940101", "Stripes", "ZED", "ALL", "*", "Z"}, other);
   // Alpha, Alt+F: Charlie; Alt+F: the offer, taken with Enter; ZEBRAS'
   // browse opens; Esc leaves it.
-  term->keys({KeyCtrlPgUp, KeyEnter, alt('F'), alt('F'), KeyEnter, KeyEsc});
+  term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('F'), ms::altKey('F'), KeyEnter, KeyEsc});
   reading::readConferences(*store, conference.number);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Charlie"}));
   const Grid* offer = screenWith("No more new messages in CLARION.");
@@ -96,7 +96,7 @@ TEST_F(MovingTest, NextNewSkipsReadMessagesThenOffersTheNextConferenceWithNewMai
 
 TEST_F(MovingTest, DecliningTheNextConferenceStaysOnTheMessage) {
   add({"940101", "Stripes", "ZED", "ALL", "*", "Z"}, addConference("ZEBRAS"));
-  term->keys({alt('F'), KeyEsc, KeyEsc, KeyEsc});
+  term->keys({ms::altKey('F'), KeyEsc, KeyEsc, KeyEsc});
   // On Charlie, the last new message.
   read(C.date);
   ui::setKeyCode(KeyEnter);
@@ -109,7 +109,7 @@ TEST_F(MovingTest, DecliningTheNextConferenceStaysOnTheMessage) {
 
 TEST_F(MovingTest, WithoutNewMailAnywhereNextNewSaysSo) {
   read(C.date);
-  term->keys({alt('F'), KeyEsc});
+  term->keys({ms::altKey('F'), KeyEsc});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   EXPECT_TRUE(shown("No more new messages"));
@@ -122,9 +122,9 @@ TEST_F(MovingTest, KeepNewLeavesTheMessageNewThroughOkAndMoves) {
     std::vector<int> keys;
     const char* marks;
   } cases[] = {
-      {"Ok", {alt('K'), alt('O')}, "*   "},
-      {"a move", {alt('K'), alt('N'), KeyEsc}, "*   "},
-      {"Cancel", {alt('K'), KeyEsc}, "*   "},
+      {"Ok", {ms::altKey('K'), ms::altKey('O')}, "*   "},
+      {"a move", {ms::altKey('K'), ms::altKey('N'), KeyEsc}, "*   "},
+      {"Cancel", {ms::altKey('K'), KeyEsc}, "*   "},
   };
   for (const Case& c : cases) {
     restart();
@@ -142,7 +142,7 @@ TEST_F(MovingTest, KeepNewLeavesTheMessageNewThroughOkAndMoves) {
 
 TEST_F(MovingTest, ReplyAndNewMessageOpenTheEditorWithTheirDrafts) {
   read(A.date);
-  term->keys({alt('R'), KeyEsc, alt('E'), KeyEsc, KeyEsc});
+  term->keys({ms::altKey('R'), KeyEsc, ms::altKey('E'), KeyEsc, KeyEsc});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   const Grid* reply = screenWith("Re: Alpha");
@@ -167,7 +167,7 @@ TEST_F(MovingTest, FormNamesItsKeysAndF1ShowsThem) {
 
 TEST_F(MovingTest, DeleteRequestRefusesMoves) {
   read(A.date);
-  term->keys({alt('N'), alt('F'), KeyEsc});
+  term->keys({ms::altKey('N'), ms::altKey('F'), KeyEsc});
   ui::setKeyCode(KeyDel);
   reading::messageForm(session());
   EXPECT_FALSE(session().moved);
@@ -204,7 +204,7 @@ TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
   m.text = text::pad("\x1B[1;31mRed\x1B[0m plain\x1B[2J\x1B[3Cgap", 76) + text::pad("a\tb\x1B[44mblue", 76);
   add(m);
   read(m.date);
-  term->keys({alt('D'), KeyEsc});
+  term->keys({ms::altKey('D'), KeyEsc});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   const Grid& g = term->waits.at(0);
@@ -226,7 +226,7 @@ TEST_F(AnsiTest, AnEditInTheRawTextIsSavedAsTyped) {
   m.text = text::pad("\x1B[31mRed", 76);
   add(m);
   read(m.date);
-  term->keys({alt('D'), KeyCtrlEnd, '!', alt('O'), KeyEnter});
+  term->keys({ms::altKey('D'), KeyCtrlEnd, '!', ms::altKey('O'), KeyEnter});
   ui::setKeyCode(KeyEnter);
   reading::messageForm(session());
   read(m.date);

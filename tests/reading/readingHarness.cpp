@@ -7,8 +7,6 @@
 
 namespace readingtest {
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 void ReadingTest::SetUp() { restart(); }
 
 void ReadingTest::TearDown() {

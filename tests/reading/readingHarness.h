@@ -23,8 +23,6 @@ struct Message {
   std::string text = "Hello world";
 };
 
-int alt(char letter);
-
 class ReadingTest : public ::testing::Test {
  protected:
   void SetUp() override;

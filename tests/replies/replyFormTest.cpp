@@ -11,8 +11,6 @@ namespace {
 
 using repliestest::RepliesTest;
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 class ReplyFormTest : public RepliesTest {
  protected:
   void SetUp() override {
@@ -45,7 +43,7 @@ TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
   // To first: its text replaced, then Private ticked, then the subject.
   term.keys({ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("BOB");
   term.keys({ms::KeyTab, ' ', ms::KeyTab}).type("Plans").keys({ms::KeyTab, ms::KeyTab}).type("See you.");
-  EXPECT_TRUE(edit(draft, {alt('O')})) << screen();
+  EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   ASSERT_NE(draft.number, 0);
   auto saved = store.reply(draft.number);
   ASSERT_TRUE(saved);
@@ -61,10 +59,30 @@ TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
 }
 
+// The fields show 40 and 60 characters: a longer name or subject left
+// alone is kept whole, one edited is what the field holds.
+TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) {
+  message.from = "ROBERT SMITH OF THE VERY LONG NAMES SOCIETY, LONDON";
+  message.subject = std::string("Minutes of the meeting of the committee on the ") +
+                    "spring fair, with the treasurer's report";
+  store::Reply draft = replies::replyTo(store, conference, message);
+  // Through both fields without a change.
+  EXPECT_TRUE(edit(draft, {ms::altKey('T'), ms::altKey('S'), ms::altKey('O')})) << screen();
+  auto saved = store.reply(draft.number);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->to, message.from);
+  EXPECT_EQ(saved->subject, "Re: " + message.subject);
+
+  // An edit within the shown part takes the field's text.
+  term.keys({ms::altKey('S'), ms::KeyHome}).keys({ms::KeyDel, ms::KeyDel, ms::KeyDel, ms::KeyDel});
+  EXPECT_TRUE(edit(draft, {ms::KeyEnter, ms::altKey('O')})) << screen();
+  EXPECT_EQ(store.reply(draft.number)->subject, ("Re: " + message.subject).substr(4, 56));
+}
+
 TEST_F(ReplyFormTest, TheFromFieldRenamesTheCallerOnTheBoard) {
   store::Reply draft = replies::replyTo(store, conference, message);
-  term.keys({alt('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
-  EXPECT_TRUE(edit(draft, {ms::KeyEnter, alt('O')})) << screen();
+  term.keys({ms::altKey('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
+  EXPECT_TRUE(edit(draft, {ms::KeyEnter, ms::altKey('O')})) << screen();
   EXPECT_EQ(store.reply(draft.number)->from, "JANE ANE");
   EXPECT_EQ(store.board(board.number)->userName, "JANE ANE");
   EXPECT_EQ(replies::replyTo(store, conference, message).from, "JANE ANE");
@@ -77,7 +95,7 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
   EXPECT_FALSE(askedToThrowAway());
   // Changed: No goes back to the form, Ok then saves.
   term.type("Yes.").keys({ms::KeyEsc, 'n'});
-  EXPECT_TRUE(edit(draft, {alt('O')})) << screen();
+  EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   EXPECT_TRUE(askedToThrowAway());
   // The answer goes below the quote, where the cursor starts.
   EXPECT_EQ(replies::textRows(store.reply(draft.number)->text),
@@ -96,8 +114,8 @@ TEST_F(ReplyFormTest, ToAndFromMustNotBeBlank) {
   draft.to.clear();
   draft.from.clear();
   // Ok on a blank To says so; after typing one, Ok on a blank From.
-  term.keys({alt('O'), ms::KeyEnter}).type("ALL").keys({alt('O'), ms::KeyEnter}).type("ME");
-  EXPECT_TRUE(edit(draft, {alt('O')})) << screen();
+  term.keys({ms::altKey('O'), ms::KeyEnter}).type("ALL").keys({ms::altKey('O'), ms::KeyEnter}).type("ME");
+  EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   bool toAsked = false, fromAsked = false;
   for (const ms::Grid& g : term.waits) {
     toAsked |= ms::dumpText(g).find("Whom is the message to?") != std::string::npos;

@@ -75,7 +75,7 @@ TEST_F(WindowTest, EntryIsWrittenWhenTheFocusLeavesForAButton) {
   d.fields = {entry(2, 2, "s6", var(name)), button(4, 2, "&Ok", KeyEnter)};
   Window w(d);
   w.open();
-  term->keys({KeyEnd, 'c', KeyAltA + ('O' - 'A')});
+  term->keys({KeyEnd, 'c', altKey('O')});
   w.accept();
   EXPECT_EQ(w.field(), 2);
   EXPECT_EQ(text::view(name), "abc   ");
@@ -128,7 +128,7 @@ TEST_F(WindowTest, PlainLettersGoToTheEntryAltLettersAreHotKeys) {
   d.fields = {entry(2, 2, "s4", var(name)), button(4, 2, "&Ok")};
   Window w(d);
   w.open();
-  term->type("o").keys({KeyAltA + ('O' - 'A')});
+  term->type("o").keys({altKey('O')});
   w.accept();
   EXPECT_EQ(w.field(), 2);
   EXPECT_EQ(text::view(name), "o   ");
@@ -149,7 +149,7 @@ TEST_F(WindowTest, PromptHotLetterMovesTheFocusToItsField) {
   // The prompt is drawn without its '&', the hot letter in its own colour.
   EXPECT_EQ(ui::screen().rowText(10).substr(17, 31), "The only conference to import: ");
   EXPECT_EQ(ui::screen().at(10, 41).attr, 0x7F);
-  term->keys({KeyAltA + ('P' - 'A')}).type("-o").keys({KeyEnter});
+  term->keys({altKey('P')}).type("-o").keys({KeyEnter});
   w.accept();
   EXPECT_EQ(w.field(), 3);
   EXPECT_EQ(text::view(param), "-o                  ");
@@ -214,7 +214,7 @@ TEST_F(WindowTest, CompletionPassCompletesEveryEnabledFieldButNoButton) {
   w.open();
   w.disable(4);
   term->keys({KeyTab}).type("x");
-  term->keys({KeyAltA + ('O' - 'A')});
+  term->keys({altKey('O')});
   w.accept();
   ASSERT_EQ(w.field(), 5);
   w.select(1);

@@ -87,7 +87,7 @@ TEST_F(ListTest, KeysTheListDoesNotUseCompleteItWithTheirCode) {
       {{{KeyMouseLeft, 0, 10, 22}, {KeyEnter, 0}}, 1, KeyEnter, 2}, // a click moves the bar
       {{{KeyGreyPlus, 0}}, 2, KeyGreyPlus, 1},                      // a button's bound key
       {{{KeyTab, 0}, {KeyEnter, 0}}, 2, KeyGreyPlus, 1},            // Tab moves on without completing
-      {{{KeyAltA + ('T' - 'A'), 0}}, 2, KeyGreyPlus, 1},
+      {{{altKey('T'), 0}}, 2, KeyGreyPlus, 1},
       {{{KeyEsc, 0}}, 3, KeyEsc, 1},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,6 @@ MenuDecl mainMenu() {
   MenuDecl m;
   m.items = {"Read", "Import", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
-  m.items_ = {0x70, 0x07, 0x78, 0x7E, 0x0E};
   return m;
 }
 
@@ -49,7 +48,7 @@ TEST_F(WindowTest, MenuItemsAreChosenByHotLetterArrowsOrMouse) {
       {{{'x', 0}}, -3},
       {{{'X', 0}}, -3},
       {{{'i', 0}}, -2},  // no '&': the first letter
-      {{{KeyAltA + ('R' - 'A'), 0}}, -1},
+      {{{altKey('R'), 0}}, -1},
       {{{KeyRight, 0}, {KeyEnter, 0}}, -2},
       {{{KeyLeft, 0}, {KeyEnter, 0}}, -3},  // round from the first
       {{{'q', 0}, {KeyEnter, 0}}, -1},      // an unknown letter is ignored
@@ -100,12 +99,12 @@ TEST_F(WindowTest, WithAFormOpenTheEntryGetsPlainLettersAndAltChoosesTheMenu) {
   Window form(d);
   form.open();
   EXPECT_EQ(text(1, 1), "  Read  Import  Exit\n");  // still there
-  term->type("xi").keys({KeyAltA + ('X' - 'A')});
+  term->type("xi").keys({altKey('X')});
   form.accept();
   EXPECT_EQ(form.field(), -3);
   EXPECT_EQ(text::view(name), "xi    ");
   // The window's own hot letter comes before the menu's.
-  term->keys({KeyAltA + ('R' - 'A')});
+  term->keys({altKey('R')});
   form.accept();
   EXPECT_EQ(form.field(), 2);
   // F10 hands the arrows and Enter to the bar; Esc gives them back.

@@ -127,7 +127,7 @@ TEST_F(TextFieldTest, EscAndTheBoundButtonsLeaveTheField) {
   EXPECT_EQ(w.field(), 3);
   EXPECT_EQ(ui::keyCode(), KeyEsc);
   w.select(1);
-  term->keys({KeyAltA + ('O' - 'A')});
+  term->keys({altKey('O')});
   w.accept();
   EXPECT_EQ(w.field(), 2);
   EXPECT_EQ(ui::keyCode(), KeyEnter);

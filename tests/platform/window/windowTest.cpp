@@ -74,7 +74,7 @@ TEST_F(WindowTest, TwoButtonDialogReportsTheButtonAndItsKey) {
   } cases[] = {
       {{KeyEnter}, 4, KeyEnter},         {{KeyEsc}, 5, KeyEsc},
       {{'y'}, 4, KeyEnter},              {{'N'}, 5, KeyEsc},
-      {{KeyAltA + ('Y' - 'A')}, 4, KeyEnter}, {{KeyTab, KeyEnter}, 5, KeyEsc},
+      {{altKey('Y')}, 4, KeyEnter}, {{KeyTab, KeyEnter}, 5, KeyEsc},
       {{KeyRight, KeyTab, KeyTab, ' '}, 4, KeyEnter},  // Right means nothing; Tab wraps round
       {{'q', KeyDown, ' '}, 5, KeyEsc},  // a letter that is no hot key is ignored
   };

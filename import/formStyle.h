@@ -5,7 +5,7 @@
 
 #include "platform/window/window.h"
 
-namespace formParts {
+namespace formStyle {
 
 constexpr char FullBlock = '\xDB';
 
@@ -26,4 +26,4 @@ ms::FieldDecl field(ms::FieldKind kind, int row, int col, const char* picture, m
 ms::FieldDecl check(int row, int col, const char* label, uint8_t& variable);
 ms::FieldDecl button(int row, int col, std::string label, int key);
 
-}  // namespace formParts
+}  // namespace formStyle

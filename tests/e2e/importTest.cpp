@@ -13,8 +13,6 @@ namespace {
 
 using namespace shelltest;
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 // The messages in the store's conference `number`; -1 when its file fails.
 long messagesIn(const std::string& dir, long number) {
   store::MailStore store(dir + "/", mstest::openOrCreate);
@@ -37,7 +35,7 @@ void openImportForm(mstest::PtyProgram* p) {
   p->sendKey(ms::KeyGreyPlus);
   ASSERT_TRUE(p->waitFor([&] { return p->row(9).find("mail/NEWS.QWK") != std::string::npos; }))
       << p->screenText();
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(1, 26, "Import QWK Files into Mailsift")) << p->screenText();
 }
 
@@ -50,9 +48,9 @@ void importOnce(const std::string& dir) {
   EXPECT_EQ(p->attributes(1, 1, "b=13 t=1E").substr(0, 80),
             std::string(25, 'b') + std::string(30, 't') + std::string(25, 'b'));
   // The first import ticks All conferences; the next finds it ticked.
-  if (p->text(9, 10, 3) == "[ ]") p->sendKey(alt('A'));
+  if (p->text(9, 10, 3) == "[ ]") p->sendKey(ms::altKey('A'));
   ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("1 QWK files")) << p->screenText();
   EXPECT_NE(p->screenText().find("3 messages were imported"), std::string::npos) << p->screenText();
   EXPECT_EQ(p->text(18, 70, 4), "   1");
@@ -98,9 +96,9 @@ TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDi
   auto p = start(dir.path());
   openImportForm(p.get());
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  p->sendKey(alt('A'));
+  p->sendKey(ms::altKey('A'));
   ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4001")) << p->screenText();
   ASSERT_TRUE(std::filesystem::exists(dir / "work$dir/MESSAGES.DAT"));
   p->sendKey(ms::KeyEnter);

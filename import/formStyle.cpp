@@ -1,6 +1,6 @@
-#include "import/formParts.h"
+#include "import/formStyle.h"
 
-namespace formParts {
+namespace formStyle {
 
 ms::PaintDecl prompt(int row, int col, const char* text, int hotField) {
   return {row, col, text, Text, hotField, Hot};
@@ -22,4 +22,4 @@ ms::FieldDecl button(int row, int col, std::string label, int key) {
   return ms::buttonField(row, col, std::move(label), ButtonColors, key);
 }
 
-}  // namespace formParts
+}  // namespace formStyle

@@ -130,8 +130,7 @@ TEST(Paths, WhatWeCreateIsLowerCaseAndReusesExistingNames) {
 
   EXPECT_TRUE(deleteFile(t / "New.Txt"));
   EXPECT_FALSE(deleteFile(t / "New.Txt"));
-  EXPECT_TRUE(removeDirectory(t / "WORK$DIR"));
-  EXPECT_FALSE(removeDirectory(t / "WORK$DIR"));
+  EXPECT_TRUE(removeTree(t / "WORK$DIR"));
   EXPECT_EQ(namesOnDisk(t.path()), (std::set<std::string>{"CONTROL.DAT"}));
 }
 

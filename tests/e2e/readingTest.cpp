@@ -15,8 +15,6 @@ namespace {
 
 using namespace shelltest;
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 mstest::TestMessage message(int conference, const std::string& date, const std::string& subject,
                             const std::string& text) {
   mstest::TestMessage m;
@@ -39,27 +37,6 @@ mstest::TestPacket threeConferences() {
                 message(2, "01-05-94", "Bravo three", "Text b3"),
                 message(3, "01-06-94", "Charlie one", "Text c1 went to Zanzibar")};
   return p;
-}
-
-// Imports the packets of the start directory through the Import menu.
-void importAll(mstest::PtyProgram& p, int messages) {
-  p.sendText("i");
-  ASSERT_TRUE(p.waitForAnywhere("Tag Files for Processing")) << p.screenText();
-  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
-  p.sendKey(alt('A'));
-  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
-      << p.screenText();
-  p.sendKey(alt('O'));
-  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
-  if (p.text(9, 10, 3) == "[ ]") {
-    p.sendKey(alt('A'));
-    ASSERT_TRUE(p.waitFor([&] { return p.text(9, 10, 3) != "[ ]"; })) << p.screenText();
-  }
-  p.sendKey(alt('O'));
-  ASSERT_TRUE(p.waitForAnywhere(std::to_string(messages) + " messages were imported", 15000))
-      << p.screenText();
-  p.sendKey(ms::KeyEnter);
-  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
 }
 
 std::unique_ptr<mstest::PtyProgram> startWithMail(const mstest::TempDir& dir, const mstest::TestPacket& packet,
@@ -125,7 +102,7 @@ TEST(ReadingE2E, TheSecondConferenceReadIsWhereTheListOpensNextTime) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
   EXPECT_EQ(p->text(6, 3, 7), "Text b3");
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(8, 4, "  940105 Bravo three")) << p->screenText();
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(listShown(*p)) << p->screenText();
@@ -154,14 +131,14 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
   EXPECT_EQ(p->text(21, 3, 12), "Alt+ N next ");
-  p->sendKey(alt('N'));
+  p->sendKey(ms::altKey('N'));
   ASSERT_TRUE(formOn(*p, "Bravo two")) << p->screenText();
-  p->sendKey(alt('B'));
+  p->sendKey(ms::altKey('B'));
   ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
   // One and two were left, so they are read: the next new one is three.
-  p->sendKey(alt('F'));
+  p->sendKey(ms::altKey('F'));
   ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
-  p->sendKey(alt('F'));
+  p->sendKey(ms::altKey('F'));
   ASSERT_TRUE(p->waitForAnywhere("No more new messages in BRAVO.")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("Read CHARLIE next (1 new)?"));
   p->sendKey(ms::KeyEnter);
@@ -190,7 +167,7 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   // From the list, on ALPHA: Search, every conference.
   p->sendText("r");
   ASSERT_TRUE(listShown(*p));
-  p->sendKey(alt('S'));
+  p->sendKey(ms::altKey('S'));
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
   p->sendText("zanzibar");
   p->sendKey(ms::KeyEnter);
@@ -237,7 +214,7 @@ TEST(ReadingE2E, ColourSequencesShowInTheirColoursAndOthersAreDropped) {
   EXPECT_EQ(p->attributes(6, 6, legend).substr(2, 19), "rrrdgggggdddddddddd");
   EXPECT_EQ(p->attributes(7, 7, legend).substr(2, 11), "yyyyyyyyyyy");
   // Alt+D: the text as stored.
-  p->sendKey(alt('D'));
+  p->sendKey(ms::altKey('D'));
   ASSERT_TRUE(p->waitFor([&] { return p->text(6, 3, 8) != "Red Gree"; })) << p->screenText();
   EXPECT_EQ(p->text(6, 4, 7), "[1;31mR");
   leave(*p);
@@ -257,9 +234,9 @@ TEST(ReadingE2E, F1ShowsTheKeysOfTheMainScreenAndTheImportScreens) {
   p->sendKey(ms::KeyF1);
   ASSERT_TRUE(p->waitForAnywhere("tag all files")) << p->screenText();
   p->sendKey(ms::KeyEsc);
-  p->sendKey(alt('A'));
+  p->sendKey(ms::altKey('A'));
   ASSERT_TRUE(p->waitFor([&] { return p->screenText().find("/mail.qwk") != std::string::npos; }));
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("Import All conferences")) << p->screenText();
   p->sendKey(ms::KeyF1);
   ASSERT_TRUE(p->waitForAnywhere("start the import")) << p->screenText();

@@ -12,8 +12,6 @@ namespace {
 
 using namespace shelltest;
 
-int alt(char letter) { return ms::KeyAltA + (letter - 'A'); }
-
 // Conference 7 of TESTBBS with two messages; the second is from ROBERT SMITH.
 void writePacket(const std::string& path) {
   mstest::TestPacket packet;
@@ -31,26 +29,10 @@ void writePacket(const std::string& path) {
   mstest::writePacketZip(packet, path);
 }
 
-void importAll(mstest::PtyProgram& p) {
-  p.sendText("i");
-  ASSERT_TRUE(p.waitForAnywhere("mail.qwk")) << p.screenText();
-  p.sendKey(alt('A'));
-  ASSERT_TRUE(p.waitFor([&] { return p.screenText().find("/mail.qwk") != std::string::npos; }))
-      << p.screenText();
-  p.sendKey(alt('O'));
-  ASSERT_TRUE(p.waitForAnywhere("Import All conferences")) << p.screenText();
-  if (p.text(9, 11, 1) != "X") p.sendKey(alt('A'));
-  ASSERT_TRUE(p.waitForText(9, 11, "X")) << p.screenText();
-  p.sendKey(alt('O'));
-  ASSERT_TRUE(p.waitForAnywhere("2 messages were imported", 15000)) << p.screenText();
-  p.sendKey(ms::KeyEnter);
-  ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
-}
-
 // Imports the packet and opens its newest message.
 void openMessage(mstest::PtyProgram& p) {
   ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
-  ASSERT_NO_FATAL_FAILURE(importAll(p));
+  ASSERT_NO_FATAL_FAILURE(importAll(p, 2));
   p.sendText("r");
   ASSERT_TRUE(p.waitForAnywhere("CLARION")) << p.screenText();
   p.sendKey(ms::KeyEnter);
@@ -76,7 +58,7 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   auto p = start(dir.path());
   ASSERT_NO_FATAL_FAILURE(openMessage(*p));
   // Alt+R: the answer to the sender, quoted, the cursor below the quote.
-  p->sendKey(alt('R'));
+  p->sendKey(ms::altKey('R'));
   ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
   EXPECT_EQ(p->text(3, 14, 12), "ROBERT SMITH");
   EXPECT_EQ(p->text(4, 14, 10), "Re: Sunday");
@@ -86,7 +68,7 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   EXPECT_EQ(p->cursorRow(), 9);
   p->sendText("Yes, at ten.");
   ASSERT_TRUE(p->waitForText(9, 3, "Yes, at ten.")) << p->screenText();
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
 
   ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
@@ -97,14 +79,14 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
   EXPECT_EQ(p->text(9, 3, 12), "Yes, at ten.");
-  p->sendKey(alt('S'));
+  p->sendKey(ms::altKey('S'));
   p->sendKey(ms::KeyEnd);
   p->sendText(" plans");
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ROBERT SMITH         Re: Sunday plans")) << p->screenText();
 
   // Alt+X: the packet in the start folder, the message shown sent.
-  p->sendKey(alt('X'));
+  p->sendKey(ms::altKey('X'));
   ASSERT_TRUE(p->waitForAnywhere("1 message in 1 packet")) << p->screenText();
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForText(6, 4, " sent TESTBBS")) << p->screenText();
@@ -139,25 +121,25 @@ TEST(RepliesE2E, AnExportThatFailsKeepsTheMessageUnsent) {
   ASSERT_NO_FATAL_FAILURE(openMessage(*p));
 
   // Alt+E: a new message to ALL in the conference shown.
-  p->sendKey(alt('E'));
+  p->sendKey(ms::altKey('E'));
   ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
   EXPECT_EQ(p->text(3, 14, 4), "ALL ");
   EXPECT_EQ(p->text(1, 2, 7), "CLARION");
-  p->sendKey(alt('S'));
+  p->sendKey(ms::altKey('S'));
   p->sendText("Meeting");
   p->sendKey(ms::KeyTab);
   p->sendKey(ms::KeyTab);
   p->sendText("Who comes?");
-  p->sendKey(alt('O'));
+  p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
   ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
   ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ALL                  Meeting")) << p->screenText();
 
   // A folder even root can't write: the export says so and sends nothing.
-  p->sendKey(alt('F'));
+  p->sendKey(ms::altKey('F'));
   p->sendText("/proc");
   p->sendKey(ms::KeyEnter);
-  p->sendKey(alt('X'));
+  p->sendKey(ms::altKey('X'));
   ASSERT_TRUE(p->waitForAnywhere("0 messages in 0 packets")) << p->screenText();
   EXPECT_NE(p->screenText().find("TESTBBS: "), std::string::npos) << p->screenText();
   p->sendKey(ms::KeyEnter);

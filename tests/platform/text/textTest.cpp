@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace ms::text;
@@ -89,48 +88,8 @@ TEST(Pictures, NumbersAndText) {
   EXPECT_EQ(format("  42", "n03"), "042");
 
   for (auto [picture, width] : {std::pair{"s13", 13}, {"n03", 3}, {"n6b", 6}, {"n4", 4},
-                                {"d1", 8}, {"d11", 6}, {"t1", 5}, {"s64", 64}})
+                                {"t1", 5}, {"s64", 64}})
     EXPECT_EQ(pictureWidth(picture), static_cast<size_t>(width)) << picture;
-}
-
-TEST(Pictures, DatesAsDayNumbers) {
-  // Day numbers count from 1800-12-28: 1801-01-01 is day 4.
-  EXPECT_EQ(dateFromMonthDayYear("03-25-94"), 70579);
-  EXPECT_EQ(dateFromMonthDayYear("01-01-00"), 72687);
-  EXPECT_EQ(deformat("03/25/94", "d1"), 70579);
-  EXPECT_EQ(deformat("940325", "d11"), 70579);
-  EXPECT_EQ(format(70579, "d1"), "03/25/94");
-  EXPECT_EQ(format(70579, "d11"), "940325");
-  EXPECT_EQ(format(0L, "d1"), "        ");
-}
-
-TEST(Pictures, HeaderDateToStoredDate) {
-  struct Case {
-    const char* header;
-    const char* stored;
-  } cases[] = {
-      {"03-25-94", "940325"}, {"12-31-99", "991231"}, {"01-01-00", "000101"},
-      {"02-29-00", "000229"},  // 2000 is a leap year
-      {"03/25/94", "940325"}, {"03-25-1994", "940325"},
-      // Not a date: kept as six zeros, sorting before every real date.
-      {"02-29-99", "000000"}, {"13-45-94", "000000"}, {"00-10-94", "000000"},
-      {"        ", "000000"}, {"3-25-94", "000000"}, {"03-25-9x", "000000"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(dateToYymmdd(dateFromMonthDayYear(c.header)), c.stored) << c.header;
-}
-
-TEST(Pictures, TwoDigitYearsReadBackAsTheSameYear) {
-  for (int yy = 0; yy < 100; ++yy) {
-    char mdy[24], ymd[24];
-    std::snprintf(mdy, sizeof mdy, "07-15-%02d", yy);
-    std::snprintf(ymd, sizeof ymd, "%02d0715", yy);
-    const long date = dateFromMonthDayYear(mdy);
-    ASSERT_NE(date, 0) << mdy;
-    EXPECT_EQ(dateToYymmdd(date), ymd);
-    EXPECT_EQ(deformat(ymd, "d11"), date);
-    EXPECT_EQ(format(date, "d1"), std::string(mdy).replace(2, 1, "/").replace(5, 1, "/"));
-  }
 }
 
 TEST(Pictures, Times) {
@@ -159,7 +118,7 @@ TEST(Text, ToNumber) {
       {"2.5", 3}, {"-2.5", -3}, {"2.4", 2}, {".5", 1}, {"0\0\0"s, 0},
       // Not a number as a whole: 0.
       {"1a", 0}, {"a1", 0}, {"1 2", 0}, {"", 0}, {"-", 0}, {".", 0}, {"  ", 0},
-      // Held at the limits of a LONG.
+      // Held within 32 bits.
       {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(toNumber(c.text), c.value) << '"' << c.text << '"';
