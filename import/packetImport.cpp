@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -103,25 +105,68 @@ ControlInfo readControl(const std::vector<std::string>& lines) {
   return info;
 }
 
+// The conference of every indexed header, sorted by block: a vector
+// takes a quarter of what a map would for a large packet.
+class HeaderIndex {
+ public:
+  void reserve(size_t n) { entries_.reserve(n); }
+  void add(long block, long conference) { entries_.push_back({block, conference}); }
+  // Sorts by block; where two entries name one block, the first added wins.
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.block < b.block; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.block == b.block; }),
+                   entries_.end());
+    entries_.shrink_to_fit();
+  }
+  std::optional<long> conferenceAt(long block) const {
+    auto at = after(block - 1);
+    if (at == entries_.end() || at->block != block) return std::nullopt;
+    return at->conference;
+  }
+  // The first indexed header past `block`.
+  std::optional<long> nextAfter(long block) const {
+    auto at = after(block);
+    if (at == entries_.end()) return std::nullopt;
+    return at->block;
+  }
+
+ private:
+  struct Entry {
+    long block, conference;
+  };
+  std::vector<Entry>::const_iterator after(long block) const {
+    return std::upper_bound(entries_.begin(), entries_.end(), block,
+                            [](long b, const Entry& e) { return b < e.block; });
+  }
+  std::vector<Entry> entries_;
+};
+
 struct Indexes {
-  std::map<long, long> conferenceAt;  // block number of a header: its conference
-  std::set<long> indexed;             // conferences that have an index file
+  HeaderIndex conferenceAt;  // block number of a header: its conference
+  std::set<long> indexed;    // conferences that have an index file
 };
 
 Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
   Indexes result;
-  auto& conferenceAt = result.conferenceAt;
+  std::vector<std::pair<long, std::string>> files;
+  size_t entries = 0;
   for (const ListedConference& c : info.conferences) {
     if (c.number < 0 || c.number > 65535) continue;
     auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
     if (!data) continue;
     result.indexed.insert(c.number);
-    for (size_t at = 0; at + 5 <= data->size(); at += 5) {
-      const auto* entry = reinterpret_cast<const unsigned char*>(data->data() + at);
-      const long block = qwk::blockFromMbf(entry);
-      if (block > 1) conferenceAt.emplace(block, c.number);
-    }
+    entries += data->size() / 5;
+    files.emplace_back(c.number, std::move(*data));
   }
+  result.conferenceAt.reserve(entries);
+  for (const auto& [number, data] : files)
+    for (size_t at = 0; at + 5 <= data.size(); at += 5) {
+      const long block = qwk::blockFromMbf(reinterpret_cast<const unsigned char*>(data.data() + at));
+      if (block > 1) result.conferenceAt.add(block, number);
+    }
+  result.conferenceAt.seal();
   return result;
 }
 
@@ -238,10 +283,9 @@ class MessageScan {
   // conference has no index file: packets leave some out. Where the index
   // exists, such headers are not messages (polls, for one).
   const ListedConference* conferenceOf(long block, const ms::packet::PacketHeader& h) const {
-    auto at = plan_.indexes.conferenceAt.find(block);
-    if (at == plan_.indexes.conferenceAt.end() && plan_.indexes.indexed.count(h.conference))
-      return nullptr;
-    const long number = at != plan_.indexes.conferenceAt.end() ? at->second : long(h.conference);
+    const std::optional<long> indexed = plan_.indexes.conferenceAt.conferenceAt(block);
+    if (!indexed && plan_.indexes.indexed.count(h.conference)) return nullptr;
+    const long number = indexed ? *indexed : long(h.conference);
     for (const ListedConference& c : plan_.control.conferences)
       if (c.number == number) return &c;
     return nullptr;
@@ -260,9 +304,9 @@ class MessageScan {
         if (!out_.push(bad(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file")))
           return;
         // Go on at the next header an index points to.
-        auto next = plan_.indexes.conferenceAt.upper_bound(at);
-        if (next == plan_.indexes.conferenceAt.end()) return;
-        at = next->first;
+        const std::optional<long> next = plan_.indexes.conferenceAt.nextAfter(at);
+        if (!next) return;
+        at = *next;
         continue;
       }
       const ListedConference* listed = conferenceOf(at, h);
@@ -334,30 +378,232 @@ class ScanThread {
   std::thread thread_;
 };
 
+// What a writer did, for the screen's thread to count and tell.
+struct WriteEvent {
+  enum class Kind { Added, Duplicate, Committed, RolledBack, Failed };
+  Kind kind = Kind::Added;
+  size_t lane = 0;
+  long count = 0;    // Committed, RolledBack: the messages concerned
+  int code = 0;      // Failed: the error and its wording
+  std::string text;
+
+  static WriteEvent of(Kind kind, size_t lane, long count = 0) {
+    WriteEvent e;
+    e.kind = kind;
+    e.lane = lane;
+    e.count = count;
+    return e;
+  }
+};
+
+// One thread per message file adds and commits that conference's messages,
+// so the engine's work on different files overlaps. The screen's thread
+// hands messages on and hears back through events; each file has a batch
+// begun before it is given a lane.
+class Writers {
+ public:
+  // Messages waiting per file: enough to keep its writer busy, few enough
+  // that a stop takes effect at once; and in all, so that a packet of many
+  // conferences keeps memory flat too.
+  static constexpr size_t Capacity = 32;
+  static constexpr size_t TotalCapacity = 256;
+  using Report = std::function<void(const WriteEvent&)>;
+
+  explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
+  ~Writers() {
+    end(Ending::Drop);
+    for (auto& lane : lanes_)
+      if (lane->thread.joinable()) lane->thread.join();
+  }
+  Writers(const Writers&) = delete;
+  Writers& operator=(const Writers&) = delete;
+
+  size_t addLane(store::MessageFile& file) {
+    auto lane = std::make_unique<Lane>();
+    lane->file = &file;
+    Lane& l = *lane;
+    {
+      std::lock_guard lock(mutex_);
+      lanes_.push_back(std::move(lane));
+    }
+    l.thread = std::thread([this, &l, at = lanes_.size() - 1] { work(l, at); });
+    return lanes_.size() - 1;
+  }
+
+  // Waits, telling what happens meanwhile, while the lane is full; false
+  // when it takes no more (it failed or the run ends).
+  bool hand(size_t lane, store::Message&& message, const Report& report) {
+    Lane& l = *lanes_[lane];
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      tellLocked(lock, report);
+      if (l.failed || ending_ != Ending::No) return false;
+      if (l.waiting.size() < Capacity && waitingInAll_ < TotalCapacity) break;
+      room_.wait(lock);
+    }
+    l.waiting.push_back(std::move(message));
+    ++waitingInAll_;
+    if (l.waiting.size() == 1) l.work.notify_one();  // a writer waits only when it has none
+    return true;
+  }
+
+  void tell(const Report& report) {
+    std::unique_lock lock(mutex_);
+    tellLocked(lock, report);
+  }
+
+  // The writers store what they were handed, commit and end: what was
+  // handed on is stored in the packet's order, as one run would.
+  void finish(const Report& report) { endAndJoin(Ending::Drain, report); }
+  // The writers drop what waits, commit what they added and end.
+  void stop(const Report& report) { endAndJoin(Ending::Drop, report); }
+
+ private:
+  enum class Ending { No, Drain, Drop };
+
+  struct Lane {
+    store::MessageFile* file = nullptr;
+    std::deque<store::Message> waiting;
+    std::condition_variable work;
+    long pending = 0;  // added since the last commit
+    bool failed = false;
+    std::thread thread;
+  };
+
+  void end(Ending how) {
+    std::lock_guard lock(mutex_);
+    if (ending_ == Ending::No || how == Ending::Drop) ending_ = how;
+    if (how == Ending::Drop)
+      for (auto& lane : lanes_) drop(*lane);
+    for (auto& lane : lanes_) lane->work.notify_one();
+  }
+
+  void endAndJoin(Ending how, const Report& report) {
+    end(how);
+    for (auto& lane : lanes_)
+      if (lane->thread.joinable()) lane->thread.join();
+    tell(report);
+  }
+
+  // Tells the events without the lock held: the report may draw and stop.
+  void tellLocked(std::unique_lock<std::mutex>& lock, const Report& report) {
+    while (!events_.empty()) {
+      std::vector<WriteEvent> taken;
+      taken.swap(events_);
+      lock.unlock();
+      for (const WriteEvent& e : taken) report(e);
+      lock.lock();
+    }
+  }
+
+  void drop(Lane& lane) {
+    waitingInAll_ -= lane.waiting.size();
+    lane.waiting.clear();
+  }
+
+  void post(WriteEvent e) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(e));
+  }
+
+  void postFailure(size_t at) {
+    WriteEvent e = WriteEvent::of(WriteEvent::Kind::Failed, at);
+    e.code = ms::errorCode();
+    e.text = ms::errorText();
+    std::lock_guard lock(mutex_);
+    lanes_[at]->failed = true;
+    drop(*lanes_[at]);
+    events_.push_back(std::move(e));
+    room_.notify_one();
+  }
+
+  // Commits the batch, or rolls it back when the commit fails; a new batch
+  // begins when `more` may follow.
+  bool commit(Lane& lane, size_t at, bool more) {
+    const long batch = lane.pending;
+    lane.pending = 0;
+    if (!lane.file->commit()) {
+      postFailure(at);
+      lane.file->rollback();
+      post(WriteEvent::of(WriteEvent::Kind::RolledBack, at, batch));
+      return false;
+    }
+    if (batch > 0) post(WriteEvent::of(WriteEvent::Kind::Committed, at, batch));
+    if (more && !lane.file->begin()) {
+      postFailure(at);
+      return false;
+    }
+    return true;
+  }
+
+  bool add(Lane& lane, size_t at, const store::Message& message) {
+    switch (lane.file->add(message, skipDuplicates_)) {
+      case store::MessageFile::AddResult::Duplicate:
+        post(WriteEvent::of(WriteEvent::Kind::Duplicate, at));
+        return true;
+      case store::MessageFile::AddResult::Failed:
+        postFailure(at);
+        return false;
+      case store::MessageFile::AddResult::Added:
+        break;
+    }
+    post(WriteEvent::of(WriteEvent::Kind::Added, at));
+    return ++lane.pending < CommitEvery || commit(lane, at, true);
+  }
+
+  // The lane's thread: its messages in order until the run ends, then the
+  // last commit, which ends the batch even when it is empty.
+  void work(Lane& lane, size_t at) {
+    bool ok = true;
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      lane.work.wait(lock, [&] { return !lane.waiting.empty() || ending_ != Ending::No; });
+      if (lane.waiting.empty()) break;
+      store::Message message = std::move(lane.waiting.front());
+      lane.waiting.pop_front();
+      --waitingInAll_;
+      // The screen's thread waits only while a lane or all are full: woken
+      // once that is half empty, it hands on several messages a wake.
+      if (lane.waiting.size() == Capacity / 2 || waitingInAll_ == TotalCapacity / 2)
+        room_.notify_one();
+      lock.unlock();
+      if (!(ok = add(lane, at, message))) break;
+    }
+    if (ok || lane.pending > 0) commit(lane, at, false);
+  }
+
+  const bool skipDuplicates_;
+  std::mutex mutex_;
+  std::condition_variable room_;  // the screen's thread waits here
+  std::vector<std::unique_ptr<Lane>> lanes_;
+  std::vector<WriteEvent> events_;
+  size_t waitingInAll_ = 0;
+  Ending ending_ = Ending::No;
+};
+
 class PacketReader {
  public:
   PacketReader(store::MailStore& store, const std::string& folder, const ImportOptions& options,
                ImportProgress& progress)
-      : store_(store), folder_(folder), options_(options), progress_(progress) {}
+      : store_(store), folder_(folder), options_(options), progress_(progress),
+        writers_(options.skipDuplicates), report_([this](const WriteEvent& e) { tell(e); }) {}
 
   PacketResult run();
 
  private:
   struct Target {
     store::Conference conference;
-    store::MessageFile* file = nullptr;
-    long pending = 0;  // added since the last commit
+    size_t lane = 0;
     long storedHere = 0;
   };
 
   bool readControlFile();
   Target* targetFor(long listedNumber);
   void storeMessages(ScanQueue& scanned);
-  bool storeScanned(const Scanned& item);
-  bool storeMessage(Target& target, const store::Message& message);
-  bool commit(Target& target);
-  bool commitAll();
-  void storeFailed();
+  bool storeScanned(Scanned& item);
+  void tell(const WriteEvent& e);
+  void recountTargets();
+  void storeFailed(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
   store::MailStore& store_;
@@ -369,7 +615,11 @@ class PacketReader {
   store::Board board_;
   Indexes indexes_;
   std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
-  std::map<long, Target> targets_;
+  std::map<long, Target> targets_;  // by the store's conference number
+  std::map<long, Target*> byListed_;
+  std::vector<Target*> byLane_;
+  Writers writers_;
+  const Writers::Report report_;
   Target* current_ = nullptr;
   bool reportedBad_ = false;
   bool reportedShort_ = false;
@@ -392,7 +642,7 @@ bool PacketReader::readControlFile() {
   }
   auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
   if (!board) {
-    storeFailed();
+    storeFailed(ms::errorCode(), ms::errorText());
     return false;
   }
   board_ = *board;
@@ -400,28 +650,34 @@ bool PacketReader::readControlFile() {
 }
 
 PacketReader::Target* PacketReader::targetFor(long listedNumber) {
-  auto found = targets_.find(listedNumber);
-  if (found != targets_.end()) return &found->second;
+  auto found = byListed_.find(listedNumber);
+  if (found != byListed_.end()) return found->second;
   const auto listed = std::find_if(control_.conferences.begin(), control_.conferences.end(),
                                    [&](const ListedConference& c) { return c.number == listedNumber; });
   if (listed == control_.conferences.end()) return nullptr;
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  if (conference) {
+    // Names that differ only in case are one conference: one file, one writer.
+    auto same = targets_.find(conference->number);
+    if (same != targets_.end()) return byListed_[listedNumber] = &same->second;
+  }
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (!file || !file->begin()) {
-    storeFailed();
+    storeFailed(ms::errorCode(), ms::errorText());
     return nullptr;
   }
-  Target& t = targets_[listedNumber];
+  Target& t = targets_[conference->number];
   t.conference = *conference;
-  t.file = file;
-  return &t;
+  t.lane = writers_.addLane(*file);
+  byLane_.push_back(&t);
+  return byListed_[listedNumber] = &t;
 }
 
-void PacketReader::storeFailed() {
+void PacketReader::storeFailed(int code, const std::string& text) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
-  progress_.notice("Failed to add record to database", "Error " + std::to_string(ms::errorCode()) + ": " +
-                   ms::errorText(), "The import stops here");
+  progress_.notice("Failed to add record to database", "Error " + std::to_string(code) + ": " + text,
+                   "The import stops here");
 }
 
 void PacketReader::reportBadMessage(long block, const std::string& why) {
@@ -431,60 +687,30 @@ void PacketReader::reportBadMessage(long block, const std::string& why) {
   progress_.notice("Message at block " + std::to_string(block), why, "Other such messages are skipped");
 }
 
-bool PacketReader::commit(Target& t) {
-  if (t.pending == 0) return true;
-  if (!t.file->commit()) {
-    t.file->rollback();
-    added_ -= t.pending;
-    t.storedHere -= t.pending;
-    t.pending = 0;
-    storeFailed();
-    return false;
-  }
-  result_.stored += t.pending;
-  t.pending = 0;
-  return t.file->begin();
-}
-
-bool PacketReader::commitAll() {
-  bool ok = true;
-  for (auto& [number, t] : targets_) {
-    if (!ok) {
-      t.file->rollback();
-      added_ -= t.pending;
-      t.pending = 0;
-      continue;
-    }
-    ok = commit(t);
-    t.file->commit();  // ends the transaction begun after the batch
-    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
-  }
-  return ok;
-}
-
-bool PacketReader::storeMessage(Target& t, const store::Message& m) {
-  switch (t.file->add(m, options_.skipDuplicates)) {
-    case store::MessageFile::AddResult::Duplicate:
-      ++result_.duplicates;
-      return true;
-    case store::MessageFile::AddResult::Failed:
-      storeFailed();
-      return false;
-    case store::MessageFile::AddResult::Added:
+// Counts what a writer did and tells the screen, on the screen's thread.
+void PacketReader::tell(const WriteEvent& e) {
+  Target& t = *byLane_[e.lane];
+  switch (e.kind) {
+    case WriteEvent::Kind::Added:
+      ++added_;
+      ++t.storedHere;
+      if (current_ != &t) {
+        current_ = &t;
+        progress_.conferenceStarted(t.conference.name);
+      }
+      progress_.messageStored(t.storedHere, added_);
       break;
+    case WriteEvent::Kind::Duplicate: ++result_.duplicates; break;
+    case WriteEvent::Kind::Committed: result_.stored += e.count; break;
+    case WriteEvent::Kind::RolledBack:
+      added_ -= e.count;
+      t.storedHere -= e.count;
+      break;
+    case WriteEvent::Kind::Failed: storeFailed(e.code, e.text); break;
   }
-  ++added_;
-  ++t.pending;
-  ++t.storedHere;
-  if (current_ != &t) {
-    current_ = &t;
-    progress_.conferenceStarted(t.conference.name);
-  }
-  progress_.messageStored(t.storedHere, added_);
-  return t.pending < CommitEvery || commit(t);
 }
 
-bool PacketReader::storeScanned(const Scanned& item) {
+bool PacketReader::storeScanned(Scanned& item) {
   if (!item.problem.empty()) {
     reportBadMessage(item.block, item.problem);
     return true;
@@ -496,14 +722,17 @@ bool PacketReader::storeScanned(const Scanned& item) {
     progress_.notice("The last block of MESSAGES.DAT is short:", "its message was stored as far",
                      "as it goes");
   }
-  return storeMessage(*target, item.message);
+  return writers_.hand(target->lane, std::move(item.message), report_) &&
+         result_.outcome != PacketOutcome::StoreFailed;
 }
 
-// Stores what the scan hands on, in its order, until the scan ends, the
-// user stops the run or the store fails.
+// Hands what the scan finds to the writers, in its order, until the scan
+// ends, the user stops the run or the store fails.
 void PacketReader::storeMessages(ScanQueue& scanned) {
   for (std::deque<Scanned> items; !(items = scanned.take()).empty();) {
-    for (const Scanned& item : items) {
+    for (Scanned& item : items) {
+      writers_.tell(report_);
+      if (result_.outcome == PacketOutcome::StoreFailed) return;
       if (progress_.stopRequested()) {
         result_.outcome = PacketOutcome::Stopped;
         return;
@@ -511,6 +740,11 @@ void PacketReader::storeMessages(ScanQueue& scanned) {
       if (!storeScanned(item)) return;
     }
   }
+}
+
+void PacketReader::recountTargets() {
+  for (auto& [number, t] : targets_)
+    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
 }
 
 PacketResult PacketReader::run() {
@@ -543,7 +777,12 @@ PacketResult PacketReader::run() {
     storeMessages(scanned);
   }
   std::fclose(messages);
-  commitAll();
+  // A stop keeps what was handed on; a failure ends the writes at once.
+  if (result_.outcome == PacketOutcome::StoreFailed)
+    writers_.stop(report_);
+  else
+    writers_.finish(report_);
+  recountTargets();
   return result_;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -183,7 +184,8 @@ std::vector<std::function<void()>>& exitHooks() {
   return hooks;
 }
 
-int faultCountdown[5] = {};
+// Atomic: the importer's writers call the seam from threads of their own.
+std::atomic<int> faultCountdown[5] = {};
 
 }  // namespace
 
@@ -491,11 +493,15 @@ void atProgramExit(std::function<void()> hook) { exitHooks().push_back(std::move
 // Each kind counts down on its own: faultAfter(1, k) fails the very next
 // call of kind k, faultAfter(3, k) lets two pass and fails the third. The
 // failure is one-shot; errno is set as the host would set it.
-void faultAfter(int n, Fault kind) { faultCountdown[static_cast<int>(kind)] = n > 0 ? n : 0; }
+void faultAfter(int n, Fault kind) { faultCountdown[static_cast<int>(kind)].store(n > 0 ? n : 0); }
 
 bool faultNow(Fault kind) {
-  int& left = faultCountdown[static_cast<int>(kind)];
-  if (left == 0 || --left > 0) return false;
+  std::atomic<int>& left = faultCountdown[static_cast<int>(kind)];
+  int n = left.load();
+  do {
+    if (n == 0) return false;
+  } while (!left.compare_exchange_weak(n, n - 1));
+  if (n > 1) return false;
   switch (kind) {
     case Fault::Write: errno = ENOSPC; break;
     case Fault::MakeDirectory: errno = EACCES; break;

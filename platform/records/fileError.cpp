@@ -5,9 +5,10 @@
 namespace ms {
 
 namespace {
-int lastCode = 0;
-std::string lastFile;
-std::string lastDetail;
+// Each thread has its own: the importer's writers run on threads of their own.
+thread_local int lastCode = 0;
+thread_local std::string lastFile;
+thread_local std::string lastDetail;
 
 const std::map<int, const char*>& texts() {
   static const std::map<int, const char*> table = {

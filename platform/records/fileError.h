@@ -1,5 +1,6 @@
 // The error state that every file operation leaves behind: a code (0 = no
 // error), the file it concerns and the text the file layer gives the code.
+// It is the calling thread's: operations on other threads leave it alone.
 #pragma once
 #include <string>
 

@@ -190,6 +190,34 @@ TEST_F(ImportTest, AFullDiskStopsTheRunWithTrueCounts) {
   EXPECT_FALSE(workDirExists());
 }
 
+// Each conference is written on a thread of its own; wherever the disk
+// fills, one notice ends every writer and the counts are what the files hold.
+TEST_F(ImportTest, AFullDiskAmongSeveralConferencesStopsEveryWriterWithTrueCounts) {
+  TestPacket p;
+  p.conferences = {{0, "MAIN", true}, {1, "TECH", true}, {2, "CHAT", true}};
+  for (int i = 1; i <= 30; ++i) p.messages.push_back(message(i % 3, "Message " + std::to_string(i)));
+  for (int writes : {12, 20, 28}) {
+    SCOPED_TRACE(writes);
+    freshStore();
+    store->saveSettings(options);
+    term->waits.clear();
+    ms::host::faultAfter(writes, ms::host::Fault::Write);
+    runImport({packet(p)});
+    ms::host::faultAfter(0, ms::host::Fault::Write);
+    const std::vector<Notice> shown = notices();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+    EXPECT_NE(shown[0].line2.find("The disk is full"), std::string::npos) << shown[0].line2;
+    size_t kept = 0;
+    for (const store::Conference& c : store->conferences()) {
+      EXPECT_EQ(c.total, long(messages(c.number).size())) << c.name;
+      kept += messages(c.number).size();
+    }
+    EXPECT_LT(kept, 30u);
+    EXPECT_EQ(shown[1], summary(0, int(kept), 1));
+  }
+}
+
 TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
   const std::string broken = packets + "/BROKEN.QWK";
   mstest::writeFile(broken, "not an archive");

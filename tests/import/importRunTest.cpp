@@ -109,6 +109,41 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   EXPECT_EQ(store->conferences().size(), 3u);
 }
 
+// Two listed names that differ only in case are one conference of the
+// store: its messages go to one file, through one writer, in packet order.
+TEST_F(ImportTest, NamesThatDifferInCaseShareOneFile) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "Chat"}, TestConference{1, "CHAT"}};
+  for (int i = 0; i < 40; ++i)
+    p.messages.push_back(message(i % 2, "Message " + std::to_string(i), "x", "01-01-94"));
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 40)});
+  ASSERT_EQ(store->conferences().size(), 1u);
+  EXPECT_EQ(store->conferences()[0].total, 40);
+  const std::vector<Stored> stored = messages(1);
+  ASSERT_EQ(stored.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(stored[size_t(i)].subject(), "Message " + std::to_string(i));
+}
+
+// More conferences than the writers' queues hold messages for at once:
+// every message is stored, in packet order within its conference.
+TEST_F(ImportTest, ManyConferencesInterleavedAreStoredWhole) {
+  constexpr int Conferences = 12, Each = 60;
+  TestPacket p;
+  for (int c = 0; c < Conferences; ++c) p.conferences.push_back(TestConference{c, "Conf " + std::to_string(c)});
+  for (int i = 0; i < Conferences * Each; ++i)
+    p.messages.push_back(message(i % Conferences, "Message " + std::to_string(i / Conferences), "x", "01-01-94"));
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, Conferences * Each)});
+  ASSERT_EQ(store->conferences().size(), size_t(Conferences));
+  for (const store::Conference& c : store->conferences()) {
+    EXPECT_EQ(c.total, Each) << c.name;
+    const std::vector<Stored> stored = messages(c.number);
+    ASSERT_EQ(stored.size(), size_t(Each)) << c.name;
+    for (int i = 0; i < Each; ++i) EXPECT_EQ(stored[size_t(i)].subject(), "Message " + std::to_string(i));
+  }
+}
+
 TEST_F(ImportTest, ALongMessageIsOneMessageWithEveryLine) {
   // 200 lines end exactly where a record of old ended.
   for (int count : {200, 201, 1000}) {
