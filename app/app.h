@@ -5,7 +5,7 @@
 // The folder the program started in, which holds the data files, and its
 // work folder for unpacking.
 struct StartFolders {
-  std::string dir;       // without a trailing '/' unless it is the root
+  std::string dir;       // without a trailing '/' unless it is the root; "" when unknown
   std::string dirSlash;  // with one
   std::string workDir;   // dirSlash + "WORK$DIR"
 };

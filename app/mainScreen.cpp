@@ -49,7 +49,9 @@ ms::MenuDecl menuBar() {
 StartFolders startFolders(const std::string& currentDirectory) {
   StartFolders f;
   f.dir = ms::text::clip(currentDirectory);
-  if (f.dir.size() == 1) {
+  if (f.dir.empty()) {
+    // No path known: names relative to wherever the process is.
+  } else if (f.dir.size() == 1) {
     f.dirSlash = f.dir;  // the root
   } else if (f.dir.back() == '/') {
     f.dirSlash = f.dir;

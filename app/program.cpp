@@ -11,6 +11,12 @@ int main() {
     std::fputs("mailsift: standard input is not a terminal; start it from a terminal\n", stderr);
     return 1;
   }
+  // A folder removed under the shell has no path: no data file could be
+  // found or made, so nothing is started.
+  if (ms::host::currentDirectory().empty()) {
+    std::fputs("mailsift: the current folder is gone; start it from one that exists\n", stderr);
+    return 1;
+  }
   ms::setTerminal(ms::makeCursesTerminal());
   ms::host::atProgramExit([] { ms::terminal().restore(); });
   ms::ui::clearScreen(0x07);

@@ -86,6 +86,13 @@ bool ask(const ms::WindowDecl& decl) {
   return first;
 }
 
+bool question(const dialogs::Lines& lines, const char* title, const char* first, const char* second) {
+  BoxLines shown(lines);
+  const std::string side = blocks(FullBlock, 18);
+  return ask(box(shown, {{1, 1, side, FrameAttr}, {1, 19, title, TitleAttr}, {1, 36, side, FrameAttr}},
+                 {button(first, 15, 10), button(second, 30, 10, ms::KeyEsc)}));
+}
+
 }  // namespace messageBox
 
 void dialogs::setTone(Tone t) { messageBox::tone() = t; }

@@ -43,5 +43,8 @@ void soundTone();
 // Runs a question box until one of its two buttons is pressed; Esc presses
 // the second. True for the first.
 bool ask(const ms::WindowDecl& decl);
+// The question box titled `title` (17 columns) over the lines, with the
+// buttons `first` and `second` (10 columns each): true for the first.
+bool question(const dialogs::Lines& lines, const char* title, const char* first, const char* second);
 
 }  // namespace messageBox

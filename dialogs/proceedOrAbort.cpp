@@ -1,11 +1,6 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/messageBox.h"
 
-using namespace messageBox;
-
 bool dialogs::proceedOrAbort(const Lines& lines) {
-  BoxLines shown(lines);
-  const std::string side = blocks(FullBlock, 18);
-  return ask(box(shown, {{1, 1, side, FrameAttr}, {1, 19, "Proceed or Abort?", TitleAttr}, {1, 36, side, FrameAttr}},
-                 {button(" &Proceed ", 15, 10), button("  &Abort  ", 30, 10, ms::KeyEsc)}));
+  return messageBox::question(lines, "Proceed or Abort?", " &Proceed ", "  &Abort  ");
 }

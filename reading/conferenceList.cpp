@@ -49,17 +49,10 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
       {21, 4, "Type a name to find it. Enter reads, Esc goes back, F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl locator;
-  locator.kind = ms::FieldKind::Entry;
-  locator.row = 3;
-  locator.col = 6;
-  locator.picture = "s" + std::to_string(LocatorWidth);
   // The whole key is the locator's, so a search never keeps the tail of
   // the name read last; only its first columns show.
-  locator.bound = ms::var(v.record.FULLNAME);
-  locator.width = LocatorWidth;
-  locator.colors = FieldColors;
-  w.fields = {locator, displayField(3, 64, "n10", ms::var(v.count), FieldColors),
+  w.fields = {locatorField(ms::var(v.record.FULLNAME), LocatorWidth, FieldColors),
+              displayField(3, 64, "n10", ms::var(v.count), FieldColors),
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),

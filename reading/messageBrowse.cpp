@@ -81,14 +81,10 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   };
   ms::addScreenFrame(w, FrameAttr);
 
-  ms::FieldDecl locator;
-  locator.kind = ms::FieldKind::Entry;
-  locator.row = 3;
-  locator.col = 6;
-  locator.picture = "s" + std::to_string(d.locatorWidth);
-  locator.bound = {ms::Var::Chars, reinterpret_cast<char*>(&session.file.record()) + d.locator,
-                   static_cast<size_t>(d.locatorWidth)};
-  locator.colors = FieldColors;
+  const ms::FieldDecl locator = reading::locatorField(
+      {ms::Var::Chars, reinterpret_cast<char*>(&session.file.record()) + d.locator,
+       static_cast<size_t>(d.locatorWidth)},
+      d.locatorWidth, FieldColors);
   ms::FieldDecl heading = reading::headingField(session);
   if (d.locatorField == 1) {
     w.fields = {locator, heading};

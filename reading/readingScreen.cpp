@@ -11,6 +11,18 @@ ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound,
   return ms::dataField(ms::FieldKind::Display, row, col, std::move(picture), bound, colors);
 }
 
+ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors) {
+  ms::FieldDecl f;
+  f.kind = ms::FieldKind::Entry;
+  f.row = 3;
+  f.col = 6;
+  f.picture = "s" + std::to_string(width);
+  f.bound = bound;
+  f.width = width;
+  f.colors = colors;
+  return f;
+}
+
 void reportDamage(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   dialogs::notice({name + " is damaged: the rest can't be read", ms::errorText(),

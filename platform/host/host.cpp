@@ -437,7 +437,7 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
-  // Nothing else of ours (open packet files, record files) goes with it.
+  // Nothing else of ours (open files, databases) goes with it.
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
   // Its own session keeps the child off the terminal entirely, so it can't
   // draw on the screen through /dev/tty either.

@@ -34,6 +34,7 @@ TEST(StartDirectories, RootKeepsItsSlashOthersGainOne) {
       {"/home/user/mail", "/home/user/mail", "/home/user/mail/"},
       {"/home/user/mail/", "/home/user/mail", "/home/user/mail/"},
       {"/a", "/a", "/a/"},
+      {"", "", ""},  // no path known: the work folder relative
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current);

@@ -77,7 +77,10 @@ TEST(OpenDataFile, DamagedKeysAreNoticedRebuiltAndTheProgramGoesOn) {
   EXPECT_EQ(first[1].find_first_not_of(" \u2588"), std::string::npos) << first[1];
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  EXPECT_EQ(lines(sqlite(db, ListIndexes)), indexes);
+  // The main screen stood behind the notice: the rebuild may still hold the
+  // file a moment after Enter.
+  EXPECT_TRUE(p->waitFor([&] { return lines(sqlite(db, ListIndexes)) == indexes; }))
+      << sqlite(db, ListIndexes);
   p->sendKey(ms::KeyEsc);
   EXPECT_EQ(p->wait(), 0);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen/keys.h"
 #include "tests/support/pty.h"
 #include "tests/support/tempDir.h"
 
@@ -27,7 +28,7 @@ inline bool mainScreenShown(mstest::PtyProgram& p) { return p.waitForText(4, 8, 
 inline int firstRun(const std::string& dir) {
   auto p = start(dir);
   if (!mainScreenShown(*p)) return -1;
-  p->sendKey(256);
+  p->sendKey(ms::KeyEsc);
   return p->wait();
 }
 

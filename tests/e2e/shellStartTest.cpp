@@ -84,4 +84,16 @@ TEST(ShellStart, WithoutATerminalItSaysSoAndEndsWithAnError) {
   EXPECT_EQ(snapshot(dir.path()).size(), 1u) << "nothing but the captured message";
 }
 
+// Started in a folder that is gone (removed under the shell): it says so
+// and ends with an error instead of working on paths it does not have.
+TEST(ShellStart, InAFolderThatIsGoneItSaysSoAndEndsWithAnError) {
+  mstest::TempDir dir;
+  std::filesystem::create_directory(dir / "gone");
+  mstest::PtyProgram p("/bin/sh", dir / "gone", {},
+                       {"-c", std::string("rmdir \"$PWD\" && exec ") + MAILSIFT_BINARY});
+  EXPECT_TRUE(p.waitForAnywhere("the current folder is gone")) << p.screenText();
+  EXPECT_EQ(p.wait(), 1);
+  EXPECT_TRUE(snapshot(dir.path()).empty());
+}
+
 }  // namespace
