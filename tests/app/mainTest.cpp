@@ -23,7 +23,7 @@ bool itemLit(const ms::Grid& g, const std::string& item) {
   return true;
 }
 
-TEST(StartDirectories, RootKeepsItsSlashOthersGainOne) {
+TEST(StartFolders, RootKeepsItsSlashOthersGainOne) {
   struct Case {
     const char* current;
     const char* startDir;
@@ -91,7 +91,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   EXPECT_EQ(s.unzipParameters, "-qo");
 }
 
-TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
+TEST_F(AppTest, TheMainScreenShowsTheBackgroundAndTheMenuBar) {
   term->keys({ms::KeyEsc});
   mainScreen();
 
@@ -108,7 +108,7 @@ TEST_F(AppTest, MainShowsTheBackgroundAndTheMenuBar) {
   EXPECT_LT(bar.find("Import"), bar.find("Exit"));
 }
 
-TEST_F(AppTest, EscInTheMenuEndsMainAsExitDoes) {
+TEST_F(AppTest, EscInTheMenuEndsTheMainScreenAsExitDoes) {
   for (int key : {static_cast<int>(ms::KeyEsc), static_cast<int>('x'), ms::altKey('X')}) {
     SCOPED_TRACE(key);
     term->script.clear();
