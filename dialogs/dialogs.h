@@ -30,8 +30,8 @@ void setTone(Tone tone);
 void openDataFile(ms::RecordFile& file);
 // openDataFile as the mail store's opener: true when the file is open.
 bool openStoreFile(ms::RecordFile& file);
-// The stop window's report of the last file error; 1 when there was one
-// (the caller then ends the program), else 0.
-int reportFileError(const std::string& cause);
+// The stop window's report of the last file error; true when there was
+// one (the caller then ends the program).
+bool reportFileError(const std::string& cause);
 
 }  // namespace dialogs

@@ -73,7 +73,7 @@ void openDataFile(ms::RecordFile& file) {
   }
   // The program ends with the error's code, so that a script sees it failed.
   const int code = ms::errorCode();
-  if (reportFileError(name + " File could not be opened") == 1) ms::host::exitProgram(code);
+  if (reportFileError(name + " File could not be opened")) ms::host::exitProgram(code);
 }
 
 bool openStoreFile(ms::RecordFile& file) {

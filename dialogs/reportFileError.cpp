@@ -17,8 +17,8 @@ void append(std::string& report, const std::string& text) {
 
 }  // namespace
 
-int dialogs::reportFileError(const std::string& cause) {
-  if (ms::errorCode() == ms::ErrNone) return 0;
+bool dialogs::reportFileError(const std::string& cause) {
+  if (ms::errorCode() == ms::ErrNone) return false;
   const int code = ms::errorCode();
   const std::string text = ms::errorText();
   const std::string file = ms::errorFile();
@@ -27,5 +27,5 @@ int dialogs::reportFileError(const std::string& cause) {
   if (!ms::text::isBlank(file)) append(report, "File : " + file + LineEnd);
   append(report, "Error: " + std::to_string(code) + " - " + text + LineEnd);
   ms::ui::stopWindow(report);
-  return 1;
+  return true;
 }

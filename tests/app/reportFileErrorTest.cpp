@@ -22,7 +22,7 @@ std::vector<std::string> reportLines(const ms::Grid& g) {
 
 TEST_F(AppTest, NoPendingErrorShowsNothing) {
   ms::clearFileError();
-  EXPECT_EQ(dialogs::reportFileError("qwk4cfg File could not be opened"), 0);
+  EXPECT_FALSE(dialogs::reportFileError("qwk4cfg File could not be opened"));
   EXPECT_TRUE(term->waits.empty());
 }
 
@@ -40,7 +40,7 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
     term->waits.clear();
     ms::setFileError(ms::ErrAccessDenied, c.file);
     term->keys({ms::KeyEnter});
-    EXPECT_EQ(dialogs::reportFileError("qwk4cfg File could not be opened"), 1);
+    EXPECT_TRUE(dialogs::reportFileError("qwk4cfg File could not be opened"));
     ASSERT_EQ(term->waits.size(), 1u);
     auto shown = reportLines(term->waits[0]);
     ASSERT_GE(shown.size(), c.shown.size());
