@@ -32,7 +32,7 @@ const std::map<int, const char*>& texts() {
       {47, "Invalid Record Declaration"},
       {48, "Unable To Log Transaction"},
       {52, "File Already Open"},
-      {53, "Invalid Clarion File"},
+      {53, "Invalid Data File Type"},
       {54, "No Create Attribute"},
       {55, "File Must Be Shared"},
       {56, "LOGOUT Already Active"},

@@ -15,7 +15,7 @@ using namespace shelltest;
 // Conference 7 of TESTBBS with two messages; the second is from ROBERT SMITH.
 void writePacket(const std::string& path) {
   mstest::TestPacket packet;
-  packet.conferences = {{7, "CLARION"}};
+  packet.conferences = {{7, "GENERAL"}};
   mstest::TestMessage first;
   first.conference = 7;
   first.subject = "Welcome";
@@ -34,7 +34,7 @@ void openMessage(mstest::PtyProgram& p) {
   ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
   ASSERT_NO_FATAL_FAILURE(importAll(p, 2));
   p.sendText("r");
-  ASSERT_TRUE(p.waitForAnywhere("CLARION")) << p.screenText();
+  ASSERT_TRUE(p.waitForAnywhere("GENERAL")) << p.screenText();
   p.sendKey(ms::KeyEnter);
   ASSERT_TRUE(p.waitForAnywhere("Messages by Date")) << p.screenText();
   p.sendKey(ms::KeyEnter);
@@ -124,7 +124,7 @@ TEST(RepliesE2E, AnExportThatFailsKeepsTheMessageUnsent) {
   p->sendKey(ms::altKey('E'));
   ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
   EXPECT_EQ(p->text(3, 14, 4), "ALL ");
-  EXPECT_EQ(p->text(1, 2, 7), "CLARION");
+  EXPECT_EQ(p->text(1, 2, 7), "GENERAL");
   p->sendKey(ms::altKey('S'));
   p->sendText("Meeting");
   p->sendKey(ms::KeyTab);

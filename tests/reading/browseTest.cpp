@@ -98,7 +98,7 @@ TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
     EXPECT_EQ(session().nextOrder, reading::Order::None) << c.title;
     ASSERT_FALSE(term->waits.empty());
     const Grid& g = term->waits.back();
-    EXPECT_EQ(cells(g, 1, 1, 53), "\xDB" + text::pad("CLARION", 31) + " " + text::pad(c.title, 20)) << c.title;
+    EXPECT_EQ(cells(g, 1, 1, 53), "\xDB" + text::pad("GENERAL", 31) + " " + text::pad(c.title, 20)) << c.title;
     EXPECT_EQ(cells(g, 1, 54, 27), std::string(27, '\xDB')) << c.title;
     EXPECT_EQ(cells(g, 3, 49, 30), "Number of messages:          3") << c.title;
     std::vector<std::string> rows = listRows(g);

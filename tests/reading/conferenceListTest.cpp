@@ -20,7 +20,7 @@ class ConferenceListTest : public ReadingTest {
     const long far = store->boardFor("FAR", "Far Away BBS", "ME")->number;
     alpha = store->conferenceFor("Alpha Centauri Discussion", far, 3)->number;
     zebras = store->conferenceFor("zebras", home, 7)->number;
-    clarion = store->conferenceFor("CLARION", home, 0)->number;
+    general = store->conferenceFor("GENERAL", home, 0)->number;
     add({"940101", "One", "ANN", "ALL", "*"}, zebras);
     add({"940102", "Two", "BEN", "ALL", "*"}, zebras);
     add({"940103", "Three", "CID", "ALL", "*"}, alpha);
@@ -35,7 +35,7 @@ class ConferenceListTest : public ReadingTest {
       if (g.at(r, 5).attr == 0x1F) return r;
     return 0;
   }
-  long alpha = 0, zebras = 0, clarion = 0;
+  long alpha = 0, zebras = 0, general = 0;
 };
 
 TEST_F(ConferenceListTest, EveryConferenceByNameWithItsBoardAndCounts) {
@@ -47,7 +47,7 @@ TEST_F(ConferenceListTest, EveryConferenceByNameWithItsBoardAndCounts) {
   EXPECT_EQ(cells(g, 4, 4, 73),
             text::pad(" Conference                           Board               Total   Unread", 73));
   EXPECT_EQ(cells(g, 6, 4, 73), line("Alpha Centauri Discussion", "Far Away BBS", 1, 1));
-  EXPECT_EQ(cells(g, 7, 4, 73), line("CLARION", "Home Board", 0, 0));
+  EXPECT_EQ(cells(g, 7, 4, 73), line("GENERAL", "Home Board", 0, 0));
   EXPECT_EQ(cells(g, 8, 4, 73), line("zebras", "Home Board", 2, 2));
   EXPECT_EQ(cells(g, 9, 4, 73), std::string(73, ' '));
   EXPECT_EQ(text::clip(cells(g, 3, 51, 23)), "Conferences:          3");
@@ -55,7 +55,7 @@ TEST_F(ConferenceListTest, EveryConferenceByNameWithItsBoardAndCounts) {
 }
 
 TEST_F(ConferenceListTest, EnterReadsTheConferenceEscComesBackOnItAndItIsRemembered) {
-  // Down to CLARION, Enter: its (empty) browse says so and leaves; Down
+  // Down to GENERAL, Enter: its (empty) browse says so and leaves; Down
   // to zebras, Enter: its date browse; Esc back to the list, Esc out.
   term->keys({KeyDown, KeyEnter, KeyEnter, KeyDown, KeyEnter, KeyEsc, KeyEsc});
   reading::conferenceList(*store);

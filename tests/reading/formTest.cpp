@@ -108,7 +108,7 @@ TEST_F(FormTest, ScreenOfAViewRequest) {
   ui::setKeyCode(KeyMouseSelect);
   reading::messageForm(session());
   const Grid& g = term->waits.at(0);
-  EXPECT_EQ(cells(g, 1, 1, 50), "\xDB" + text::pad("CLARION", 40) + " Message\xDB");
+  EXPECT_EQ(cells(g, 1, 1, 50), "\xDB" + text::pad("GENERAL", 40) + " Message\xDB");
   EXPECT_EQ(text::clip(cells(g, 3, 2, 78)), "       Date: 940325  12:34     From: ALICE SMITH");
   EXPECT_EQ(text::clip(cells(g, 4, 2, 78)), "    Subject: Greetings");
   EXPECT_EQ(text::clip(cells(g, 5, 2, 78)), "         To: BOB JONES");

@@ -84,7 +84,7 @@ TEST_F(MovingTest, NextNewSkipsReadMessagesThenOffersTheNextConferenceWithNewMai
   term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('F'), ms::altKey('F'), KeyEnter, KeyEsc});
   reading::readConferences(*store, conference.number);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Charlie"}));
-  const Grid* offer = screenWith("No more new messages in CLARION.");
+  const Grid* offer = screenWith("No more new messages in GENERAL.");
   ASSERT_TRUE(offer);
   EXPECT_NE(dumpText(*offer).find("Read ZEBRAS next (1 new)?"), std::string::npos);
   const Grid& last = term->waits.back();

@@ -21,7 +21,7 @@ void ReadingTest::restart() {
   ms::ui::colorTranslationOff();
   dir.emplace();
   store = std::make_unique<store::MailStore>(dir->path() + "/", mstest::openOrCreate);
-  conference.number = addConference("CLARION");
+  conference.number = addConference("GENERAL");
   conference = *store->conference(conference.number);
 }
 

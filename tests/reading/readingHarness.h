@@ -27,18 +27,18 @@ class ReadingTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // A fresh terminal and store in a new folder, with the conference CLARION.
+  // A fresh terminal and store in a new folder, with the conference GENERAL.
   void restart();
 
-  // Adds to the conference `number` (0: CLARION).
+  // Adds to the conference `number` (0: GENERAL).
   void add(const Message& m, long number = 0);
   long addConference(const std::string& name);
-  // The messages of CLARION's file in the order of `key`.
+  // The messages of GENERAL's file in the order of `key`.
   std::vector<store::QwkRecord> inOrder(int key);
   // Reads the message dated `date` into the record buffer as the current record.
   void read(const std::string& date);
   store::MessageFile& file() { return *store->messages(conference.number); }
-  // A session on CLARION, as readConference makes one.
+  // A session on GENERAL, as readConference makes one.
   reading::Session& session();
 
   // Columns of a screen row (CP437 bytes), and the same as UTF-8.

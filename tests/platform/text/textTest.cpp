@@ -34,7 +34,7 @@ TEST(Text, CentreAndRight) {
   };
   for (const Case& c : cases) EXPECT_EQ(centre(c.in, c.width), c.want) << '"' << c.in << '"';
 
-  EXPECT_EQ(right("CLARION      ", 13), "      CLARION");
+  EXPECT_EQ(right("GENERAL      ", 13), "      GENERAL");
   EXPECT_EQ(right("ABCDEFGHIJKLMNO", 13), "ABCDEFGHIJKLM");
   EXPECT_EQ(right("", 3), "   ");
 }
