@@ -10,16 +10,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MAILSIFT_FUZZ_BUILD:-$here/build-fuzz}
 
 # libFuzzer comes with clang and its sanitizer runtime.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+. "$here/tools/installMissing.sh"
+installMissing clang libclang-rt-14-dev
 
 cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DMAILSIFT_FUZZ=ON -DMAILSIFT_TESTS=OFF -DMAILSIFT_BENCH=OFF \
