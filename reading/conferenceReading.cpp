@@ -8,8 +8,8 @@ namespace reading {
 
 namespace {
 
-constexpr uint8_t FrameAttr = 0x71;
-constexpr uint8_t BarAttr = 0x1F;
+using listScreen::BarAttr;
+using listScreen::FrameAttr;
 constexpr uint8_t ShadowAttr = 0x70;
 
 // A still picture of an empty browse, shown between two browses.

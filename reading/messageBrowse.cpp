@@ -30,12 +30,7 @@ enum BrowseField {
   ExitButton = 10,
 };
 
-constexpr size_t LineWidth = 74;
-constexpr uint8_t FrameAttr = 0x71;
-constexpr uint8_t BarAttr = 0x1F;
-const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
-const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
-const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
+using namespace reading::listScreen;
 
 std::string underline(const BrowseDesign& d) {
   std::string s = "  ";

@@ -1,5 +1,6 @@
 // Pieces the full-screen windows of message reading share.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,17 @@
 #include "reading/reading.h"
 
 namespace reading {
+
+// The colours and width the full-screen lists of reading share: the browses,
+// the conference list and search.
+namespace listScreen {
+constexpr size_t LineWidth = 74;
+constexpr uint8_t FrameAttr = 0x71;
+constexpr uint8_t BarAttr = 0x1F;
+inline const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
+inline const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
+inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
+}  // namespace listScreen
 
 std::string repeat(int n, unsigned char c);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);

@@ -12,12 +12,12 @@ namespace {
 
 enum SearchField { WordsField = 1, PhraseField, AllField, WhereList, FindButton, ResultsList, ExitButton };
 
-constexpr uint8_t FrameAttr = 0x71;
-constexpr uint8_t BarAttr = 0x1F;
+using listScreen::BarAttr;
+using listScreen::ButtonColors;
+using listScreen::FrameAttr;
 const ms::Colors EntryColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
 const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
-const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
 
 const char* const Places[] = {"Anywhere", "Text", "Subject", "Sender", "Receiver"};
 constexpr store::SearchQuery::Where PlaceWhere[] = {
