@@ -87,6 +87,8 @@ void mainScreen() {
   // settings file is ours alone now (a second instance has stopped above),
   // so the folder is no other run's.
   ms::host::removeTree(folders.workDir);
+  // Imports leave the full-text index behind; waits for keys catch it up.
+  ms::ui::setIdleWork([&store] { return store.indexText(); });
   ms::ui::openMenu(menu);
   int remembered = 0;
   for (;;) {
@@ -120,5 +122,6 @@ void mainScreen() {
     ms::ui::setKeyCode(ms::KeyNone);
   }
   if (ms::ui::menuOpen()) ms::ui::closeMenu();
+  ms::ui::setIdleWork({});
   background.close();
 }

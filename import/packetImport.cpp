@@ -791,6 +791,7 @@ PacketResult PacketReader::run() {
 
 PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress) {
+  const store::MailStore::IndexingHold hold(store);
   return PacketReader(store, folder, options, progress).run();
 }
 

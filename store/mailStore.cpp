@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/records/fileError.h"
@@ -423,6 +424,9 @@ std::vector<Conference> MailStore::conferences() {
 std::optional<Conference> MailStore::recount(long number) {
   MessageFile* file = messages(number);
   if (!file) return std::nullopt;
+  // Counted after an import: its messages may wait for the index.
+  if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
+    toIndex_->push_back(number);
   const long total = file->count(), unread = file->unread();
   auto conf = conference(number);
   if (!conf) return std::nullopt;
@@ -447,6 +451,40 @@ MessageFile* MailStore::messages(long conference) {
 }
 
 void MailStore::closeMessages() { messages_.clear(); }
+
+namespace {
+
+bool dataFileExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(ms::RecordFile::pathFor(name), ec);
+}
+
+}  // namespace
+
+bool MailStore::messageFileExists(long conference) const {
+  return dataFileExists(folder_ + messageFileName(conference));
+}
+
+bool MailStore::indexText() {
+  // About a hundredth of a second of work, so that keys stay prompt.
+  constexpr long Slice = 200;
+  if (!toIndex_) {
+    toIndex_.emplace();
+    // Idle work makes no files: a store without conferences has no text.
+    if (conFile_.isOpen() || dataFileExists(conName_))
+      for (const Conference& c : conferences()) toIndex_->push_back(c.number);
+  }
+  if (toIndex_->empty()) return false;
+  if (indexingHolds_ > 0) return false;
+  const long number = toIndex_->back();
+  const bool wasOpen = messages_.count(number) != 0;
+  MessageFile* file = wasOpen || messageFileExists(number) ? messages(number) : nullptr;
+  if (!file || file->indexText(Slice)) {
+    toIndex_->pop_back();
+    if (file && !wasOpen) messages_.erase(number);
+  }
+  return !toIndex_->empty();
+}
 
 namespace {
 

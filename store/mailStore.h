@@ -112,8 +112,11 @@ class MessageFile {
 
   long count();
   long unread();
+  // Adds the text of at most `limit` messages to the full-text index,
+  // which adds leave behind; true when none is left (or it failed).
+  bool indexText(long limit) { return file_.indexText(limit); }
   // Pointers of the messages holding the words in the field (-1 every
-  // indexed field, -2 the text).
+  // indexed field, -2 the text); the index is brought up to date first.
   std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
   std::optional<Message> read(ms::RecordPointer pointer);
   bool update(const Message& message);
@@ -185,6 +188,23 @@ class MailStore {
 
   // Messages holding the words, newest first.
   std::vector<SearchHit> search(const SearchQuery& query);
+  // One step of bringing the full-text index up to the messages, for idle
+  // time: a slice of one message file's messages not yet indexed (an
+  // import leaves its messages so, and the first call looks at every
+  // conference). True while any is left.
+  bool indexText();
+  // While an import's writer threads own the message files, indexText()
+  // leaves them alone.
+  class IndexingHold {
+   public:
+    explicit IndexingHold(MailStore& store) : store_(store) { ++store_.indexingHolds_; }
+    ~IndexingHold() { --store_.indexingHolds_; }
+    IndexingHold(const IndexingHold&) = delete;
+    IndexingHold& operator=(const IndexingHold&) = delete;
+
+   private:
+    MailStore& store_;
+  };
 
   // Outgoing messages, by number (the order they were written in).
   std::vector<Reply> replies();
@@ -200,6 +220,7 @@ class MailStore {
 
  private:
   bool openFile(ms::RecordFile& file);
+  bool messageFileExists(long conference) const;
 
   std::string folder_;
   FileOpener opener_;
@@ -211,6 +232,9 @@ class MailStore {
   std::string bbsName_, conName_, cfgName_, repName_;
   ms::RecordFile bbsFile_, conFile_, cfgFile_, repFile_;
   std::map<long, std::unique_ptr<MessageFile>> messages_;
+  // Conferences whose text may wait for the index; unset until listed.
+  std::optional<std::vector<long>> toIndex_;
+  int indexingHolds_ = 0;
 };
 
 // The message's header fields in a record, and back.

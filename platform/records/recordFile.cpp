@@ -26,6 +26,12 @@ constexpr const char* MetaTable = "mailsift_meta";
 constexpr const char* FormatVersion = "1";
 constexpr const char* PointerColumn = "recno";
 constexpr const char* MemoColumn = "memo";
+// The meta row holding the highest record number whose text the full-text
+// index holds; records past it are indexed later.
+constexpr const char* IndexedRow = "indexed";
+// The layout item that tells a file whose index lags behind its adds from
+// one whose triggers indexed every add at once.
+constexpr const char* IndexedLater = "indexed later";
 constexpr int BusyWaitMs = 5000;
 constexpr int CacheKiB = 1024;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
@@ -129,6 +135,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
       out.keys.push_back(w[1]);
     } else if (w[0] == "fulltext") {
       out.fullText = item;
+    } else if (item == IndexedLater) {
+      out.fullText += "; " + item;
     } else {
       return false;
     }
@@ -353,11 +361,26 @@ struct RecordFile::Impl {
   std::string fullTextLayout() const {
     std::string s = "fulltext";
     for (int c : decl.fullText.fields) s += " " + std::string(decl.fields[c].name);
-    return s + (decl.fullText.memo ? " " + std::string(MemoColumn) : "");
+    return s + (decl.fullText.memo ? " " + std::string(MemoColumn) : "") + "; " + IndexedLater;
   }
 
-  // --- The full-text index: an external-content table on the records,
-  // kept in step by triggers, so that the shell's changes keep it too.
+  enum class FullTextChange { None, Triggers, Rebuild };
+
+  // What an upgrade does to the full-text index. A file whose triggers
+  // indexed every add holds a whole index: only its triggers change.
+  FullTextChange fullTextChange(const StoredLayout& stored) const {
+    const std::string declared = decl.fullText.empty() ? "" : fullTextLayout();
+    if (stored.fullText == declared) return FullTextChange::None;
+    if (!declared.empty() && stored.fullText + "; " + IndexedLater == declared)
+      return FullTextChange::Triggers;
+    return FullTextChange::Rebuild;
+  }
+
+  // --- The full-text index: an external-content table on the records.
+  // Tokenizing is most of an add's cost, so an add leaves its record to be
+  // indexed later (indexText); triggers keep the records already indexed in
+  // step, the shell's changes too, and index at once a record that takes
+  // the number of one that was indexed.
 
   std::string ftsTable() const { return table() + "_fts"; }
 
@@ -375,29 +398,56 @@ struct RecordFile::Impl {
     return s;
   }
 
+  // The highest record number the index holds, as SQL.
+  static std::string indexedUpTo() {
+    return std::string("(SELECT CAST(value AS INTEGER) FROM ") + MetaTable + " WHERE name = '" +
+           IndexedRow + "')";
+  }
+
   std::vector<std::string> ftsSchema() const {
     const std::string fts = quoted(ftsTable()), t = quoted(table()), recno = quoted(PointerColumn);
-    const std::string columns = ftsList("").substr(2);
+    const std::string columns = ftsList("").substr(2), upTo = indexedUpTo();
     const std::string forget = "INSERT INTO " + fts + "(" + fts + ", rowid" + ftsList("") +
-                               ") VALUES('delete', old." + recno + ftsList("old.") + "); ";
-    const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") VALUES(new." +
-                              recno + ftsList("new.") + "); ";
+                               ") SELECT 'delete', old." + recno + ftsList("old.") + " WHERE old." +
+                               recno + " <= " + upTo + "; ";
+    const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") SELECT new." +
+                              recno + ftsList("new.") + " WHERE new." + recno + " <= " + upTo +
+                              "; ";
     // Bytes 80h and above are token characters: CP437 text is not UTF-8.
     return {"CREATE VIRTUAL TABLE " + fts + " USING fts5(" + columns + ", content=" + t +
                 ", content_rowid=" + recno + ", tokenize='ascii')",
-            "CREATE TRIGGER " + quoted(ftsTable() + "_add") + " AFTER INSERT ON " + t + " BEGIN " +
-                learn + "END",
+            "CREATE TRIGGER " + quoted(ftsTable() + "_add") + " AFTER INSERT ON " + t + " WHEN new." +
+                recno + " <= " + upTo + " BEGIN " + learn + "END",
             "CREATE TRIGGER " + quoted(ftsTable() + "_delete") + " AFTER DELETE ON " + t +
-                " BEGIN " + forget + "END",
+                " WHEN old." + recno + " <= " + upTo + " BEGIN " + forget + "END",
             "CREATE TRIGGER " + quoted(ftsTable() + "_change") + " AFTER UPDATE OF " + recno +
                 ", " + columns + " ON " + t + " BEGIN " + forget + learn + "END"};
   }
 
-  std::string dropFtsSql() const {
+  std::string dropTriggersSql() const {
     std::string sql;
     for (const char* trigger : {"_add", "_delete", "_change"})
       sql += "DROP TRIGGER IF EXISTS " + quoted(ftsTable() + trigger) + "; ";
-    return sql + "DROP TABLE IF EXISTS " + quoted(ftsTable()) + "; ";
+    return sql;
+  }
+
+  std::string dropFtsSql() const {
+    return dropTriggersSql() + "DROP TABLE IF EXISTS " + quoted(ftsTable()) + "; ";
+  }
+
+  // Records the index as holding every record there is.
+  std::string markAllIndexedSql() const {
+    return std::string("INSERT OR REPLACE INTO ") + MetaTable + " VALUES('" + IndexedRow +
+           "', (SELECT coalesce(max(" + quoted(PointerColumn) + "), 0) FROM " + quoted(table()) +
+           ")); ";
+  }
+
+  // The declared triggers in place of a file of old's, whose index is whole.
+  std::string replaceTriggersSql() const {
+    const std::vector<std::string> schema = ftsSchema();
+    std::string sql = dropTriggersSql();
+    for (size_t i = 1; i < schema.size(); ++i) sql += schema[i] + "; ";
+    return sql + markAllIndexedSql();
   }
 
   // Drops whatever full-text index there is and builds the declared one.
@@ -406,7 +456,64 @@ struct RecordFile::Impl {
     if (decl.fullText.empty()) return sql;
     for (const std::string& s : ftsSchema()) sql += s + "; ";
     const std::string fts = quoted(ftsTable());
-    return sql + "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); ";
+    return sql + "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); " + markAllIndexedSql();
+  }
+
+  // Indexes the text of at most `limit` of the records past the indexed
+  // ones, in the caller's batch or a transaction of its own; `done` tells
+  // whether any is left.
+  int indexPending(long limit, bool& done) {
+    const std::string t = quoted(table()), recno = quoted(PointerColumn);
+    const bool own = !inBatch();
+    int rc = own ? exec("BEGIN IMMEDIATE") : SQLITE_OK;
+    int64_t upTo = 0, end = 0, none = 0;
+    if (rc == SQLITE_OK) rc = selectNumber("SELECT coalesce(" + indexedUpTo() + ", ?)", 0, upTo);
+    // The number of the `limit`th record not yet indexed, or of the last.
+    if (rc == SQLITE_OK)
+      rc = selectNumber("SELECT coalesce(max(" + recno + "), 0) FROM (SELECT " + recno + " FROM " +
+                            t + " WHERE " + recno + " > " + std::to_string(upTo) + " ORDER BY " +
+                            recno + " LIMIT ?)",
+                        limit, end);
+    if (rc == SQLITE_OK && end > upTo) rc = indexThrough(end);
+    if (rc == SQLITE_OK)
+      rc = selectNumber("SELECT NOT EXISTS(SELECT 1 FROM " + t + " WHERE " + recno + " > ?)",
+                        std::max(upTo, end), none);
+    done = none != 0;
+    if (own && rc == SQLITE_OK) rc = exec("COMMIT");
+    if (own && rc != SQLITE_OK && inBatch()) exec("ROLLBACK");
+    return rc;
+  }
+
+  // The number a one-row query of one parameter answers.
+  int selectNumber(const std::string& sql, int64_t arg, int64_t& out) const {
+    Statement s;
+    int rc = s.prepare(db, sql);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_int64(s.get(), 1, arg);
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return rc;
+    out = sqlite3_column_int64(s.get(), 0);
+    return SQLITE_OK;
+  }
+
+  int indexThrough(RecordPointer end) const {
+    const std::string recno = quoted(PointerColumn);
+    Statement learn, mark;
+    int rc = learn.prepare(db, "INSERT INTO " + quoted(ftsTable()) + "(rowid" + ftsList("") +
+                                   ") SELECT " + recno + ftsList("") + " FROM " + quoted(table()) +
+                                   " WHERE " + recno + " > coalesce(" + indexedUpTo() + ", 0) AND " +
+                                   recno + " <= ?");
+    if (rc == SQLITE_OK) rc = stepWith(learn, end);
+    if (rc == SQLITE_OK)
+      rc = mark.prepare(db, std::string("INSERT OR REPLACE INTO ") + MetaTable + " VALUES('" +
+                                IndexedRow + "', ?)");
+    return rc == SQLITE_OK ? stepWith(mark, end) : rc;
+  }
+
+  static int stepWith(const Statement& s, RecordPointer value) {
+    sqlite3_bind_int64(s.get(), 1, value);
+    const int rc = sqlite3_step(s.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
   // The full-text table and its triggers are there as declared.
@@ -576,9 +683,14 @@ struct RecordFile::Impl {
       if (i < 0 || !canBecome(f, decl.fields[i])) return {};
     }
     const std::string t = quoted(table());
-    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
-    // An index about to be rebuilt need not follow the resizing below.
-    std::string sql = newFullText ? dropFtsSql() : "";
+    // An index about to be rebuilt need not follow the resizing below; a
+    // whole one follows it, and the hook's changes, through the new triggers.
+    std::string sql;
+    switch (fullTextChange(stored)) {
+      case FullTextChange::None: break;
+      case FullTextChange::Triggers: sql = replaceTriggersSql(); break;
+      case FullTextChange::Rebuild: sql = dropFtsSql(); break;
+    }
     for (const RecordFieldDecl& f : decl.fields) {
       const auto was = std::find_if(stored.fields.begin(), stored.fields.end(),
                                     [&](const StoredField& s) { return s.name == f.name; });
@@ -610,8 +722,7 @@ struct RecordFile::Impl {
     std::string sql;
     for (const KeyDecl& k : decl.keys)
       if (!indexIsDeclared(k)) sql += indexSql(k) + "; ";
-    const bool newFullText = stored.fullText != (decl.fullText.empty() ? "" : fullTextLayout());
-    return newFullText ? sql + buildFtsSql() : sql;
+    return fullTextChange(stored) == FullTextChange::Rebuild ? sql + buildFtsSql() : sql;
   }
 
   // Makes a file of an older, compatible layout this declaration's, in one
@@ -1005,8 +1116,10 @@ void RecordFile::create() {
     std::string sql = "PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
                       "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
     for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
-    if (!f.decl.fullText.empty())
+    if (!f.decl.fullText.empty()) {
       for (const std::string& s : f.ftsSchema()) sql += s + "; ";
+      sql += f.markAllIndexedSql();
+    }
     rc = f.exec(sql);
     if (rc == SQLITE_OK) rc = f.writeMeta();
     if (rc == SQLITE_OK) rc = f.exec("COMMIT");
@@ -1273,9 +1386,15 @@ std::vector<RecordPointer> RecordFile::search(const std::string& words, int fiel
     return {};
   }
   if (!column.empty()) expression = "{" + column + "} : (" + expression + ")";
+  bool done = false;
+  int rc = f.mode.write ? f.indexPending(LONG_MAX, done) : SQLITE_OK;
+  if (rc != SQLITE_OK) {
+    f.failEngine(rc);
+    return {};
+  }
   const std::string fts = quoted(f.ftsTable());
   Statement s;
-  int rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
+  rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
   std::vector<RecordPointer> found;
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
@@ -1287,6 +1406,23 @@ std::vector<RecordPointer> RecordFile::search(const std::string& words, int fiel
   }
   f.succeed();
   return found;
+}
+
+bool RecordFile::indexText(long limit) {
+  Impl& f = *impl_;
+  if (!f.ready()) return true;
+  if (f.decl.fullText.empty() || !f.mode.write) {
+    f.succeed();
+    return true;
+  }
+  bool done = false;
+  const int rc = f.indexPending(std::max(0L, limit), done);
+  if (rc != SQLITE_OK) {
+    f.failEngine(rc);
+    return true;
+  }
+  f.succeed();
+  return done;
 }
 
 std::string RecordFile::check() {

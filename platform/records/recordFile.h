@@ -159,8 +159,14 @@ class RecordFile {
   // `field` (AllColumns, MemoOnly or a field index of FileDecl::fullText).
   // Tokens are runs of ASCII letters and digits and bytes 80h and above;
   // ASCII letters match regardless of case. Newest added first. A column
-  // not indexed, or a file without the index: 81.
+  // not indexed, or a file without the index: 81. A file opened for
+  // writing first indexes the records not yet indexed.
   std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
+  // Added records reach the full-text index later, so that an add costs
+  // only its keys: this indexes at most `limit` of those not yet indexed
+  // (0: none), and answers whether none is left (also when the file has no index or
+  // is open read-only, or on a failure, which it reports).
+  bool indexText(long limit);
   // The last open upgraded the file from an older layout.
   bool upgraded() const;
   // Writes need not be forced to disk one by one; ignored unless the file

@@ -1,6 +1,7 @@
 // Program-wide state of the window system: key code, type-ahead, tone,
-// colour translation and the pace of screen updates.
+// colour translation, the pace of screen updates and the idle work.
 #include <deque>
+#include <functional>
 
 #include "platform/screen/terminal.h"
 #include "platform/window/windowImpl.h"
@@ -15,6 +16,8 @@ struct State {
   ColorTranslation translation = identity();
   bool insert = true;
   long lastPresent = -1000;
+  std::function<bool()> idleWork;
+  bool idling = false;  // a notice the idle work shows must not start it again
 
   static ColorTranslation identity() {
     ColorTranslation t{};
@@ -46,6 +49,8 @@ int pollKey() {
   s.typeAhead.pop_front();
   return k;
 }
+
+void setIdleWork(std::function<bool()> work) { state().idleWork = std::move(work); }
 
 void tone(int frequency, int hundredths) { terminal().bell(frequency, hundredths); }
 
@@ -86,6 +91,13 @@ int nextKey() {
     int k = s.typeAhead.front();
     s.typeAhead.pop_front();
     return k;
+  }
+  for (bool more = s.idleWork && !s.idling; more;) {
+    const int k = terminal().readKey(0);
+    if (k != KeyNone) return k;
+    s.idling = true;
+    more = s.idleWork();
+    s.idling = false;
   }
   return terminal().readKey(-1);
 }

@@ -187,6 +187,11 @@ void clearTypeAhead();
 // that a key may stop.
 int pollKey();
 
+// Work for the time the program waits for a key, in short steps: called
+// between polls of the terminal while it answers true (more is left) and
+// no key has come. An empty function ends it.
+void setIdleWork(std::function<bool()> work);
+
 // The tone: the terminal bell (frequency and duration are kept for tests).
 void tone(int frequency, int hundredths);
 

@@ -153,4 +153,47 @@ TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
   EXPECT_EQ(store.replies().size(), 1u);
 }
 
+// Adds leave their text for the index; idle steps bring every conference's
+// file up to it, a store opened afresh (after a killed run) finds what was
+// left, and an import's hold keeps the steps off the files.
+TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
+  mstest::TempDir dir;
+  auto current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
+  auto addMessages = [&](const std::string& name, int count) {
+    auto conf = current->conferenceFor(name, 1, 1);
+    store::MessageFile* file = current->messages(conf->number);
+    ASSERT_TRUE(file->begin());
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(file->add(message(2026, 1, 1, 0, i % 60, "walrus " + std::to_string(i)), false),
+                store::MessageFile::AddResult::Added);
+    ASSERT_TRUE(file->commit());
+    current->recount(conf->number);
+  };
+  auto pending = [&](const std::string& name) {
+    return !current->messages(current->findConference(name)->number)->indexText(0);
+  };
+  addMessages("First", 450);
+  addMessages("Second", 3);
+  {
+    const store::MailStore::IndexingHold hold(*current);
+    EXPECT_FALSE(current->indexText());
+  }
+  EXPECT_TRUE(pending("First") && pending("Second"));
+  int steps = 1;
+  while (current->indexText()) ++steps;
+  EXPECT_GE(steps, 4) << "in slices";
+  EXPECT_FALSE(pending("First") || pending("Second"));
+
+  addMessages("Second", 2);
+  current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_TRUE(pending("Second"));
+  while (current->indexText()) {
+  }
+  EXPECT_FALSE(pending("Second"));
+  store::SearchQuery query;
+  query.words = "walrus";
+  query.limit = 1000;
+  EXPECT_EQ(current->search(query).size(), 455u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The full-text index: whole-token and phrase searches of declared columns,
-// kept in step with every change, the shell's included.
+// kept in step with every change, the shell's included, with adds indexed
+// later.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ RecordPointer addWithMemo(PersonFile& p, const std::string& name, int id, const 
   p.file.add();
   EXPECT_EQ(errorCode(), 0);
   return p.file.pointer();
+}
+
+// The engine's check that the index holds exactly the records' words.
+bool indexMatchesRecords(PersonFile& p) {
+  return rectest::shell(p.dbPath(),
+                        "INSERT INTO people_fts(people_fts, rank) VALUES('integrity-check', 1);"
+                        "SELECT 'ok'") == "ok\n";
 }
 
 TEST(FullText, FindsWholeTokensPhrasesAndColumnsNewestFirst) {
@@ -95,13 +103,92 @@ TEST(FullText, FollowsChangesDeletesAndTheShellsEdits) {
   ASSERT_TRUE(rectest::shellRuns(p.dbPath(),
                                  "INSERT INTO people(name, level, score, id, memo) VALUES('dee', 0, 0, 9, 'blue figs');"
                                  "UPDATE people SET memo = 'black grapes' WHERE id = 2"));
-  EXPECT_EQ(rectest::shell(p.dbPath(), "INSERT INTO people_fts(people_fts) VALUES('integrity-check');"
-                                       "SELECT 'ok'"),
-            "ok\n");
+  p.file.open();
+  EXPECT_TRUE(p.file.indexText(100));
+  p.file.close();
+  EXPECT_TRUE(indexMatchesRecords(p));
   p.file.open();
   EXPECT_EQ(p.file.search("figs", ms::MemoOnly, false), std::vector<RecordPointer>{3});
   EXPECT_EQ(p.file.search("grapes", ms::MemoOnly, false), std::vector<RecordPointer>{two});
   EXPECT_EQ(p.file.search("plums", ms::MemoOnly, false), std::vector<RecordPointer>{});
+}
+
+// Adds wait for indexText() or a search; changes and deletes of records on
+// either side of the indexed ones keep the index true, and a new record
+// that takes an indexed record's number is indexed at once.
+TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
+  PersonFile p(searchableDecl());
+  rectest::createAndOpen(p);
+  const char* fruit[] = {"apple", "banana", "cherry", "date"};
+  for (int i = 0; i < 4; ++i) addWithMemo(p, "p" + std::to_string(i), i + 1, fruit[i]);
+  EXPECT_FALSE(p.file.indexText(2));
+  EXPECT_EQ(errorCode(), 0);
+  auto rewrite = [&](int id, const std::string& memo) {
+    p.fill("", id);
+    p.file.get(rectest::ById);
+    p.memo = memo;
+    p.file.put();
+    ASSERT_EQ(errorCode(), 0);
+  };
+  auto remove = [&](int id) {
+    p.fill("", id);
+    p.file.get(rectest::ById);
+    p.file.del();
+    ASSERT_EQ(errorCode(), 0);
+  };
+  rewrite(1, "apricot");    // indexed
+  rewrite(3, "cranberry");  // not yet
+  remove(2);
+  remove(4);
+  EXPECT_TRUE(p.file.indexText(10));
+  remove(3);  // the last indexed record: the next add takes a number below it
+  addWithMemo(p, "elder", 5, "elderberry");
+  p.file.close();
+  if (rectest::haveShell()) EXPECT_TRUE(indexMatchesRecords(p));
+  p.file.open();
+  using Ids = std::vector<RecordPointer>;
+  const std::pair<const char*, Ids> cases[] = {{"apricot", {1}}, {"apple", {}},  {"banana", {}},
+                                               {"cranberry", {}}, {"date", {}}, {"elderberry", {2}}};
+  for (const auto& [word, found] : cases) EXPECT_EQ(p.file.search(word, ms::MemoOnly, false), found) << word;
+  addWithMemo(p, "fig", 6, "figs");
+  EXPECT_EQ(p.file.search("figs", ms::MemoOnly, false), Ids{3}) << "a search indexes first";
+  EXPECT_TRUE(p.file.indexText(1));
+}
+
+// A file whose triggers indexed every add keeps its index: the open swaps
+// the triggers and counts every record as indexed.
+TEST(FullText, AFileThatIndexedEveryAddKeepsItsIndex) {
+  SKIP_WITHOUT_SHELL();
+  PersonFile p(searchableDecl());
+  rectest::createAndOpen(p);
+  addWithMemo(p, "ann", 1, "old words");
+  addWithMemo(p, "bob", 2, "more words");
+  EXPECT_TRUE(p.file.indexText(10));
+  p.file.close();
+  // The triggers and layout such a file was written with.
+  ASSERT_TRUE(rectest::shellRuns(
+      p.dbPath(),
+      "DROP TRIGGER people_fts_add; DROP TRIGGER people_fts_delete; DROP TRIGGER people_fts_change;"
+      "CREATE TRIGGER \"people_fts_add\" AFTER INSERT ON \"people\" BEGIN INSERT INTO \"people_fts\"(rowid, "
+      "\"name\", \"memo\") VALUES(new.\"recno\", new.\"name\", new.\"memo\"); END;"
+      "CREATE TRIGGER \"people_fts_delete\" AFTER DELETE ON \"people\" BEGIN INSERT INTO \"people_fts\"("
+      "\"people_fts\", rowid, \"name\", \"memo\") VALUES('delete', old.\"recno\", old.\"name\", "
+      "old.\"memo\"); END;"
+      "CREATE TRIGGER \"people_fts_change\" AFTER UPDATE OF \"recno\", \"name\", \"memo\" ON \"people\" "
+      "BEGIN INSERT INTO \"people_fts\"(\"people_fts\", rowid, \"name\", \"memo\") VALUES('delete', "
+      "old.\"recno\", old.\"name\", old.\"memo\"); INSERT INTO \"people_fts\"(rowid, \"name\", \"memo\") "
+      "VALUES(new.\"recno\", new.\"name\", new.\"memo\"); END;"
+      "UPDATE mailsift_meta SET value = replace(value, '; indexed later', '') WHERE name = 'layout';"
+      "DELETE FROM mailsift_meta WHERE name = 'indexed';"
+      "INSERT INTO people(name, level, score, id, memo) VALUES('cyd', 0, 0, 3, 'last words')"));
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  EXPECT_TRUE(p.file.upgraded());
+  EXPECT_TRUE(p.file.indexText(10)) << "nothing was left to index";
+  addWithMemo(p, "dee", 4, "new words");
+  EXPECT_EQ(p.file.search("words", ms::MemoOnly, false), (std::vector<RecordPointer>{4, 3, 2, 1}));
+  p.file.close();
+  EXPECT_TRUE(indexMatchesRecords(p));
 }
 
 TEST(FullText, AFileWithoutTheIndexGetsItBuiltAndAMissingOneIsRebuilt) {

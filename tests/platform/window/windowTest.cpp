@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/text/text.h"
+#include "platform/window/windowImpl.h"
 #include "tests/platform/window/windowFixture.h"
 
 using namespace ms;
@@ -185,6 +186,31 @@ TEST_F(WindowTest, TypeAheadIsReadFirstInTheOrderPressed) {
   term->keys({KeyEnter});
   w.accept();
   EXPECT_EQ(text::view(field), "abc   ");
+}
+
+// Idle work runs in steps while no key has come, stops when it says it is
+// done, never before a key already there, and not again from inside itself.
+TEST_F(WindowTest, IdleWorkRunsWhileTheProgramWaitsForAKey) {
+  int steps = 0;
+  ui::setIdleWork([&] { return ++steps < 3; });
+  term->pause(5).keys({'a'});
+  EXPECT_EQ(ui::detail::nextKey(), 'a');
+  EXPECT_EQ(steps, 3);
+  term->keys({'b'});
+  steps = 0;
+  EXPECT_EQ(ui::detail::nextKey(), 'b');
+  EXPECT_EQ(steps, 0) << "a key waiting is read first";
+  int inner = 0;
+  ui::setIdleWork([&] {
+    ++steps;
+    inner = ui::detail::nextKey();  // as a notice shown by the work would
+    return true;
+  });
+  term->pause(5).keys({'c', 'd'});
+  EXPECT_EQ(ui::detail::nextKey(), 'd');
+  EXPECT_EQ(inner, 'c');
+  EXPECT_EQ(steps, 1);
+  ui::setIdleWork({});
 }
 
 TEST_F(WindowTest, ColourTranslationAppliesWhenOnAndCanBeSwitchedOffAndRestored) {
