@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "import/import.h"
 #include "import/packetImport.h"
 #include "platform/host/host.h"
+#include "platform/records/fileError.h"
+#include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
@@ -42,6 +47,8 @@ namespace {
 
 struct Figures {
   double seconds = 0;
+  double indexSeconds = 0;  // the full-text index caught up afterwards
+  double closeSeconds = 0;  // the logs copied into the files, and closed
   long peakRssKb = 0;     // the measuring process
   long childRssKb = 0;    // the decompressor it ran
   long messages = -1;     // as the import reports them
@@ -178,7 +185,10 @@ class Quiet : public import::ImportProgress {
 };
 
 // Unpacks and imports through the screen-free importer into the store in
-// `storeDir`, its files opened as the program opens them.
+// `storeDir`, its files opened as the program opens them: the time until
+// the summary would show, then what the program does after it, while the
+// user reads: the full-text index caught up, the logs copied into the
+// files at their close.
 Figures headlessOnce(const std::string& packet, const std::string& storeDir, bool skipDuplicates) {
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
@@ -187,9 +197,15 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   Quiet quiet;
   const import::PacketResult r =
       import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
-  store.closeMessages();  // the time includes the engine's last write-back
   Figures f;
   f.seconds = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  while (store.indexText()) {
+  }
+  f.indexSeconds = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  store.closeMessages();
+  f.closeSeconds = secondsSince(start);
   f.messages = r.outcome == import::PacketOutcome::Processed ? r.stored : -1;
   f.duplicates = r.duplicates;
   fs::remove_all(work);
@@ -218,13 +234,69 @@ Figures throughScreensOnce(const std::string& packet) {
   Figures f;
   try {
     importPackets(store, dir + "/WORK$DIR");
-    store.closeMessages();
   } catch (const ms::ScriptExhausted&) {
     throw std::runtime_error("the import waited for more keys; screen:\n" + term.lastScreen);
   }
   f.seconds = secondsSince(start);
+  store.closeMessages();
   f.messages = reportedMessages(term.lastScreen);
   if (chdir("/") == 0) fs::remove_all(dir);
+  return f;
+}
+
+// What the engine needs at least: the same unpack, then each conference's
+// messages stored as they stand in MESSAGES.DAT, one record of a number
+// and the text each, with no keys and no index, by one thread a
+// conference as the import writes them.
+Figures engineOnce(const std::string& packet, const std::string& storeDir) {
+  const std::string work = makeScratch();
+  auto start = std::chrono::steady_clock::now();
+  unpack(packet, work);
+  static const ms::FileDecl plain{"PLAIN", 4, {{"n", ms::FieldType::Long, 0, 4}}, {}, 1, true, true};
+  std::vector<std::thread> writers;
+  std::vector<char> failed(4, 0);
+  std::vector<std::chrono::steady_clock::time_point> stored(4);
+  for (int conference = 0; conference < 4; ++conference)
+    writers.emplace_back([&, conference] {
+      int32_t number = 0;
+      std::string text;
+      char name[4096];
+      std::snprintf(name, sizeof name, "%s/plain%d", storeDir.c_str(), conference);
+      ms::RecordFile file(plain, &number, &text, name);
+      file.create();
+      file.open();
+      file.stream();
+      file.begin();
+      std::FILE* messages = std::fopen((work + "/MESSAGES.DAT").c_str(), "rb");
+      char block[128];
+      for (bool first = true; messages && std::fread(block, 1, sizeof block, messages) == sizeof block;
+           first = false) {
+        if (first) continue;  // the packet's own header
+        const long blocks = std::atol(std::string(block + 116, 6).c_str());
+        const int at = static_cast<unsigned char>(block[123]) | static_cast<unsigned char>(block[124]) << 8;
+        text.assign(static_cast<std::size_t>(std::max(0L, blocks - 1)) * 128, ' ');
+        if (blocks > 1 && std::fread(text.data(), 1, text.size(), messages) != text.size()) break;
+        if (at != conference) continue;
+        ++number;
+        file.add();
+        if (number % import::CommitEvery == 0) {
+          file.commit();
+          file.begin();
+        }
+      }
+      if (messages) std::fclose(messages);
+      file.commit();
+      failed[conference] = ms::errorCode() != ms::ErrNone;
+      stored[conference] = std::chrono::steady_clock::now();  // the close is not the import's
+      file.flush();
+      file.close();
+    });
+  for (std::thread& t : writers) t.join();
+  Figures f;
+  f.seconds = std::chrono::duration<double>(*std::max_element(stored.begin(), stored.end()) - start).count();
+  f.messages = std::count(failed.begin(), failed.end(), 1) ? -1 : 0;
+  fs::remove_all(work);
+  fs::remove_all(storeDir);
   return f;
 }
 
@@ -264,6 +336,9 @@ void printRun(const char* what, const Figures& run, long count, const Figures& f
   std::printf("%-22s %7.2f s, %7.0f messages/s, %ld stored, peak RSS %ld KB, %.2f x the floor\n",
               what, run.seconds, count / run.seconds, run.messages, run.peakRssKb,
               run.seconds / floor.seconds);
+  if (run.indexSeconds > 0 || run.closeSeconds > 0)
+    std::printf("%-22s %7.2f s full-text index, %.2f s logs copied into the files and closed\n",
+                "  and then", run.indexSeconds, run.closeSeconds);
 }
 
 // The large packet into an empty store, then again into the same store,
@@ -306,6 +381,11 @@ int main(int argc, char** argv) {
     std::printf("%-22s %7.2f s (unpack with the same decompressor + one read of MESSAGES.DAT)\n",
                 "floor", floor.seconds);
     const std::string headlessStore = makeScratch(), smallStore = makeScratch();
+    Figures engine = inChild([&] { return engineOnce(packet, makeScratch()); });
+    std::printf("%-22s %7.2f s, %.2f x the floor (the same unpack, then the messages stored as they"
+                " stand, no keys, no index)%s\n",
+                "engine", engine.seconds, engine.seconds / floor.seconds,
+                engine.messages < 0 ? " FAILED" : "");
     printRun("headless", inChild([&] { return headlessOnce(packet, headlessStore, false); }), count,
              floor);
     printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), count,

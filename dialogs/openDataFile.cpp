@@ -33,7 +33,6 @@ void createAndOpen(ms::RecordFile& file, const std::string& name) {
   if (ms::errorCode() != ms::ErrNone) reportCreationFailure(name);
   openShared(file);
   if (ms::errorCode() != ms::ErrNone) ms::host::exitProgram(ms::errorCode());
-  file.stream();
 }
 
 // The rebuild needs the file to itself.
@@ -44,8 +43,6 @@ void rebuildKeys(ms::RecordFile& file, const std::string& name) {
   if (ms::errorCode() != ms::ErrNone) reportCannotRepair(name);
   file.close();
   openShared(file);
-  // A failed reopen is reported below, as an unexpected open error.
-  if (ms::errorCode() == ms::ErrNone) file.stream();
 }
 
 }  // namespace
@@ -56,7 +53,6 @@ void openDataFile(ms::RecordFile& file) {
   openShared(file);
   switch (ms::errorCode()) {
     case ms::ErrNone:
-      file.stream();
       break;
     case ms::ErrFileAlreadyOpen:
       return;

@@ -571,6 +571,7 @@ class Writers {
       if (!(ok = add(lane, at, message))) break;
     }
     if (ok || lane.pending > 0) commit(lane, at, false);
+    lane.file->keepInLog(false);
   }
 
   const bool skipDuplicates_;
@@ -663,6 +664,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
     if (same != targets_.end()) return byListed_[listedNumber] = &same->second;
   }
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
+  if (file) file->keepInLog(true);
   if (!file || !file->begin()) {
     storeFailed(ms::errorCode(), ms::errorText());
     return nullptr;

@@ -105,6 +105,9 @@ class MessageFile {
   // A duplicate is a message of the same board, conference, number, date,
   // time, sender, subject and text.
   AddResult add(const Message& message, bool skipDuplicates);
+  // For an import's many batches: the file's log is copied into it only
+  // after keepInLog(false) (see RecordFile::stream).
+  void keepInLog(bool on) { on ? file_.stream() : file_.flush(); }
   // Adds between begin() and commit() become durable together.
   bool begin();
   bool commit();

@@ -34,6 +34,9 @@ constexpr const char* IndexedRow = "indexed";
 constexpr const char* IndexedLater = "indexed later";
 constexpr int BusyWaitMs = 5000;
 constexpr int CacheKiB = 1024;
+// The engine's default: a commit that leaves the log longer copies it into
+// the file.
+constexpr int LogPagesBeforeCopy = 1000;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
@@ -1441,19 +1444,20 @@ std::string RecordFile::check() {
   return first;
 }
 
+// The log is synced only before its pages are copied into the file, and
+// the file after: without copies nothing waits for the disk, and a power
+// cut can cost only the log's unsynced tail, never the file.
 void RecordFile::stream() {
   Impl& f = *impl_;
   if (!f.db) return f.fail(ErrFileNotOpen);
-  // Another writer could not see our writes as safely made: only a file
-  // that no one else may write to gives up forcing them to disk.
-  if (f.mode.denyWrite) f.exec("PRAGMA synchronous = OFF");
+  f.exec("PRAGMA wal_autocheckpoint = 0");
   f.succeed();
 }
 
 void RecordFile::flush() {
   Impl& f = *impl_;
   if (!f.db) return f.fail(ErrFileNotOpen);
-  f.exec("PRAGMA synchronous = NORMAL");
+  f.exec("PRAGMA wal_autocheckpoint = " + std::to_string(LogPagesBeforeCopy));
   f.succeed();
 }
 

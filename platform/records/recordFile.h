@@ -169,11 +169,15 @@ class RecordFile {
   bool indexText(long limit);
   // The last open upgraded the file from an older layout.
   bool upgraded() const;
-  // Writes need not be forced to disk one by one; ignored unless the file
-  // is open deny-write or deny-all. Every write that has returned still
-  // survives the process being killed.
+  // Writes are kept in the file's log, not copied into the file, until
+  // flush(): a long run of batches then writes each page once and never
+  // waits for the disk. In either mode every write that has returned
+  // survives the process being killed, and a power cut leaves the file
+  // whole, losing at most the latest writes.
   void stream();
-  void flush();       // ends stream mode
+  // Ends stream mode: a later commit, or the close, copies the log into
+  // the file.
+  void flush();
   std::string name() const;  // the name the file was opened under
 
   // The database path for a name variable: an existing file whose name

@@ -144,7 +144,9 @@ TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
   remove(3);  // the last indexed record: the next add takes a number below it
   addWithMemo(p, "elder", 5, "elderberry");
   p.file.close();
-  if (rectest::haveShell()) EXPECT_TRUE(indexMatchesRecords(p));
+  if (rectest::haveShell()) {
+    EXPECT_TRUE(indexMatchesRecords(p));
+  }
   p.file.open();
   using Ids = std::vector<RecordPointer>;
   const std::pair<const char*, Ids> cases[] = {{"apricot", {1}}, {"apple", {}},  {"banana", {}},
