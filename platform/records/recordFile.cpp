@@ -37,6 +37,7 @@ constexpr int CacheKiB = 1024;
 // The engine's default: a commit that leaves the log longer copies it into
 // the file.
 constexpr int LogPagesBeforeCopy = 1000;
+constexpr long LogBytesKept = 16L << 20;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
@@ -873,6 +874,8 @@ struct RecordFile::Impl {
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
+    // A log an import made long gives its room back once copied.
+    exec("PRAGMA journal_size_limit = " + std::to_string(LogBytesKept));
     // A program may keep many files open and write much to each: a small
     // cache each keeps its memory flat. A larger one spills fewer dirty
     // pages to the log mid-batch, but the measured gain was 7%.

@@ -108,4 +108,11 @@ std::string integrity(const std::string& db) {
   return out;
 }
 
+std::string fullTextIntegrity(const std::string& db) {
+  std::string out = shelltest::sqlite(
+      db, "INSERT INTO qwk_fts(qwk_fts, rank) VALUES('integrity-check', 1); SELECT 'ok';");
+  out.erase(out.find_last_not_of('\n') + 1);
+  return out;
+}
+
 }  // namespace importdriver

@@ -39,5 +39,8 @@ std::vector<std::string> messageFiles(const std::string& dir);
 long recordsIn(const std::string& db);
 // "ok" when the file checks clean.
 std::string integrity(const std::string& db);
+// The engine's check that the full-text index holds exactly the messages'
+// words: "ok", or what it found.
+std::string fullTextIntegrity(const std::string& db);
 
 }  // namespace importdriver

@@ -1,14 +1,17 @@
 // The real program killed with SIGKILL while it imports a large packet, at
 // moments read off the import screen's counters: its files still check
 // clean, the packet is untouched, and importing the packet again with
-// duplicates skipped leaves exactly the packet's messages.
+// duplicates skipped leaves exactly the packet's messages, every one of
+// them found by a search once the full-text index has caught up.
 #include <signal.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "store/mailStore.h"
 #include "tests/e2e/importDriver.h"
 #include "tests/e2e/shellHarness.h"
+#include "tests/support/storeOpener.h"
 
 namespace {
 
@@ -67,6 +70,19 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
     EXPECT_EQ(recordsIn(file), PerConference) << file;
     EXPECT_EQ(integrity(file), "ok") << file;
   }
+
+  again.reset();  // what the run's idle time left unindexed waits in the files
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    while (store.indexText()) {
+    }
+    store::SearchQuery query;
+    query.words = "a second line";
+    query.phrase = true;
+    query.limit = PacketMessages + 1;
+    EXPECT_EQ(static_cast<long>(store.search(query).size()), PacketMessages);
+  }
+  for (const std::string& file : files) EXPECT_EQ(fullTextIntegrity(file), "ok") << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ImportKill, ::testing::ValuesIn(KillPoints),
