@@ -35,23 +35,29 @@ void MessageText::addBlock(std::string_view block) {
   size_t from = 0;
   for (size_t end; (end = block.find(static_cast<char>(LineEnd), from)) != block.npos;
        from = end + 1) {
-    pending_.append(block.substr(from, end - from));
-    addLine(std::move(pending_));
-    pending_.clear();
+    const std::string_view piece = block.substr(from, end - from);
+    // Most lines lie within one block: they need no copy of their own.
+    if (pending_.empty()) {
+      addLine(piece);
+    } else {
+      pending_.append(piece);
+      addLine(pending_);
+      pending_.clear();
+    }
   }
   pending_.append(block.substr(from));
 }
 
 void MessageText::finish() {
-  if (started_) addLine(std::move(pending_));
+  if (started_) addLine(pending_);
   pending_.clear();
   releaseHead();
   started_ = false;
 }
 
-void MessageText::addLine(std::string line) {
+void MessageText::addLine(std::string_view line) {
   if (headDone_) return addTextLine(line);
-  head_.push_back(std::move(line));
+  head_.emplace_back(line);
   if (head_.size() >= HeadLines) releaseHead();
 }
 

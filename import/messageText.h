@@ -34,7 +34,7 @@ class MessageText {
   void addTextLine(std::string_view line);
 
  private:
-  void addLine(std::string line);
+  void addLine(std::string_view line);
   void releaseHead();
   void putRow(std::string_view piece);
 
