@@ -381,10 +381,12 @@ struct RecordFile::Impl {
   }
 
   // --- The full-text index: an external-content table on the records.
-  // Tokenizing is most of an add's cost, so an add leaves its record to be
-  // indexed later (indexText); triggers keep the records already indexed in
-  // step, the shell's changes too, and index at once a record that takes
-  // the number of one that was indexed.
+  // Tokenizing is most of an add's cost, and any insert trigger makes the
+  // engine journal every page the insert touches, so an add leaves its
+  // record to be indexed later (indexText). Triggers keep the records
+  // already indexed in step, the shell's changes too, and lower the mark
+  // when the highest records go, so that a new record, numbered one past
+  // the highest, is always past it.
 
   std::string ftsTable() const { return table() + "_fts"; }
 
@@ -417,15 +419,17 @@ struct RecordFile::Impl {
     const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") SELECT new." +
                               recno + ftsList("new.") + " WHERE new." + recno + " <= " + upTo +
                               "; ";
+    const std::string highest = "(SELECT coalesce(max(" + recno + "), 0) FROM " + t + ")";
+    const std::string lower = std::string("UPDATE ") + MetaTable + " SET value = " + highest +
+                              " WHERE name = '" + IndexedRow + "' AND CAST(value AS INTEGER) > " +
+                              highest + "; ";
     // Bytes 80h and above are token characters: CP437 text is not UTF-8.
     return {"CREATE VIRTUAL TABLE " + fts + " USING fts5(" + columns + ", content=" + t +
                 ", content_rowid=" + recno + ", tokenize='ascii')",
-            "CREATE TRIGGER " + quoted(ftsTable() + "_add") + " AFTER INSERT ON " + t + " WHEN new." +
-                recno + " <= " + upTo + " BEGIN " + learn + "END",
             "CREATE TRIGGER " + quoted(ftsTable() + "_delete") + " AFTER DELETE ON " + t +
-                " WHEN old." + recno + " <= " + upTo + " BEGIN " + forget + "END",
+                " BEGIN " + forget + lower + "END",
             "CREATE TRIGGER " + quoted(ftsTable() + "_change") + " AFTER UPDATE OF " + recno +
-                ", " + columns + " ON " + t + " BEGIN " + forget + learn + "END"};
+                ", " + columns + " ON " + t + " BEGIN " + forget + learn + lower + "END"};
   }
 
   std::string dropTriggersSql() const {
@@ -523,8 +527,7 @@ struct RecordFile::Impl {
   // The full-text table and its triggers are there as declared.
   bool ftsIsDeclared() const {
     const std::vector<std::string> schema = ftsSchema();
-    const std::string names[] = {ftsTable(), ftsTable() + "_add", ftsTable() + "_delete",
-                                 ftsTable() + "_change"};
+    const std::string names[] = {ftsTable(), ftsTable() + "_delete", ftsTable() + "_change"};
     for (size_t i = 0; i < schema.size(); ++i) {
       std::string sql;
       int rc;

@@ -115,7 +115,7 @@ TEST(FullText, FollowsChangesDeletesAndTheShellsEdits) {
 
 // Adds wait for indexText() or a search; changes and deletes of records on
 // either side of the indexed ones keep the index true, and a new record
-// that takes an indexed record's number is indexed at once.
+// numbered where an indexed one was still reaches the index.
 TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
   PersonFile p(searchableDecl());
   rectest::createAndOpen(p);
@@ -141,8 +141,10 @@ TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
   remove(2);
   remove(4);
   EXPECT_TRUE(p.file.indexText(10));
-  remove(3);  // the last indexed record: the next add takes a number below it
+  remove(3);  // the highest record: the next add takes its number
   addWithMemo(p, "elder", 5, "elderberry");
+  EXPECT_FALSE(p.file.indexText(0));
+  EXPECT_TRUE(p.file.indexText(10));
   p.file.close();
   if (rectest::haveShell()) {
     EXPECT_TRUE(indexMatchesRecords(p));
@@ -170,7 +172,7 @@ TEST(FullText, AFileThatIndexedEveryAddKeepsItsIndex) {
   // The triggers and layout such a file was written with.
   ASSERT_TRUE(rectest::shellRuns(
       p.dbPath(),
-      "DROP TRIGGER people_fts_add; DROP TRIGGER people_fts_delete; DROP TRIGGER people_fts_change;"
+      "DROP TRIGGER people_fts_delete; DROP TRIGGER people_fts_change;"
       "CREATE TRIGGER \"people_fts_add\" AFTER INSERT ON \"people\" BEGIN INSERT INTO \"people_fts\"(rowid, "
       "\"name\", \"memo\") VALUES(new.\"recno\", new.\"name\", new.\"memo\"); END;"
       "CREATE TRIGGER \"people_fts_delete\" AFTER DELETE ON \"people\" BEGIN INSERT INTO \"people_fts\"("
@@ -191,6 +193,9 @@ TEST(FullText, AFileThatIndexedEveryAddKeepsItsIndex) {
   EXPECT_EQ(p.file.search("words", ms::MemoOnly, false), (std::vector<RecordPointer>{4, 3, 2, 1}));
   p.file.close();
   EXPECT_TRUE(indexMatchesRecords(p));
+  EXPECT_EQ(rectest::shell(p.dbPath(), "SELECT count(*) FROM sqlite_master WHERE name = 'people_fts_add'"),
+            "0\n")
+      << "no trigger runs on an add";
 }
 
 TEST(FullText, AFileWithoutTheIndexGetsItBuiltAndAMissingOneIsRebuilt) {
