@@ -783,7 +783,16 @@ struct RecordFile::Impl {
         if (rc != SQLITE_ROW) break;
         readRow(*run);
       }
+      // A record the hook leaves as it was is not written again: each write
+      // would also take its words out of the full-text index and put them back.
+      const std::string before(reinterpret_cast<const char*>(record), decl.recordSize);
+      const std::string memoBefore = readsMemo() ? *memo : std::string();
       decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (before.compare(0, before.size(), reinterpret_cast<const char*>(record), decl.recordSize) == 0 &&
+          (!readsMemo() || memoBefore == *memo)) {
+        rc = SQLITE_OK;
+        continue;
+      }
       rc = write(update[readsMemo()], true, readsMemo(), true);
       rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
     }

@@ -10,6 +10,7 @@
 #include "reading/reading.h"
 #include "store/mailStore.h"
 #include "tests/support/recordingTerminal.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
 
@@ -17,15 +18,7 @@ namespace {
 
 constexpr long Messages = 2000;
 
-std::string sqlite(const std::string& db, const std::string& sql) {
-  const std::string command = "sqlite3 '" + db + "' \"" + sql + "\"";
-  std::FILE* f = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[256];
-  for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
-  if (f) ::pclose(f);
-  return out;
-}
+std::string sqlite(const std::string& db, const std::string& sql) { return mstest::sqliteShell(db, sql); }
 
 void fill(store::MailStore& store) {
   const auto board = store.boardFor("DMG", "Damage Board", "Reader");

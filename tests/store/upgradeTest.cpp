@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
 
@@ -130,6 +131,69 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
   EXPECT_EQ(ms::text::clip(order[2].text.substr(249 * 76)), "line 250");
   EXPECT_EQ(order[2].conference, 177);
   EXPECT_TRUE(order[2].isNew);
+}
+
+// A message file of the version whose triggers indexed every add keeps its
+// index: the open swaps the triggers, nothing waits to be indexed, and
+// every message is found.
+TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
+  if (!mstest::haveSqliteShell()) GTEST_SKIP() << "the sqlite3 shell is not installed";
+  mstest::TempDir dir;
+  const std::string db = dir.path() + "/qwk4001.db";
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    auto conference = store.conferenceFor("General", 1, 1);
+    store::MessageFile* file = store.messages(conference->number);
+    for (int i = 0; i < 3; ++i) {
+      store::Message m;
+      m.board = 1;
+      m.conference = 1;
+      m.number = i + 1;
+      m.subject = "Walrus " + std::to_string(i);
+      m.from = "Sender";
+      m.to = "All";
+      m.text = ms::text::pad("tusks and whiskers", 76);
+      ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
+    }
+    ASSERT_TRUE(file->indexText(10));
+  }
+  const std::string columns = "\"fullsubject\", \"fullfrom\", \"fullto\", \"memo\"";
+  auto values = [](const char* row) {
+    std::string v;
+    for (const char* c : {"fullsubject", "fullfrom", "fullto", "memo"})
+      v += std::string(v.empty() ? "" : ", ") + row + ".\"" + c + "\"";
+    return v;
+  };
+  bool ok = false;
+  mstest::sqliteShell(
+      db,
+      "DROP TRIGGER qwk_fts_delete; DROP TRIGGER qwk_fts_change;"
+      "CREATE TRIGGER \"qwk_fts_add\" AFTER INSERT ON \"qwk\" BEGIN INSERT INTO \"qwk_fts\"(rowid, " +
+          columns + ") VALUES(new.\"recno\", " + values("new") + "); END;"
+          "CREATE TRIGGER \"qwk_fts_delete\" AFTER DELETE ON \"qwk\" BEGIN INSERT INTO \"qwk_fts\"("
+          "\"qwk_fts\", rowid, " + columns + ") VALUES('delete', old.\"recno\", " + values("old") +
+          "); END;"
+          "CREATE TRIGGER \"qwk_fts_change\" AFTER UPDATE OF \"recno\", " + columns +
+          " ON \"qwk\" BEGIN INSERT INTO \"qwk_fts\"(\"qwk_fts\", rowid, " + columns +
+          ") VALUES('delete', old.\"recno\", " + values("old") + "); INSERT INTO \"qwk_fts\"(rowid, " +
+          columns + ") VALUES(new.\"recno\", " + values("new") + "); END;"
+          "UPDATE mailsift_meta SET value = replace(value, '; indexed later', '') WHERE name = 'layout';"
+          "DELETE FROM mailsift_meta WHERE name = 'indexed';",
+      &ok);
+  ASSERT_TRUE(ok);
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    store::MessageFile* file = store.messages(1);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->file().upgraded());
+    EXPECT_TRUE(file->indexText(0)) << "nothing waits: the old index is whole";
+    store::SearchQuery query;
+    query.words = "whiskers";
+    EXPECT_EQ(store.search(query).size(), 3u);
+  }
+  EXPECT_EQ(mstest::sqliteShell(db, "INSERT INTO qwk_fts(qwk_fts, rank) VALUES('integrity-check', 1);"
+                                    "SELECT count(*) FROM sqlite_master WHERE name = 'qwk_fts_add'"),
+            "0\n");
 }
 
 }  // namespace

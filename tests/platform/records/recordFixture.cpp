@@ -1,9 +1,6 @@
 #include "tests/platform/records/recordFixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include "tests/support/sqliteShell.h"
 
 namespace rectest {
 
@@ -68,31 +65,10 @@ void createAndOpen(PersonFile& p, int mode) {
   ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
 }
 
-bool haveShell() { return ::access("/usr/bin/sqlite3", X_OK) == 0; }
+bool haveShell() { return mstest::haveSqliteShell(); }
 
 std::string shell(const std::string& db, const std::string& sql, bool* ok) {
-  if (ok) *ok = false;
-  if (!haveShell()) return {};
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(out[1], 2);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl("/usr/bin/sqlite3", "sqlite3", "-batch", db.c_str(), sql.c_str(), nullptr);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (ok) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return text;
+  return mstest::sqliteShell(db, sql, ok);
 }
 
 bool shellRuns(const std::string& db, const std::string& sql) {
