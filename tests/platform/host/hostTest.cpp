@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "tests/support/tempDir.h"
 
@@ -189,6 +190,18 @@ TEST(ToolFolder, BesideTheProgramUnlessNamed) {
   ::setenv("MAILSIFT_TOOLS", "/opt/other", 1);
   EXPECT_EQ(toolFolder(), "/opt/other");
   ::unsetenv("MAILSIFT_TOOLS");
+}
+
+TEST(MillisecondsFromEnvironment, DigitsWithinRangeOrTheFallback) {
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0},  {"40", 40},  {"2147483647", 2147483647},
+      {"", 7},   {"soon", 7}, {"-5", 7}, {"+5", 7}, {" 5", 7}, {"5ms", 7}, {"2147483648", 7}};
+  for (auto [text, want] : cases) {
+    ::setenv("MAILSIFT_TEST_WAIT_MS", text, 1);
+    EXPECT_EQ(millisecondsFromEnvironment("MAILSIFT_TEST_WAIT_MS", 7), want) << '"' << text << '"';
+  }
+  ::unsetenv("MAILSIFT_TEST_WAIT_MS");
+  EXPECT_EQ(millisecondsFromEnvironment("MAILSIFT_TEST_WAIT_MS", 7), 7);
 }
 
 TEST(ProgramExit, HooksRunOnceInReverseThenTheCode) {
