@@ -1,9 +1,11 @@
 #include "platform/host/host.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -202,6 +204,26 @@ TEST(MillisecondsFromEnvironment, DigitsWithinRangeOrTheFallback) {
   }
   ::unsetenv("MAILSIFT_TEST_WAIT_MS");
   EXPECT_EQ(millisecondsFromEnvironment("MAILSIFT_TEST_WAIT_MS", 7), 7);
+}
+
+namespace {
+volatile sig_atomic_t resizesSeenFirst = 0;
+}  // namespace
+
+TEST(ResizeDescriptor, TurnsReadableOnAResizeAfterTheReplacedHandlerRan) {
+  struct sigaction first {};
+  first.sa_handler = [](int) { resizesSeenFirst = resizesSeenFirst + 1; };
+  sigemptyset(&first.sa_mask);
+  ASSERT_EQ(::sigaction(SIGWINCH, &first, nullptr), 0);
+  pollfd p{resizeDescriptor(), POLLIN, 0};
+  ASSERT_GE(p.fd, 0);
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  std::raise(SIGWINCH);
+  std::raise(SIGWINCH);
+  EXPECT_EQ(resizesSeenFirst, 2);
+  EXPECT_EQ(::poll(&p, 1, 0), 1);
+  clearResizes();
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
 }
 
 TEST(ProgramExit, HooksRunOnceInReverseThenTheCode) {
