@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -472,6 +474,59 @@ std::string toolFolder() {
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return "tools";
   return join(parentOf(std::string(buf.data(), static_cast<size_t>(n))), "tools");
+}
+
+int millisecondsFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !std::isdigit(static_cast<unsigned char>(*text))) return fallback;
+  const char* end = text + std::strlen(text);
+  int value = 0;
+  const auto [at, error] = std::from_chars(text, end, value);
+  return error == std::errc() && at == end ? value : fallback;
+}
+
+namespace {
+
+int resizePipe[2] = {-1, -1};
+struct sigaction replacedResizeAction {};
+
+void onResize(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  if (replacedResizeAction.sa_flags & SA_SIGINFO)
+    replacedResizeAction.sa_sigaction(sig, info, context);
+  else if (replacedResizeAction.sa_handler != SIG_DFL && replacedResizeAction.sa_handler != SIG_IGN)
+    replacedResizeAction.sa_handler(sig);
+  const char byte = 0;
+  const ssize_t n = ::write(resizePipe[1], &byte, 1);  // a full pipe is readable already
+  (void)n;
+  errno = savedErrno;
+}
+
+}  // namespace
+
+int resizeDescriptor() {
+  static const int descriptor = [] {
+    if (::pipe2(resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+    struct sigaction action {};
+    action.sa_sigaction = onResize;
+    action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocking read still ends on a resize
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGWINCH, &action, &replacedResizeAction) != 0) {
+      ::close(resizePipe[0]);
+      ::close(resizePipe[1]);
+      resizePipe[0] = resizePipe[1] = -1;
+      return -1;
+    }
+    return resizePipe[0];
+  }();
+  return descriptor;
+}
+
+void clearResizes() {
+  char bytes[64];
+  if (resizePipe[0] < 0) return;
+  while (::read(resizePipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

@@ -85,6 +85,19 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
 // running executable, unless MAILSIFT_TOOLS names another.
 std::string toolFolder();
 
+// A whole number of milliseconds from environment variable `name`, so that
+// users and tests can tune a wait: digits only, within int. `fallback` when
+// the variable is unset or holds anything else.
+int millisecondsFromEnvironment(const char* name, int fallback);
+
+// A descriptor that turns readable when the terminal is resized (SIGWINCH)
+// and stays so until clearResizes(), so that one wait can end on input or a
+// resize however near its start the resize comes; -1 when there is none.
+// The first call installs the handler, which runs the one it replaces
+// first: call it once the screen library has set up its own.
+int resizeDescriptor();
+void clearResizes();
+
 // True when standard input is a terminal (the program needs one).
 bool inputIsTerminal();
 

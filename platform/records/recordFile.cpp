@@ -7,7 +7,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -211,16 +210,7 @@ bool hasDatabaseHeader(const std::string& path) {
 // The wait for another process's lock, read from the environment at first
 // use so that tests and scripts can shorten it for the real program.
 int& lockWaitMs() {
-  static int ms = [] {
-    const char* text = std::getenv("MAILSIFT_LOCK_WAIT_MS");
-    int value = BusyWaitMs;
-    if (text) {
-      const char* end = text + std::strlen(text);
-      const auto [at, error] = std::from_chars(text, end, value);
-      if (error != std::errc() || at != end || value < 0) value = BusyWaitMs;
-    }
-    return value;
-  }();
+  static int ms = host::millisecondsFromEnvironment("MAILSIFT_LOCK_WAIT_MS", BusyWaitMs);
   return ms;
 }
 

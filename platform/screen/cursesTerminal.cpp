@@ -27,6 +27,12 @@ namespace ms {
 namespace {
 
 constexpr int kEsc = 27;
+// How long after Esc the rest of a key's sequence may arrive, and how close
+// clicks must follow each other to make a double click; each can be set
+// (MAILSIFT_ESC_DELAY_MS, MAILSIFT_CLICK_INTERVAL_MS) for slow links or
+// slow hands.
+constexpr int kEscDelayMs = 25;
+constexpr int kClickIntervalMs = 200;
 
 // PC colour index 0-7 as the curses colour of the same hue.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -101,14 +107,16 @@ class CursesTerminal : public Terminal {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    set_escdelay(25);
+    set_escdelay(host::millisecondsFromEnvironment("MAILSIFT_ESC_DELAY_MS", kEscDelayMs));
     curs_set(0);
     chooseColours();
     learnKeys();
     mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    mouseinterval(200);
+    mouseinterval(
+        host::millisecondsFromEnvironment("MAILSIFT_CLICK_INTERVAL_MS", kClickIntervalMs));
     active = this;
     installRestoreHooks();
+    host::resizeDescriptor();  // after curses has set up its own resize handler
     checkSize();
   }
 
@@ -136,11 +144,8 @@ class CursesTerminal : public Terminal {
     if (!active_) return KeyNone;
     const long deadline = timeoutHundredths < 0 ? -1 : clock() + timeoutHundredths;
     for (;;) {
-      int waitMs = -1;
-      if (deadline >= 0) waitMs = static_cast<int>(std::max(0L, deadline - clock()) * 10);
-      wtimeout(stdscr, waitMs);
       wint_t ch = 0;
-      const int got = wget_wch(stdscr, &ch);
+      const int got = nextInput(deadline, ch);
       if (got == ERR) {
         // Time-out, a signal that interrupted the wait, or a terminal gone
         // without a hang-up signal (which would otherwise spin here).
@@ -395,6 +400,32 @@ class CursesTerminal : public Terminal {
     curs_set(0);
     cursorVisibility_ = 0;
     refresh();
+  }
+
+  // What curses reads next, or ERR on a resize, a time-out or a signal. Curses
+  // notices a resize only when a read of its own is interrupted or finds
+  // nothing, so the wait is made here, where a resize also ends it. Input
+  // already sent is read as before, the rest of a character waited for.
+  int nextInput(long deadline, wint_t& ch) {
+    int waitMs = -1;
+    if (deadline >= 0) waitMs = static_cast<int>(std::max(0L, deadline - clock()) * 10);
+    if (!inputArrives(0)) {
+      // What curses holds back, or the resize it has been told of.
+      wtimeout(stdscr, 0);
+      const int got = wget_wch(stdscr, &ch);
+      if (got != ERR || !inputArrives(waitMs)) return got;
+    }
+    wtimeout(stdscr, waitMs);
+    return wget_wch(stdscr, &ch);
+  }
+
+  // Waits for input or a resize; true only for input.
+  static bool inputArrives(int waitMs) {
+    pollfd p[2] = {{fileno(stdin), POLLIN, 0}, {host::resizeDescriptor(), POLLIN, 0}};
+    const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, waitMs);
+    if (ready <= 0) return false;
+    if (p[1].revents & POLLIN) host::clearResizes();
+    return (p[0].revents & POLLIN) != 0;
   }
 
   static bool inputHungUp() {

@@ -62,9 +62,14 @@ void openTheOneMessage(mstest::PtyProgram& p, const std::string& subject) {
   ASSERT_TRUE(formOn(p, subject)) << p.screenText();
 }
 
-// Esc until the main screen shows, then Esc to end the program.
+// Esc until the main screen shows, each once the screen has changed after
+// the one before, then Esc to end the program.
 void leave(mstest::PtyProgram& p) {
-  for (int i = 0; i < 6 && !p.waitForText(4, 8, MainTitle, 1000); ++i) p.sendKey(ms::KeyEsc);
+  for (int i = 0; i < 6 && !p.waitForText(4, 8, MainTitle, 0); ++i) {
+    const std::string before = p.screenText();
+    p.sendKey(ms::KeyEsc);
+    ASSERT_TRUE(p.waitFor([&] { return p.screenText() != before; })) << p.screenText();
+  }
   p.sendKey(ms::KeyEsc);
   EXPECT_EQ(p.wait(), 0);
   EXPECT_TRUE(p.terminalRestored());

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/terminal.h"
@@ -62,12 +61,15 @@ const std::map<int, std::string> kKeyBytes = {
     {ms::KeyF1 + 5, "\x1b[17~"},   {ms::KeyF1 + 6, "\x1b[18~"},   {ms::KeyF1 + 7, "\x1b[19~"},
     {ms::KeyF1 + 8, "\x1b[20~"},   {ms::KeyF1 + 9, "\x1b[21~"}};
 
-// Longer than the program's Esc delay, so that a key sent next is not read
-// as part of an escape sequence.
-constexpr auto kAfterEsc = std::chrono::milliseconds(80);
-// Longer than the mouse double-click interval, so that the next click is a
-// click of its own.
-constexpr auto kAfterClick = std::chrono::milliseconds(300);
+// Bytes xterm sends for a key code.
+std::string keyBytes(int key) {
+  if (auto it = kKeyBytes.find(key); it != kKeyBytes.end()) return it->second;
+  if (ms::isAltLetter(key))
+    return std::string("\x1b") + static_cast<char>(std::tolower(ms::altLetter(key)));
+  if (key >= 1 && key <= 26) return std::string(1, static_cast<char>(key));
+  if (key >= 32 && key <= 255) return ms::cp437ToUtf8(std::string(1, static_cast<char>(key)));
+  throw std::invalid_argument("no key sequence for key code " + std::to_string(key));
+}
 
 }  // namespace
 
@@ -129,6 +131,20 @@ struct PtyProgram::Impl {
   void settle() {
     while (pump(25) == Fed::Some) {
     }
+  }
+
+  // Bytes sent that the program has not read yet, asked of a descriptor of
+  // the terminal's own side, opened only for the question so that the
+  // program's end still shows as the terminal closing; -1 when it is gone.
+  int unreadInput() const {
+    char name[64];
+    if (master < 0 || ::ptsname_r(master, name, sizeof name) != 0) return -1;
+    const int side = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (side < 0) return -1;
+    int queued = 0;
+    const bool asked = ::ioctl(side, FIONREAD, &queued) == 0;
+    ::close(side);
+    return asked ? queued : -1;
   }
 
   bool reap(int options) {
@@ -229,18 +245,11 @@ void PtyProgram::send(const std::string& bytes) {
 }
 
 void PtyProgram::sendKey(int key) {
-  if (auto it = kKeyBytes.find(key); it != kKeyBytes.end()) {
-    send(it->second);
-  } else if (ms::isAltLetter(key)) {
-    send(std::string("\x1b") + static_cast<char>(std::tolower(ms::altLetter(key))));
-  } else if (key >= 1 && key <= 26) {
-    send(std::string(1, static_cast<char>(key)));
-  } else if (key >= 32 && key <= 255) {
-    send(ms::cp437ToUtf8(std::string(1, static_cast<char>(key))));
-  } else {
-    throw std::invalid_argument("no key sequence for key code " + std::to_string(key));
-  }
-  if (key == ms::KeyEsc) std::this_thread::sleep_for(kAfterEsc);
+  std::string bytes = keyBytes(key);
+  // A NUL (Ctrl+Space, which reads as no key) ends the Esc at once, as any
+  // later key would, instead of leaving the program to wait out its delay.
+  if (key == ms::KeyEsc) bytes += '\0';
+  send(bytes);
 }
 
 void PtyProgram::sendText(const std::string& utf8Text) { send(utf8Text); }
@@ -249,7 +258,6 @@ void PtyProgram::sendClick(int row, int col, bool doubleClick) {
   const std::string at = std::to_string(col) + ";" + std::to_string(row);
   const std::string click = "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
   send(doubleClick ? click + click : click);
-  std::this_thread::sleep_for(kAfterClick);
 }
 
 void PtyProgram::resize(int rows, int cols) {
@@ -273,6 +281,17 @@ bool PtyProgram::waitFor(const std::function<bool()>& pred, int timeoutMs) {
     // Once the program has gone the screen will not change any more.
     if (!open || Clock::now() >= deadline) return false;
     impl_->pump(20);
+  }
+}
+
+bool PtyProgram::waitForInputRead(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const int unread = impl_->unreadInput();
+    if (unread == 0) return true;
+    if (unread < 0 || Clock::now() >= deadline) return false;
+    // Reading the program's output meanwhile keeps it from blocking on it.
+    if (impl_->pump(1) == Impl::Fed::Closed) return false;
   }
 }
 

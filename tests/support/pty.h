@@ -20,18 +20,25 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   void send(const std::string& bytes);  // raw bytes to the program
-  // A key code of the window system, sent as xterm sends it. After Esc it
-  // pauses past the program's Esc delay, so the next key stands alone.
+  // A key code of the window system, sent as xterm sends it. Esc is
+  // followed by a NUL, which the program reads as no key, so that Esc ends
+  // there and the next key stands alone without a wait.
   void sendKey(int key);
   void sendText(const std::string& utf8);
   // A left click (or a double click) at a cell, as an SGR mouse report
-  // (the encoding of xterm-256color); pauses past the double-click interval
-  // afterwards, so the next click counts on its own.
+  // (the encoding of xterm-256color). The program takes it only once its
+  // double-click interval has passed without another click; a click sent
+  // sooner makes a double click and a key sent sooner loses it, so wait for
+  // what the click does before sending more.
   void sendClick(int row, int col, bool doubleClick = false);
   void resize(int rows, int cols);
 
   // Waits until `pred` holds for the screen (reading output meanwhile).
   bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+  // Waits until the program has read every byte sent to it (reading output
+  // meanwhile); false when it has not in time or the terminal has gone.
+  // Meant for a program in raw mode: in line mode only whole lines count.
+  bool waitForInputRead(int timeoutMs = 5000);
   bool waitForText(int row, int col, const std::string& utf8, int timeoutMs = 5000);
   bool waitForAnywhere(const std::string& utf8, int timeoutMs = 5000);
 

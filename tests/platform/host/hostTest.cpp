@@ -1,13 +1,16 @@
 #include "platform/host/host.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "tests/support/tempDir.h"
 
@@ -189,6 +192,38 @@ TEST(ToolFolder, BesideTheProgramUnlessNamed) {
   ::setenv("MAILSIFT_TOOLS", "/opt/other", 1);
   EXPECT_EQ(toolFolder(), "/opt/other");
   ::unsetenv("MAILSIFT_TOOLS");
+}
+
+TEST(MillisecondsFromEnvironment, DigitsWithinRangeOrTheFallback) {
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0},  {"40", 40},  {"2147483647", 2147483647},
+      {"", 7},   {"soon", 7}, {"-5", 7}, {"+5", 7}, {" 5", 7}, {"5ms", 7}, {"2147483648", 7}};
+  for (auto [text, want] : cases) {
+    ::setenv("MAILSIFT_TEST_WAIT_MS", text, 1);
+    EXPECT_EQ(millisecondsFromEnvironment("MAILSIFT_TEST_WAIT_MS", 7), want) << '"' << text << '"';
+  }
+  ::unsetenv("MAILSIFT_TEST_WAIT_MS");
+  EXPECT_EQ(millisecondsFromEnvironment("MAILSIFT_TEST_WAIT_MS", 7), 7);
+}
+
+namespace {
+volatile sig_atomic_t resizesSeenFirst = 0;
+}  // namespace
+
+TEST(ResizeDescriptor, TurnsReadableOnAResizeAfterTheReplacedHandlerRan) {
+  struct sigaction first {};
+  first.sa_handler = [](int) { resizesSeenFirst = resizesSeenFirst + 1; };
+  sigemptyset(&first.sa_mask);
+  ASSERT_EQ(::sigaction(SIGWINCH, &first, nullptr), 0);
+  pollfd p{resizeDescriptor(), POLLIN, 0};
+  ASSERT_GE(p.fd, 0);
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  std::raise(SIGWINCH);
+  std::raise(SIGWINCH);
+  EXPECT_EQ(resizesSeenFirst, 2);
+  EXPECT_EQ(::poll(&p, 1, 0), 1);
+  clearResizes();
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
 }
 
 TEST(ProgramExit, HooksRunOnceInReverseThenTheCode) {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <thread>
-
 #include "platform/screen/keys.h"
 #include "tests/support/pty.h"
 #include "tests/support/tempDir.h"
@@ -96,6 +94,7 @@ TEST(CursesTerminal, KeysArriveAsTheWindowSystemsCodes) {
       {"€½", 0xAB},  // a character without a CP437 form is dropped
       {"\x1b[99;9~k", 'k'},  // so is an escape sequence no key sends here
       {"\x1bO", ms::KeyAltA + 14},
+      {"\x1b", ms::KeyEsc},  // alone, ended by the Esc delay running out
   };
   for (auto [bytes, key] : forms) {
     p.pty.send(bytes);
@@ -156,12 +155,34 @@ TEST(CursesTerminal, ClicksDoubleClicksAndTheWheelCarryTheirCell) {
   ASSERT_TRUE(p.echoes(ms::KeyWheelDown, 4, 3)) << p.pty.row(22);
 }
 
+// A probe on the default delays shows when they have run out; one started
+// with longer ones still joins what arrives after that.
+TEST(CursesTerminal, TheEscDelayAndTheDoubleClickIntervalCanBeLengthened) {
+  Probe slow({"MAILSIFT_ESC_DELAY_MS=60000", "MAILSIFT_CLICK_INTERVAL_MS=2000"});
+  Probe standard;
+  ASSERT_TRUE(slow.ready());
+  ASSERT_TRUE(standard.ready());
+  slow.pty.send("\x1b");
+  ASSERT_TRUE(slow.pty.waitForInputRead());
+  standard.pty.send("\x1b");
+  ASSERT_TRUE(standard.echoes(ms::KeyEsc));
+  slow.pty.send("OA");
+  ASSERT_TRUE(slow.echoes(ms::KeyUp)) << slow.pty.row(22);
+
+  slow.pty.sendClick(3, 4);
+  ASSERT_TRUE(slow.pty.waitForInputRead());
+  standard.pty.sendClick(3, 4);
+  ASSERT_TRUE(standard.echoes(ms::KeyMouseLeft, 3, 4));
+  slow.pty.sendClick(3, 4);
+  ASSERT_TRUE(slow.echoes(ms::KeyMouseSelect, 3, 4)) << slow.pty.row(22);
+}
+
 TEST(CursesTerminal, TooSmallATerminalShowsANoticeUntilItGrows) {
   Probe p({}, 20, 60);
   ASSERT_TRUE(p.pty.waitForAnywhere("needs a terminal of at least"));
   EXPECT_NE(p.pty.screenText().find("80 columns by 25 rows"), std::string::npos);
   p.pty.sendText("a");  // swallowed while the notice shows
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(p.pty.waitForInputRead());
   p.pty.resize(25, 80);
   ASSERT_TRUE(p.ready());
   EXPECT_EQ(p.pty.attr(16, 31), 0xFF);
