@@ -101,6 +101,17 @@ ms::WindowDecl searchWindow(SearchView& v) {
   return w;
 }
 
+// Messages an import left for the full-text index are indexed before the
+// search; after a large import that takes seconds, so the status says so.
+void indexNewMessages(SearchView& v, ms::Window& window) {
+  if (!v.store.indexText()) return;
+  v.status = "Indexing new messages for the search...";
+  window.display();
+  ms::ui::refresh(true);
+  while (v.store.indexText()) {
+  }
+}
+
 void find(SearchView& v, ms::Window& window) {
   store::SearchQuery q;
   q.words = ms::text::trim(v.words);
@@ -110,7 +121,10 @@ void find(SearchView& v, ms::Window& window) {
   q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
   v.hits.clear();
   v.conferenceNames.clear();
-  if (!q.words.empty()) v.hits = v.store.search(q);
+  if (!q.words.empty()) {
+    indexNewMessages(v, window);
+    v.hits = v.store.search(q);
+  }
   for (const store::SearchHit& h : v.hits) {
     auto c = v.store.conference(h.conference);
     v.conferenceNames.push_back(c ? c->name : std::string());
