@@ -247,54 +247,69 @@ Figures throughScreensOnce(const std::string& packet) {
 // What the engine needs at least: the same unpack, then each conference's
 // messages stored as they stand in MESSAGES.DAT, one record of a number
 // and the text each, with no keys and no index, by one thread a
-// conference as the import writes them.
+// conference as the import writes them (the files opened and closed by the
+// first thread, as the import does).
+struct PlainFile {
+  int32_t number = 0;
+  std::string text;
+  char name[4096];
+  std::unique_ptr<ms::RecordFile> file;
+};
+
+void storeConference(PlainFile& plain, int conference, const std::string& messagesPath) {
+  ms::RecordFile& file = *plain.file;
+  file.begin();
+  std::FILE* messages = std::fopen(messagesPath.c_str(), "rb");
+  char block[128];
+  for (bool first = true; messages && std::fread(block, 1, sizeof block, messages) == sizeof block;
+       first = false) {
+    if (first) continue;  // the packet's own header
+    const long blocks = std::atol(std::string(block + 116, 6).c_str());
+    const int at = static_cast<unsigned char>(block[123]) | static_cast<unsigned char>(block[124]) << 8;
+    plain.text.assign(static_cast<std::size_t>(std::max(0L, blocks - 1)) * 128, ' ');
+    if (blocks > 1 && std::fread(plain.text.data(), 1, plain.text.size(), messages) != plain.text.size())
+      break;
+    if (at != conference) continue;
+    ++plain.number;
+    file.add();
+    if (plain.number % import::CommitEvery == 0) {
+      file.commit();
+      file.begin();
+    }
+  }
+  if (messages) std::fclose(messages);
+  file.commit();
+}
+
 Figures engineOnce(const std::string& packet, const std::string& storeDir) {
+  static const ms::FileDecl plainDecl{"PLAIN", 4, {{"n", ms::FieldType::Long, 0, 4}}, {}, 1, true, true};
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  static const ms::FileDecl plain{"PLAIN", 4, {{"n", ms::FieldType::Long, 0, 4}}, {}, 1, true, true};
+  std::vector<PlainFile> files(4);
+  bool failed = false;
+  for (size_t c = 0; c < files.size(); ++c) {
+    PlainFile& f = files[c];
+    std::snprintf(f.name, sizeof f.name, "%s/plain%zu", storeDir.c_str(), c);
+    f.file = std::make_unique<ms::RecordFile>(plainDecl, &f.number, &f.text, f.name);
+    f.file->create();
+    f.file->open();
+    f.file->stream();
+    failed = failed || ms::errorCode() != ms::ErrNone;
+  }
   std::vector<std::thread> writers;
-  std::vector<char> failed(4, 0);
-  std::vector<std::chrono::steady_clock::time_point> stored(4);
-  for (int conference = 0; conference < 4; ++conference)
-    writers.emplace_back([&, conference] {
-      int32_t number = 0;
-      std::string text;
-      char name[4096];
-      std::snprintf(name, sizeof name, "%s/plain%d", storeDir.c_str(), conference);
-      ms::RecordFile file(plain, &number, &text, name);
-      file.create();
-      file.open();
-      file.stream();
-      file.begin();
-      std::FILE* messages = std::fopen((work + "/MESSAGES.DAT").c_str(), "rb");
-      char block[128];
-      for (bool first = true; messages && std::fread(block, 1, sizeof block, messages) == sizeof block;
-           first = false) {
-        if (first) continue;  // the packet's own header
-        const long blocks = std::atol(std::string(block + 116, 6).c_str());
-        const int at = static_cast<unsigned char>(block[123]) | static_cast<unsigned char>(block[124]) << 8;
-        text.assign(static_cast<std::size_t>(std::max(0L, blocks - 1)) * 128, ' ');
-        if (blocks > 1 && std::fread(text.data(), 1, text.size(), messages) != text.size()) break;
-        if (at != conference) continue;
-        ++number;
-        file.add();
-        if (number % import::CommitEvery == 0) {
-          file.commit();
-          file.begin();
-        }
-      }
-      if (messages) std::fclose(messages);
-      file.commit();
-      failed[conference] = ms::errorCode() != ms::ErrNone;
-      stored[conference] = std::chrono::steady_clock::now();  // the close is not the import's
-      file.flush();
-      file.close();
+  std::vector<char> writeFailed(files.size(), 0);
+  for (size_t c = 0; c < files.size(); ++c)
+    writers.emplace_back([&, c] {
+      storeConference(files[c], static_cast<int>(c), work + "/MESSAGES.DAT");
+      writeFailed[c] = ms::errorCode() != ms::ErrNone;
     });
   for (std::thread& t : writers) t.join();
   Figures f;
-  f.seconds = std::chrono::duration<double>(*std::max_element(stored.begin(), stored.end()) - start).count();
-  f.messages = std::count(failed.begin(), failed.end(), 1) ? -1 : 0;
+  f.seconds = secondsSince(start);  // the close is not the import's
+  for (PlainFile& plain : files) plain.file->close();
+  failed = failed || std::count(writeFailed.begin(), writeFailed.end(), 1) > 0;
+  f.messages = failed ? -1 : 0;
   fs::remove_all(work);
   fs::remove_all(storeDir);
   return f;
