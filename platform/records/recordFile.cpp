@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -45,9 +46,26 @@ enum Direction { Forward, Backward };
 // Database paths open in this process. A second open of one file here would
 // share the engine's per-process locks and lose them when either closed.
 // Never destroyed: files that are globals close after static teardown.
+// Files of one process may be opened and closed on several threads.
 std::set<std::string>& openPaths() {
   static auto* paths = new std::set<std::string>;
   return *paths;
+}
+
+std::mutex& openPathsLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+// False when the path is open already.
+bool registerOpenPath(const std::string& path) {
+  const std::lock_guard hold(openPathsLock());
+  return openPaths().insert(path).second;
+}
+
+void forgetOpenPath(const std::string& path) {
+  const std::lock_guard hold(openPathsLock());
+  openPaths().erase(path);
 }
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -855,8 +873,7 @@ struct RecordFile::Impl {
       return dir.empty() || fs::is_directory(dir, ec) ? ErrFileNotFound : ErrPathNotFound;
     }
     const std::string canonical = fs::weakly_canonical(found, ec).string();
-    if (openPaths().count(canonical)) return ErrFileAlreadyOpen;
-    openPaths().insert(canonical);
+    if (!registerOpenPath(canonical)) return ErrFileAlreadyOpen;
     registered = canonical;
 
     mode = shareModeOf(accessMode);
@@ -900,7 +917,7 @@ struct RecordFile::Impl {
     // drops the engine's own locks on it.
     if (share >= 0) host::releaseShare(share);
     share = -1;
-    openPaths().erase(registered);
+    forgetOpenPath(registered);
     registered.clear();
     damagedKeys = false;
     order = 0;

@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "tests/platform/records/recordFixture.h"
 
 using namespace rectest;
@@ -107,6 +112,34 @@ TEST(Sharing, KeysCannotBeRebuiltWhileAnotherProcessHasTheFile) {
   EXPECT_EQ(errorCode(), ms::ErrKeyFileMustBeRebuilt);
   p.file.build();
   EXPECT_EQ(errorCode(), 0);
+}
+
+// Files of one process opened and closed on several threads at once each
+// open as if alone, and a second open of one of them is still refused.
+TEST(Sharing, FilesOpenAndCloseOnSeveralThreadsAtOnce) {
+  constexpr int Threads = 6, Rounds = 30;
+  std::vector<std::unique_ptr<PersonFile>> files;
+  for (int t = 0; t < Threads; ++t) {
+    files.push_back(std::make_unique<PersonFile>());
+    files.back()->file.create();
+    ASSERT_EQ(errorCode(), 0);
+  }
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < Rounds; ++r) {
+        files[t]->file.open();
+        if (errorCode() != 0) ++failures;
+        files[t]->file.close();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  files[0]->file.open();
+  ms::RecordFile again(rectest::personDecl(), &files[0]->rec, &files[0]->memo, files[0]->nameVar);
+  again.open();
+  EXPECT_EQ(errorCode(), ms::ErrFileAlreadyOpen);
 }
 
 }  // namespace
