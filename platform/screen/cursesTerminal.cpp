@@ -352,8 +352,14 @@ class CursesTerminal : public Terminal {
     int key = KeyNone;
     if (ev.bstate & (BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED)) key = KeyMouseSelect;
     else if (ev.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED)) key = KeyMouseLeft;
+    // A key that follows a press within the click interval leaves curses
+    // reporting only the release: that release is the click.
+    else if ((ev.bstate & BUTTON1_RELEASED) && !button1Down_) key = KeyMouseLeft;
     else if (ev.bstate & BUTTON4_PRESSED) key = KeyWheelUp;
     else if (ev.bstate & BUTTON5_PRESSED) key = KeyWheelDown;
+    if (ev.bstate & BUTTON1_PRESSED) button1Down_ = true;
+    if (ev.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED))
+      button1Down_ = false;
     if (key != KeyNone) {
       mouseRow = ev.y + 1;
       mouseColumn = ev.x + 1;
@@ -467,6 +473,7 @@ class CursesTerminal : public Terminal {
   const Grid* presenting_ = nullptr;
   bool haveWanted_ = false, shownValid_ = false, tooSmall_ = false;
   int cursorVisibility_ = 0;
+  bool button1Down_ = false;  // a press was reported, its release not yet
 };
 
 }  // namespace

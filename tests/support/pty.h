@@ -27,9 +27,9 @@ class PtyProgram {
   void sendText(const std::string& utf8);
   // A left click (or a double click) at a cell, as an SGR mouse report
   // (the encoding of xterm-256color). The program takes it only once its
-  // double-click interval has passed without another click; a click sent
-  // sooner makes a double click and a key sent sooner loses it, so wait for
-  // what the click does before sending more.
+  // double-click interval has passed without another click or a key; a
+  // click sent sooner makes a double click, so wait for what the click does
+  // before sending more.
   void sendClick(int row, int col, bool doubleClick = false);
   void resize(int rows, int cols);
 

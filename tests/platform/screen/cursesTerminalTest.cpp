@@ -153,6 +153,10 @@ TEST(CursesTerminal, ClicksDoubleClicksAndTheWheelCarryTheirCell) {
   ASSERT_TRUE(p.echoes(ms::KeyWheelUp, 5, 10)) << p.pty.row(22);
   p.pty.send("\x1b[<65;3;4M");
   ASSERT_TRUE(p.echoes(ms::KeyWheelDown, 4, 3)) << p.pty.row(22);
+  // A key typed at once after a click: the click still arrives, first.
+  p.pty.send("\x1b[<0;30;6M\x1b[<0;30;6mq");
+  ++p.count;  // the click's own echo, shown before the key's
+  ASSERT_TRUE(p.echoes('q', 6, 30)) << p.pty.row(22);
 }
 
 // A probe on the default delays shows when they have run out; one started
