@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <tuple>
 
 #include "platform/records/fileError.h"
@@ -452,38 +451,24 @@ MessageFile* MailStore::messages(long conference) {
 
 void MailStore::closeMessages() { messages_.clear(); }
 
-namespace {
-
-bool dataFileExists(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::exists(ms::RecordFile::pathFor(name), ec);
-}
-
-}  // namespace
-
-bool MailStore::messageFileExists(long conference) const {
-  return dataFileExists(folder_ + messageFileName(conference));
-}
-
 bool MailStore::indexText() {
   // About a hundredth of a second of work, so that keys stay prompt.
   constexpr long Slice = 200;
-  if (!toIndex_) {
+  // Idle work opens no file itself: one that fails to open would put up its
+  // notice, or end the program, while the user is busy elsewhere. Files
+  // wait until an import or a reading has opened them.
+  if (!toIndex_ && conFile_.isOpen()) {
     toIndex_.emplace();
-    // Idle work makes no files: a store without conferences has no text.
-    if (conFile_.isOpen() || dataFileExists(conName_))
-      for (const Conference& c : conferences()) toIndex_->push_back(c.number);
+    for (const Conference& c : conferences()) toIndex_->push_back(c.number);
   }
-  if (toIndex_->empty()) return false;
-  if (indexingHolds_ > 0) return false;
-  const long number = toIndex_->back();
-  const bool wasOpen = messages_.count(number) != 0;
-  MessageFile* file = wasOpen || messageFileExists(number) ? messages(number) : nullptr;
-  if (!file || file->indexText(Slice)) {
-    toIndex_->pop_back();
-    if (file && !wasOpen) messages_.erase(number);
+  if (!toIndex_ || indexingHolds_ > 0) return false;
+  for (auto at = toIndex_->begin(); at != toIndex_->end(); ++at) {
+    const auto open = messages_.find(*at);
+    if (open == messages_.end() || !open->second->isOpen()) continue;
+    if (open->second->indexText(Slice)) toIndex_->erase(at);
+    return true;
   }
-  return !toIndex_->empty();
+  return false;
 }
 
 namespace {

@@ -192,9 +192,9 @@ class MailStore {
   // Messages holding the words, newest first.
   std::vector<SearchHit> search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
-  // time: a slice of one message file's messages not yet indexed (an
-  // import leaves its messages so, and the first call looks at every
-  // conference). True while any is left.
+  // time: a slice of one open message file's messages not yet indexed (an
+  // import leaves its messages so; once the conferences file is open, every
+  // conference is looked at). It opens no file. True while it did work.
   bool indexText();
   // While an import's writer threads own the message files, indexText()
   // leaves them alone.
@@ -223,7 +223,6 @@ class MailStore {
 
  private:
   bool openFile(ms::RecordFile& file);
-  bool messageFileExists(long conference) const;
 
   std::string folder_;
   FileOpener opener_;

@@ -153,9 +153,10 @@ TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
   EXPECT_EQ(store.replies().size(), 1u);
 }
 
-// Adds leave their text for the index; idle steps bring every conference's
-// file up to it, a store opened afresh (after a killed run) finds what was
-// left, and an import's hold keeps the steps off the files.
+// Adds leave their text for the index; idle steps bring every open
+// conference file up to it, a store opened afresh (after a killed run) finds
+// what was left once the file is open, idle steps open no file themselves,
+// and an import's hold keeps them off the files.
 TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   mstest::TempDir dir;
   auto current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
@@ -186,6 +187,7 @@ TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
 
   addMessages("Second", 2);
   current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_FALSE(current->indexText()) << "no file is open yet";
   EXPECT_TRUE(pending("Second"));
   while (current->indexText()) {
   }
