@@ -32,6 +32,7 @@
 #include "dialogs/dialogs.h"
 #include "import/import.h"
 #include "import/packetImport.h"
+#include "packet/qwkHeader.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/records/recordFile.h"
@@ -264,12 +265,12 @@ void storeConference(PlainFile& plain, int conference, const std::string& messag
   for (bool first = true; messages && std::fread(block, 1, sizeof block, messages) == sizeof block;
        first = false) {
     if (first) continue;  // the packet's own header
-    const long blocks = std::atol(std::string(block + 116, 6).c_str());
-    const int at = static_cast<unsigned char>(block[123]) | static_cast<unsigned char>(block[124]) << 8;
+    const ms::packet::PacketHeader header = ms::packet::parseHeader({block, sizeof block});
+    const long blocks = header.blocks;
     plain.text.assign(static_cast<std::size_t>(std::max(0L, blocks - 1)) * 128, ' ');
     if (blocks > 1 && std::fread(plain.text.data(), 1, plain.text.size(), messages) != plain.text.size())
       break;
-    if (at != conference) continue;
+    if (header.conference != conference) continue;
     ++plain.number;
     file.add();
     if (plain.number % import::CommitEvery == 0) {

@@ -418,6 +418,11 @@ struct RecordFile::Impl {
            IndexedRow + "')";
   }
 
+  // The highest record number there is (0 for none), as SQL.
+  std::string highestRecord() const {
+    return "(SELECT coalesce(max(" + quoted(PointerColumn) + "), 0) FROM " + quoted(table()) + ")";
+  }
+
   std::vector<std::string> ftsSchema() const {
     const std::string fts = quoted(ftsTable()), t = quoted(table()), recno = quoted(PointerColumn);
     const std::string columns = ftsList("").substr(2), upTo = indexedUpTo();
@@ -427,7 +432,7 @@ struct RecordFile::Impl {
     const std::string learn = "INSERT INTO " + fts + "(rowid" + ftsList("") + ") SELECT new." +
                               recno + ftsList("new.") + " WHERE new." + recno + " <= " + upTo +
                               "; ";
-    const std::string highest = "(SELECT coalesce(max(" + recno + "), 0) FROM " + t + ")";
+    const std::string highest = highestRecord();
     const std::string lower = std::string("UPDATE ") + MetaTable + " SET value = " + highest +
                               " WHERE name = '" + IndexedRow + "' AND CAST(value AS INTEGER) > " +
                               highest + "; ";
@@ -453,9 +458,8 @@ struct RecordFile::Impl {
 
   // Records the index as holding every record there is.
   std::string markAllIndexedSql() const {
-    return std::string("INSERT OR REPLACE INTO ") + MetaTable + " VALUES('" + IndexedRow +
-           "', (SELECT coalesce(max(" + quoted(PointerColumn) + "), 0) FROM " + quoted(table()) +
-           ")); ";
+    return std::string("INSERT OR REPLACE INTO ") + MetaTable + " VALUES('" + IndexedRow + "', " +
+           highestRecord() + "); ";
   }
 
   // The declared triggers in place of a file of old's, whose index is whole.
@@ -490,7 +494,7 @@ struct RecordFile::Impl {
                             t + " WHERE " + recno + " > " + std::to_string(upTo) + " ORDER BY " +
                             recno + " LIMIT ?)",
                         limit, end);
-    if (rc == SQLITE_OK && end > upTo) rc = indexThrough(end);
+    if (rc == SQLITE_OK && end > upTo) rc = indexBetween(upTo, end);
     if (rc == SQLITE_OK)
       rc = selectNumber("SELECT NOT EXISTS(SELECT 1 FROM " + t + " WHERE " + recno + " > ?)",
                         std::max(upTo, end), none);
@@ -512,12 +516,13 @@ struct RecordFile::Impl {
     return SQLITE_OK;
   }
 
-  int indexThrough(RecordPointer end) const {
+  // Indexes the records numbered past `upTo` up to `end` and moves the mark.
+  int indexBetween(RecordPointer upTo, RecordPointer end) const {
     const std::string recno = quoted(PointerColumn);
     Statement learn, mark;
     int rc = learn.prepare(db, "INSERT INTO " + quoted(ftsTable()) + "(rowid" + ftsList("") +
                                    ") SELECT " + recno + ftsList("") + " FROM " + quoted(table()) +
-                                   " WHERE " + recno + " > coalesce(" + indexedUpTo() + ", 0) AND " +
+                                   " WHERE " + recno + " > " + std::to_string(upTo) + " AND " +
                                    recno + " <= ?");
     if (rc == SQLITE_OK) rc = stepWith(learn, end);
     if (rc == SQLITE_OK)
@@ -796,7 +801,7 @@ struct RecordFile::Impl {
       const std::string before(reinterpret_cast<const char*>(record), decl.recordSize);
       const std::string memoBefore = readsMemo() ? *memo : std::string();
       decl.upgrade(record, readsMemo() ? memo : nullptr);
-      if (before.compare(0, before.size(), reinterpret_cast<const char*>(record), decl.recordSize) == 0 &&
+      if (std::memcmp(before.data(), record, decl.recordSize) == 0 &&
           (!readsMemo() || memoBefore == *memo)) {
         rc = SQLITE_OK;
         continue;
