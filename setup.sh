@@ -8,16 +8,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${MAILSIFT_BUILD:-$here/build}
 mode=${1:-run}
 
-packages=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev libarchive-dev)
+packages=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev libarchive-dev libvterm-dev)
 case "$mode" in
   run)
     options=(-DMAILSIFT_TESTS=OFF -DMAILSIFT_BENCH=OFF)
     targets=(--target mailsift pkunzip)
     ;;
   test)
-    # libvterm and GoogleTest for the tests; the sqlite3 shell, unzip and
+    # GoogleTest for the tests; the sqlite3 shell, unzip and
     # python3 are programs they run.
-    packages+=(libvterm-dev libgtest-dev sqlite3 unzip python3)
+    packages+=(libgtest-dev sqlite3 unzip python3)
     options=(-DMAILSIFT_TESTS=ON)
     targets=()
     ;;

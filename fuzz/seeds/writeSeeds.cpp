@@ -4,7 +4,8 @@
 // file (CONTROL.DAT, MESSAGES.DAT, the index files), one whole packet per
 // seed in its framing, and the archives. For the unpacker: the packets as
 // archives of each format written here, with links and paths among the
-// members, a bomb, and the sample archives.
+// members, a bomb, and the sample archives. For the art renderer: a few
+// art texts.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -129,6 +130,16 @@ void writeSample(const fs::path& dir, const fs::path& packet) {
   writeSeed(dir, stem, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
+// Art for the renderer: cursor moves, colours in each notation, strings
+// open and closed, and parameter lists longer than the emulator holds.
+void writeArt(const fs::path& dir) {
+  const std::string e = "\x1b";
+  writeSeed(dir, "moves", "AAAA\n" + e + "[A" + e + "[6CBB" + e + "[s\n" + e + "[3;5HP" + e + "[u" + e + "[K");
+  writeSeed(dir, "colours", e + "[1;5;31;44mR" + e + "[0m@X1Fq|12x|20y" + e + "[38;5;200;48;2;1;2;3mz");
+  writeSeed(dir, "strings", e + "]0;title\a" + e + "Pdcs" + e + "\\" + e + "Popen\n" + e + "[?7h" + e + "[2J");
+  writeSeed(dir, "params", e + "[" + std::string(40, '1') + ";2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18H\xdb\x9b");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +153,9 @@ int main(int argc, char** argv) {
   fs::create_directories(archives);
   writeGenerated(packets);
   writeGeneratedArchives(archives);
+  const fs::path art = fs::path(argv[1]) / "ansiFuzz";
+  fs::create_directories(art);
+  writeArt(art);
   std::error_code ec;
   if (argc > 2 && fs::is_directory(argv[2], ec))
     for (const auto& entry : fs::directory_iterator(argv[2])) {
