@@ -1,5 +1,7 @@
-// The notice box and the two questions: each takes its three lines (cut to
-// the box's 45 characters, centred) and returns the answer.
+// The notice box and the two questions: each takes its three lines and
+// returns the answer. Every line shows whole and centred: the box grows to
+// hold it, wrapping at blanks when it is wider than the screen allows, and
+// an LF in a line starts a new row.
 #pragma once
 #include <string>
 

@@ -1,96 +1,126 @@
 #include "dialogs/messageBox.h"
 
+#include <algorithm>
 #include <string>
 
+#include "packet/wrap.h"
 #include "platform/text/text.h"
 
 namespace messageBox {
 
 namespace {
 
-ms::FieldDecl line(int row, char (&var)[45]) {
-  ms::Colors colors;
-  colors.normal = BaseAttr;
-  ms::FieldDecl f = ms::dataField(ms::FieldKind::Display, row, 5, "s45", ms::var(var), colors);
-  f.width = 45;
-  return f;
-}
+// Frame and blank column on either side of the text, and the rows above and
+// below it: the top edge and a blank row, then a blank row, the buttons, a
+// blank row and the bottom edge.
+constexpr int SideColumns = 4;
+constexpr int RowsAbove = 2;
+constexpr int RowsBelow = 4;
 
 dialogs::Tone& tone() {
   static dialogs::Tone t;
   return t;
 }
 
-template <size_t N>
-void centred(char (&line)[N], const std::string& text) {
-  ms::text::assign(line, text);
-  if (ms::text::isBlank(ms::text::view(line))) return;
-  ms::text::assign(line, ms::text::centre(ms::text::trim(ms::text::view(line)), N));
+// A line's pieces: an LF breaks it, blanks around each piece go.
+std::vector<std::string> pieces(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    const size_t end = line.find('\n', at);
+    out.push_back(ms::text::trim(std::string_view(line).substr(at, end == std::string::npos ? end : end - at)));
+    if (end == std::string::npos) return out;
+    at = end + 1;
+  }
 }
 
 }  // namespace
 
-std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(g)); }
+std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(std::max(n, 0)), static_cast<char>(g)); }
 
-BoxLines::BoxLines(const dialogs::Lines& lines) {
-  centred(line1, lines.line1);
-  centred(line2, lines.line2);
-  centred(line3, lines.line3);
+Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
+  std::vector<std::string> given;
+  for (const std::string* line : {&lines.line1, &lines.line2, &lines.line3})
+    for (std::string& piece : pieces(*line)) given.push_back(std::move(piece));
+  size_t longest = 0;
+  for (const std::string& piece : given) longest = std::max(longest, piece.size());
+  const int widest = std::max(LineWidth, screenColumns - 2 * SideColumns);
+  const int width = std::clamp(static_cast<int>(longest), LineWidth, widest);
+
+  Layout shown;
+  for (const std::string& piece : given)
+    for (const std::string& row : ms::packet::wrapLine(piece, static_cast<size_t>(width)))
+      shown.text.push_back(ms::text::centre(row, static_cast<size_t>(width)));
+  // Rows past the screen's height would fall off it.
+  const int tallest = std::max(Rows, screenRows) - RowsAbove - RowsBelow;
+  if (static_cast<int>(shown.text.size()) > tallest) shown.text.resize(static_cast<size_t>(tallest));
+  shown.rows = static_cast<int>(shown.text.size()) + RowsAbove + RowsBelow;
+  shown.cols = width + 2 * SideColumns;
+  return shown;
 }
 
-ms::WindowDecl box(BoxLines& lines, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
+Layout layoutOnScreen(const dialogs::Lines& lines) { return layout(lines, ms::ScreenRows, ms::ScreenColumns); }
+
+ms::WindowDecl box(const Layout& shown, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
   ms::WindowDecl d;
-  d.rows = Rows;
-  d.cols = Columns;
+  d.rows = shown.rows;
+  d.cols = shown.cols;
   d.attr = BaseAttr;
   d.paint = std::move(topRow);
-  for (int row = 2; row < Rows; ++row) {
+  for (int row = 2; row < d.rows; ++row) {
     d.paint.push_back({row, 1, blocks(FullBlock, 1), FrameAttr});
-    d.paint.push_back({row, Columns, blocks(FullBlock, 1), FrameAttr});
+    d.paint.push_back({row, d.cols, blocks(FullBlock, 1), FrameAttr});
   }
   d.paint.push_back(
-      {Rows, 1, blocks(FullBlock, 1) + blocks(LowerHalfBlock, Columns - 2) + blocks(FullBlock, 1), FrameAttr});
-  d.fields = {line(3, lines.line1), line(4, lines.line2), line(5, lines.line3)};
-  for (auto& b : buttons) d.fields.push_back(std::move(b));
+      {d.rows, 1, blocks(FullBlock, 1) + blocks(LowerHalfBlock, d.cols - 2) + blocks(FullBlock, 1), FrameAttr});
+  int row = RowsAbove + 1;
+  for (const std::string& text : shown.text) d.paint.push_back({row++, SideColumns + 1, text, BaseAttr});
+  for (auto& b : buttons) {
+    b.row = d.rows - 2;
+    d.fields.push_back(std::move(b));
+  }
   return d;
 }
 
 ms::FieldDecl button(const char* label, int col, int width, int reports) {
-  return ms::buttonField(7, col, label, ButtonColors, reports, width);
+  return ms::buttonField(0, col, label, ButtonColors, reports, width);
 }
 
 void soundTone() {
   if (tone().hundredths != 0) ms::ui::tone(tone().frequency, tone().hundredths);
 }
 
-bool ask(const ms::WindowDecl& decl) {
-  ms::Window window(decl);
+void run(ms::Window& window, const std::function<void()>& body) {
   // The box is drawn in its own attributes, whatever translation is in force.
   const auto saved = ms::ui::colorTranslation();
   ms::ui::colorTranslationOff();
   window.open();
-  soundTone();
   window.display();
-  for (;;) {
-    window.accept();
-    if (ms::ui::keyCode() == ms::KeyEsc && window.field() != SecondButton) {
-      window.select(SecondButton);
-      ms::ui::pressKey(ms::KeyEnter);
-      continue;
-    }
-    if (window.field() == FirstButton || window.field() == SecondButton) break;
-  }
-  const bool first = window.field() == FirstButton;
+  soundTone();
+  body();
   ms::ui::setColorTranslation(saved);
   window.close();
-  return first;
 }
 
 bool question(const dialogs::Lines& lines, const char* title, const char* first, const char* second) {
-  BoxLines shown(lines);
-  const std::string side = blocks(FullBlock, 18);
-  return ask(box(shown, {{1, 1, side, FrameAttr}, {1, 19, title, TitleAttr}, {1, 36, side, FrameAttr}},
-                 {button(first, 15, 10), button(second, 30, 10, ms::KeyEsc)}));
+  const Layout shown = layoutOnScreen(lines);
+  constexpr int TitleWidth = 17, ButtonWidth = 10, ButtonGap = 5;
+  const int titleCol = (shown.cols - TitleWidth) / 2 + 1;
+  const int firstCol = (shown.cols - 2 * ButtonWidth - ButtonGap) / 2 + 1;
+  ms::Window window(box(shown,
+                        {{1, 1, blocks(FullBlock, titleCol - 1), FrameAttr},
+                         {1, titleCol, title, TitleAttr},
+                         {1, titleCol + TitleWidth, blocks(FullBlock, shown.cols - titleCol - TitleWidth + 1), FrameAttr}},
+                        {button(first, firstCol, ButtonWidth),
+                         button(second, firstCol + ButtonWidth + ButtonGap, ButtonWidth, ms::KeyEsc)}));
+  bool answer = false;
+  run(window, [&] {
+    // Esc presses the second button, which is bound to it.
+    do window.accept();
+    while (window.field() != FirstButton && window.field() != SecondButton && ms::ui::keyCode() != ms::KeyEsc);
+    answer = window.field() == FirstButton && ms::ui::keyCode() != ms::KeyEsc;
+  });
+  return answer;
 }
 
 }  // namespace messageBox

@@ -4,18 +4,11 @@
 using namespace messageBox;
 
 void dialogs::notice(const Lines& lines) {
-  BoxLines shown(lines);
+  const Layout shown = layoutOnScreen(lines);
+  constexpr int ButtonWidth = 8;
   ms::Window window(box(shown,
-                        {{1, 1, blocks(FullBlock, 1) + blocks(UpperHalfBlock, Columns - 2) + blocks(FullBlock, 1),
+                        {{1, 1, blocks(FullBlock, 1) + blocks(UpperHalfBlock, shown.cols - 2) + blocks(FullBlock, 1),
                           FrameAttr}},
-                        {button("  &Ok  |", 24, 8)}));
-  // The box is drawn in its own attributes, whatever translation is in force.
-  const auto saved = ms::ui::colorTranslation();
-  ms::ui::colorTranslationOff();
-  window.open();
-  window.display();
-  soundTone();
-  window.accept();
-  ms::ui::setColorTranslation(saved);
-  window.close();
+                        {button("  &Ok  |", (shown.cols - ButtonWidth + 1) / 2 + 1, ButtonWidth)}));
+  run(window, [&] { window.accept(); });
 }

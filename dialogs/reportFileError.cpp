@@ -7,25 +7,20 @@
 
 namespace {
 
-constexpr size_t ReportSize = 180;
 const std::string LineEnd = "\n\r";
-
-void append(std::string& report, const std::string& text) {
-  report = ms::text::clip(report) + text;
-  if (report.size() > ReportSize) report.resize(ReportSize);
-}
 
 }  // namespace
 
+// The report is whole, however long the cause or the file's name: the stop
+// window wraps what is wider than the screen.
 bool dialogs::reportFileError(const std::string& cause) {
   if (ms::errorCode() == ms::ErrNone) return false;
   const int code = ms::errorCode();
   const std::string text = ms::errorText();
   const std::string file = ms::errorFile();
   std::string report = "Cause: " + cause + LineEnd;
-  if (report.size() > ReportSize) report.resize(ReportSize);
-  if (!ms::text::isBlank(file)) append(report, "File : " + file + LineEnd);
-  append(report, "Error: " + std::to_string(code) + " - " + text + LineEnd);
+  if (!ms::text::isBlank(file)) report += "File : " + file + LineEnd;
+  report += "Error: " + std::to_string(code) + " - " + text + LineEnd;
   ms::ui::stopWindow(report);
   return true;
 }

@@ -32,13 +32,13 @@ std::string attributes(const ms::Grid& g, int firstRow, int rows) {
   return apptest::boxAttributes(g, b.top + firstRow - 1, b.left, rows, messageBox::Columns, Legend);
 }
 
-// A button on row 7: its cells from `col` for `width`, all in `attr` but
-// the hot letter in `hotAttr`.
-void expectButton(const ms::Grid& g, int col, int width, char hot, uint8_t attr, uint8_t hotAttr) {
+// A button on `row` of the box (7 in the smallest): its cells from `col`
+// for `width`, all in `attr` but the hot letter in `hotAttr`.
+void expectButton(const ms::Grid& g, int col, int width, char hot, uint8_t attr, uint8_t hotAttr, int row = 7) {
   Box b = locate(g);
   int hotCells = 0;
   for (int c = b.left + col - 1; c < b.left + col - 1 + width; ++c) {
-    const ms::Cell& cell = g.at(b.top + 6, c);
+    const ms::Cell& cell = g.at(b.top + row - 1, c);
     if (cell.attr == hotAttr) {
       ++hotCells;
       EXPECT_EQ(cell.ch, hot);
@@ -200,6 +200,70 @@ TEST_F(AppTest, MessageLinesAreCentredInTheirField) {
     Box b = locate(g);
     EXPECT_EQ(apptest::boxText(g, b.top + 2, b.left + 4, 1, 45), c.shown + "\n");
     EXPECT_EQ(apptest::boxText(g, b.top + 4, b.left + 4, 1, 45), c.shown + "\n");
+  }
+}
+
+TEST_F(AppTest, LongLinesGrowTheBoxSoThatTheWholeNameAndTheQuestionShow) {
+  const std::string name = "DOVE-Net Synchronet Programming (Baja) and Sysop Discussions";
+  ASSERT_EQ(name.size(), 60u);
+  term->keys({ms::KeyEsc});
+  EXPECT_FALSE(dialogs::yesOrNo({"No more new messages in " + name + ".", "Read " + name + " next (3 new)?",
+                                 "Press ENTER to read it, or ESCAPE to stay"}));
+  ASSERT_EQ(term->waits.size(), 1u);
+  const ms::Grid& g = term->waits[0];
+  // As wide as the screen, the lines wrapped at blanks, centred.
+  const Box b = locate(g);
+  EXPECT_EQ(b.left, 1);
+  EXPECT_EQ(b.top, 8);
+  EXPECT_EQ(apptest::boxText(g, b.top, b.left, 11, ms::ScreenColumns),
+            "███████████████████████████████    Yes or No?   ████████████████████████████████\n"
+            "█                                                                              █\n"
+            "█   No more new messages in DOVE-Net Synchronet Programming (Baja) and Sysop   █\n"
+            "█                                 Discussions.                                 █\n"
+            "█    Read DOVE-Net Synchronet Programming (Baja) and Sysop Discussions next    █\n"
+            "█                                   (3 new)?                                   █\n"
+            "█                   Press ENTER to read it, or ESCAPE to stay                  █\n"
+            "█                                                                              █\n"
+            "█                             Yes             No                               █\n"
+            "█                                                                              █\n"
+            "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█\n");
+  expectButton(g, 28, 10, 'Y', 0x47, 0x4F, 9);
+  expectButton(g, 43, 10, 'N', 0x17, 0x1F, 9);
+}
+
+TEST_F(AppTest, TheBoxGrowsWithinTheScreenItIsGiven) {
+  struct Case {
+    const char* name;
+    dialogs::Lines lines;
+    int screenRows, screenColumns;
+    int rows, cols;
+    std::vector<std::string> text;  // the rows, blanks around them trimmed
+  };
+  const std::string sixty(60, 'n');
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+  const Case cases[] = {
+      {"short lines keep the smallest box", {"a", "", "b"}, 25, 80, 9, 53, {"a", "", "b"}},
+      {"a wider line widens it", {sixty, "", ""}, 25, 80, 9, 68, {sixty, "", ""}},
+      {"past the screen's width it wraps", {words, "", ""}, 25, 80, 10, 80,
+       {"one two three four five six seven eight nine ten eleven twelve thirteen", "fourteen", "", ""}},
+      {"a wider screen takes it on one row", {words, "", ""}, 43, 132, 9, 88, {words, "", ""}},
+      {"a word wider than the box is cut", {std::string(75, 'w'), "", ""}, 25, 80, 10, 80,
+       {std::string(72, 'w'), "www", "", ""}},
+      {"an LF starts a row", {"first\nsecond", "", ""}, 25, 80, 10, 53, {"first", "second", "", ""}},
+      {"no taller than the screen", {std::string(30, '\n'), "", ""}, 25, 80, 25, 53,
+       std::vector<std::string>(19, "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const messageBox::Layout shown = messageBox::layout(c.lines, c.screenRows, c.screenColumns);
+    EXPECT_EQ(shown.rows, c.rows);
+    EXPECT_EQ(shown.cols, c.cols);
+    std::vector<std::string> trimmed;
+    for (const std::string& row : shown.text) {
+      EXPECT_EQ(static_cast<int>(row.size()), c.cols - 8);
+      trimmed.push_back(ms::text::trim(row));
+    }
+    EXPECT_EQ(trimmed, c.text);
   }
 }
 

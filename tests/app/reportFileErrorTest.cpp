@@ -48,17 +48,17 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
   }
 }
 
-TEST_F(AppTest, ReportIsCutAt180Characters) {
-  // "Cause: " + 150 + LF CR is 159, the file line 16 more: 5 are left.
-  ms::setFileError(ms::ErrAccessDenied, "qwk4cfg");
+TEST_F(AppTest, ALongCauseAndFileNameAreShownWhole) {
+  const std::string file = "/home/caller/mail/" + std::string(90, 'f') + "/qwk4cfg";
+  ms::setFileError(ms::ErrAccessDenied, file);
   term->keys({ms::KeyEnter});
   dialogs::reportFileError(std::string(150, 'c'));
   auto shown = reportLines(term->waits.at(0));
-  // The stop window wraps the long cause over three rows.
-  ASSERT_GE(shown.size(), 5u);
+  // The stop window wraps each long line over rows of its own.
+  ASSERT_GE(shown.size(), 6u);
   EXPECT_EQ(shown[0] + shown[1] + shown[2], "Cause: " + std::string(150, 'c'));
-  EXPECT_EQ(shown[3], "File : qwk4cfg");
-  EXPECT_EQ(shown[4], "Error");
+  EXPECT_EQ(shown[3] + shown[4], "File : " + file);
+  EXPECT_EQ(shown[5], "Error: 5 - Access Denied");
 }
 
 }  // namespace

@@ -249,4 +249,33 @@ TEST(ReadingE2E, F1ShowsTheKeysOfTheMainScreenAndTheImportScreens) {
   leave(*p);
 }
 
+TEST(ReadingE2E, TheNextConferenceOfferShowsLongNamesWhole) {
+  const std::string alpha = "ALPHA-Net Synchronet Programming (Baja) and Sysop Discussion";
+  const std::string bravo = "BRAVO-Net Synchronet Programming (Baja) and Sysop Discussion";
+  mstest::TestPacket packet;
+  packet.conferences = {{1, alpha}, {2, bravo}};
+  packet.messages = {message(1, "01-01-94", "Alpha one", "Text a1"), message(2, "01-02-94", "Bravo one", "Text b1")};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 2);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p));
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940101 Alpha one")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Alpha one")) << p->screenText();
+  p->sendKey(ms::altKey('F'));
+  ASSERT_TRUE(p->waitForAnywhere("Press ENTER to read it, or ESCAPE to stay")) << p->screenText();
+  EXPECT_EQ(p->row(10), "█      No more new messages in ALPHA-Net Synchronet Programming (Baja) and     █");
+  EXPECT_EQ(p->row(11), "█                               Sysop Discussion.                              █");
+  EXPECT_EQ(p->row(12), "█    Read BRAVO-Net Synchronet Programming (Baja) and Sysop Discussion next    █");
+  EXPECT_EQ(p->row(13), "█                                   (1 new)?                                   █");
+  EXPECT_EQ(p->attr(10, 1), 0x74);
+  EXPECT_EQ(p->attr(10, 8), 0x70);
+  EXPECT_EQ(p->attr(10, 80), 0x74);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(1, 2, "BRAVO-Net ")) << p->screenText();
+  leave(*p);
+}
+
 }  // namespace
