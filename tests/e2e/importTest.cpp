@@ -1,6 +1,7 @@
 // Importing as the user meets it in the real program: Import, the packet
-// tagged in another folder, all conferences ticked, the summary; then the
-// messages found in the message files, and a second import adding to them.
+// tagged in another folder, all conferences on as a new user finds them,
+// the summary; then the messages found in the message files, and a second
+// import adding to them.
 #include <filesystem>
 
 #include "platform/screen/keys.h"
@@ -47,9 +48,8 @@ void importOnce(const std::string& dir) {
   EXPECT_EQ(p->text(18, 32, 6), "     1");
   EXPECT_EQ(p->attributes(1, 1, "b=13 t=1E").substr(0, 80),
             std::string(25, 'b') + std::string(30, 't') + std::string(25, 'b'));
-  // The first import ticks All conferences; the next finds it ticked.
-  if (p->text(9, 10, 3) == "[ ]") p->sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
+  // A new user's settings import every conference.
+  ASSERT_EQ(p->text(9, 10, 3), "[X]") << p->screenText();
   p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("1 QWK files")) << p->screenText();
   EXPECT_NE(p->screenText().find("3 messages were imported"), std::string::npos) << p->screenText();
@@ -96,8 +96,6 @@ TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDi
   auto p = start(dir.path());
   openImportForm(p.get());
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  p->sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p->waitForText(9, 10, "[X]")) << p->screenText();
   p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4001")) << p->screenText();
   ASSERT_TRUE(std::filesystem::exists(dir / "work$dir/MESSAGES.DAT"));

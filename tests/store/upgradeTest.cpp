@@ -197,3 +197,59 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
 }
 
 }  // namespace
+
+// A settings file of the layout before the packet folder was kept: what it
+// holds stays, the all-conferences choice included, and the folder starts
+// blank and is kept once set.
+TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
+#pragma pack(push, 1)
+  struct OldCfg {
+    uint8_t SYSID, ALLCONF;
+    char CONFNAME[80];
+    int32_t CONFNUM;
+    uint8_t DISPLAYSEQUENCE, SKIPDUP;
+    char UNZIPPGM[48], UNZIPPARAM[20], REPLYDIR[255];
+  };
+#pragma pack(pop)
+  const ms::FileDecl oldDecl{"CFG", sizeof(OldCfg),
+                             {{"sysid", FieldType::Byte, offsetof(OldCfg, SYSID), 1},
+                              {"allconf", FieldType::Byte, offsetof(OldCfg, ALLCONF), 1},
+                              {"confname", FieldType::String, offsetof(OldCfg, CONFNAME), 80},
+                              {"confnum", FieldType::Long, offsetof(OldCfg, CONFNUM), 4},
+                              {"displaysequence", FieldType::Byte, offsetof(OldCfg, DISPLAYSEQUENCE), 1},
+                              {"skipdup", FieldType::Byte, offsetof(OldCfg, SKIPDUP), 1},
+                              {"unzippgm", FieldType::String, offsetof(OldCfg, UNZIPPGM), 48},
+                              {"unzipparam", FieldType::String, offsetof(OldCfg, UNZIPPARAM), 20},
+                              {"replydir", FieldType::String, offsetof(OldCfg, REPLYDIR), 255}},
+                             {{"key", {0}, false}},
+                             0, true, true};
+  mstest::TempDir dir;
+  {
+    OldCfg cfg{};
+    const std::string name = dir.path() + "/qwk4cfg";
+    ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    cfg.SYSID = 1;
+    put(cfg.CONFNAME, "FIDONEWS");
+    cfg.CONFNUM = 3;
+    put(cfg.UNZIPPGM, "unzip");
+    put(cfg.REPLYDIR, "/home/caller/up");
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    store::Settings s = store.settings();
+    EXPECT_FALSE(s.allConferences);
+    EXPECT_EQ(s.conferenceName, "FIDONEWS");
+    EXPECT_EQ(s.lastConference, 3);
+    EXPECT_EQ(s.unzipProgram, "unzip");
+    EXPECT_EQ(s.replyFolder, "/home/caller/up");
+    EXPECT_EQ(s.packetFolder, "");
+    s.packetFolder = "/home/caller/Downloads";
+    ASSERT_TRUE(store.saveSettings(s));
+  }
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
+  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
+}
