@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "store/records.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
@@ -202,30 +203,14 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
 // holds stays, the all-conferences choice included, and the folder starts
 // blank and is kept once set.
 TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
-#pragma pack(push, 1)
-  struct OldCfg {
-    uint8_t SYSID, ALLCONF;
-    char CONFNAME[80];
-    int32_t CONFNUM;
-    uint8_t DISPLAYSEQUENCE, SKIPDUP;
-    char UNZIPPGM[48], UNZIPPARAM[20], REPLYDIR[255];
-  };
-#pragma pack(pop)
-  const ms::FileDecl oldDecl{"CFG", sizeof(OldCfg),
-                             {{"sysid", FieldType::Byte, offsetof(OldCfg, SYSID), 1},
-                              {"allconf", FieldType::Byte, offsetof(OldCfg, ALLCONF), 1},
-                              {"confname", FieldType::String, offsetof(OldCfg, CONFNAME), 80},
-                              {"confnum", FieldType::Long, offsetof(OldCfg, CONFNUM), 4},
-                              {"displaysequence", FieldType::Byte, offsetof(OldCfg, DISPLAYSEQUENCE), 1},
-                              {"skipdup", FieldType::Byte, offsetof(OldCfg, SKIPDUP), 1},
-                              {"unzippgm", FieldType::String, offsetof(OldCfg, UNZIPPGM), 48},
-                              {"unzipparam", FieldType::String, offsetof(OldCfg, UNZIPPARAM), 20},
-                              {"replydir", FieldType::String, offsetof(OldCfg, REPLYDIR), 255}},
-                             {{"key", {0}, false}},
-                             0, true, true};
+  // The layout up to the packet folder.
+  ms::FileDecl oldDecl = store::cfgDecl();
+  const size_t cut = offsetof(store::CfgRecord, PACKETDIR);
+  oldDecl.recordSize = static_cast<uint16_t>(cut);
+  std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
   mstest::TempDir dir;
   {
-    OldCfg cfg{};
+    store::CfgRecord cfg{};
     const std::string name = dir.path() + "/qwk4cfg";
     ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
     ASSERT_TRUE(mstest::openOrCreate(file));
