@@ -43,7 +43,8 @@ bool holdsPacketFiles(const std::string& workDir) {
 void importPackets(store::MailStore& store, const std::string& workDir) {
   ImportForm form(store, workDir);
   ms::Queue<std::string> tagged;
-  tagPackets(tagged);
+  const std::string packetsFolder = tagPackets(tagged, form.packetFolder);
+  if (!packetsFolder.empty()) form.packetFolder = packetsFolder;
   form.selectedCount = static_cast<int32_t>(tagged.count());
   if (form.selectedCount < 1 || !form.acceptOptions()) {
     form.leaveImport();
@@ -62,6 +63,7 @@ ImportForm::ImportForm(store::MailStore& store, std::string workDir)
   conferenceName = s.conferenceName;
   unzipProgram = s.unzipProgram;
   unzipParameters = s.unzipParameters;
+  packetFolder = s.packetFolder;
 }
 
 bool ImportForm::acceptOptions() {
@@ -98,6 +100,7 @@ void ImportForm::keepOptions() {
   s.skipDuplicates = skipDuplicates != 0;
   s.unzipProgram = unzipProgram;
   s.unzipParameters = unzipParameters;
+  s.packetFolder = packetFolder;
   store_.saveSettings(s);
 }
 
