@@ -8,8 +8,11 @@
 // Tags packets, asks for the options and imports the packets into `store`;
 // WORK$DIR is `workDir`.
 void importPackets(store::MailStore& store, const std::string& workDir);
-// The tag dialog: `result` holds the tagged paths, none when cancelled.
-void tagPackets(ms::Queue<std::string>& result);
+// The tag dialog, opening in `startFolder` (blank, or one that can't be
+// listed: the current directory): `result` holds the tagged paths, none
+// when cancelled. Returns the folder the packets came from, empty when
+// cancelled.
+std::string tagPackets(ms::Queue<std::string>& result, const std::string& startFolder);
 // Deletes the plain files in `directory` (blank: the current one) matching
 // `mask`: how many went, or minus how many could not be deleted, or -999
 // when the directory can't be entered.

@@ -17,15 +17,34 @@ constexpr long PollEvery = 64;
 constexpr long DrawEvery = 50;
 // Besides Esc, for terminals where Esc is slow to arrive.
 constexpr int StopKey = ms::altKey('S');
-// What the bundled decompressor exits with when a limit stopped it.
-constexpr int UnpackLimitExit = 3;
+
+// Why the decompression failed, in the program's own last words where it
+// said any, without the "program: packet: " that leads them.
+std::string failureCause(int exitCode, const std::string& errors, const std::string& packet) {
+  if (exitCode < 0) return "The decompress program could not be run";
+  const size_t end = errors.find_last_not_of(" \t\r\n");
+  std::string line = end == std::string::npos ? "" : errors.substr(0, end + 1);
+  line = ms::text::trim(line.substr(line.find_last_of('\n') + 1));
+  if (const size_t at = line.find(packet + ": "); at != std::string::npos) line.erase(0, at + packet.size() + 2);
+  if (line.empty()) return "The decompress program ended with code " + std::to_string(exitCode);
+  return line;
+}
+
+// A packet unpacked in part may still be read: it has both files the
+// import opens.
+bool holdsPacketFiles(const std::string& workDir) {
+  ms::host::FileFinder finder;
+  return finder.first(workDir + "/CONTROL.DAT", ms::host::AttrNormal) &&
+         finder.first(workDir + "/MESSAGES.DAT", ms::host::AttrNormal);
+}
 
 }  // namespace
 
 void importPackets(store::MailStore& store, const std::string& workDir) {
   ImportForm form(store, workDir);
   ms::Queue<std::string> tagged;
-  tagPackets(tagged);
+  const std::string packetsFolder = tagPackets(tagged, form.packetFolder);
+  if (!packetsFolder.empty()) form.packetFolder = packetsFolder;
   form.selectedCount = static_cast<int32_t>(tagged.count());
   if (form.selectedCount < 1 || !form.acceptOptions()) {
     form.leaveImport();
@@ -44,6 +63,7 @@ ImportForm::ImportForm(store::MailStore& store, std::string workDir)
   conferenceName = s.conferenceName;
   unzipProgram = s.unzipProgram;
   unzipParameters = s.unzipParameters;
+  packetFolder = s.packetFolder;
 }
 
 bool ImportForm::acceptOptions() {
@@ -80,6 +100,7 @@ void ImportForm::keepOptions() {
   s.skipDuplicates = skipDuplicates != 0;
   s.unzipProgram = unzipProgram;
   s.unzipParameters = unzipParameters;
+  s.packetFolder = packetFolder;
   store_.saveSettings(s);
 }
 
@@ -127,13 +148,16 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
 }
 
 // Runs the decompression program in WORK$DIR. The packet's path is one
-// argument and no shell sees the line, so a name can't run anything.
+// argument and no shell sees the line, so a name can't run anything. A
+// failure that left nothing to read is told once, with its cause; one that
+// left the packet's files asks whether to read them anyway.
 ImportForm::Unpacked ImportForm::unpack(const std::string& packet) {
+  std::string errors;
   const int exitCode = ms::host::runCommand(ms::text::clip(unzipProgram) + " " +
-                                                ms::text::clip(unzipParameters), packet);
+                                                ms::text::clip(unzipParameters), packet, &errors);
   if (exitCode == 0) return Unpacked::Yes;
-  if (exitCode == UnpackLimitExit) {
-    notice("The packet unpacks to more than the disk", "or the unpack limit can take",
+  if (!holdsPacketFiles(workDir_)) {
+    notice("Failed to decompress the QWK file", failureCause(exitCode, errors, packet),
            "QWK file will not be processed");
     return Unpacked::Skip;
   }

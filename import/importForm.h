@@ -45,6 +45,8 @@ class ImportForm : public import::ImportProgress {
   std::string conferenceShown;
   int32_t messagesInConference = 0;
   int32_t totalMessages = 0;
+  // Where the packet dialog opens; kept with the options on Ok.
+  std::string packetFolder;
 
   // import::ImportProgress
   void conferenceStarted(const std::string& name) override;

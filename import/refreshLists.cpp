@@ -4,19 +4,19 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
-void TagFiles::refreshLists() {
+bool TagFiles::refreshLists() {
+  folderTyped = directoryShown_;
   dirList.free();
   fileList.free();
   window_.setListRow(DirectoriesList, 1);
   window_.setListRow(FilesList, 1);
-  if (directoryShown != "/") dirList.append("../");
+  if (directoryShown_ != "/") dirList.append("../");
 
   ms::host::FileFinder finder;
-  if (!finder.first(directoryShown + "*.*", ms::host::AttrDirectory)) {
+  if (!finder.first(directoryShown_ + "*.*", ms::host::AttrDirectory)) {
     dirList.free();
     window_.display();
-    leaveSelection();
-    return;
+    return false;
   }
   do {
     const ms::host::FoundEntry& e = finder.entry();
@@ -31,7 +31,7 @@ void TagFiles::refreshLists() {
   fileList.free();
 
   lastMask_ = ms::text::clip(ms::text::view(mask));
-  if (!finder.first(directoryShown + lastMask_, ms::host::AttrNormal)) {
+  if (!finder.first(directoryShown_ + lastMask_, ms::host::AttrNormal)) {
     fileList.append(NoMatchLine);
     window_.select(MaskField);
   } else {
@@ -42,4 +42,5 @@ void TagFiles::refreshLists() {
     fileList.sort(std::less<std::string>());
   }
   window_.display();
+  return true;
 }

@@ -13,18 +13,29 @@ class TagFiles {
     TagButton, UntagButton, TagAllButton, UntagAllButton, OkButton, CancelButton,
   };
 
-  explicit TagFiles(ms::Queue<std::string>& result);
+  // Opens in `startFolder` when it can be listed, else in the current
+  // directory, to which it returns when it ends.
+  TagFiles(ms::Queue<std::string>& result, const std::string& startFolder);
   void run();
+  // After Ok: the folder the tagged packets came from; else empty.
+  const std::string& packetsFolder() const { return packetsFolder_; }
 
   char title[64];
   char mask[12];
-  std::string directoryShown;  // with a trailing '/'
+  std::string folderTyped;  // the Directory field: the directory shown, or a folder to open
   ms::Queue<std::string> dirList, fileList, taggedList;
 
  private:
-  // Lists the directory shown; one that can't be listed ends the dialog.
-  void refreshLists();
-  void enterDirectory();
+  // A directory as the dialog keeps it: with a trailing '/'.
+  static std::string withSlash(std::string dir);
+  // Lists the directory shown: false when it can't be listed.
+  bool refreshLists();
+  // Moves to `folder` and lists it: why it can't, or empty. A folder that
+  // can't be listed leaves the directory shown as it was.
+  std::string openFolder(const std::string& folder);
+  // False when nothing can be listed any more.
+  bool enterDirectory();
+  void openTypedFolder();
   void tag();
   void untag();
   void tagAll();
@@ -40,8 +51,11 @@ class TagFiles {
   void pickedFromList(int button);
 
   ms::Queue<std::string>& result_;
+  const std::string startFolder_;
   std::string startingDirectory_;  // with a trailing '/'
+  std::string directoryShown_;     // with a trailing '/'
   std::string lastMask_;
+  std::string packetsFolder_;
   bool done_ = false;
   ms::Window window_;
 };

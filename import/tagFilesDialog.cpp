@@ -3,43 +3,39 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
-namespace {
-
-std::string withSlash(std::string dir) {
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
-
-}  // namespace
-
-void tagPackets(ms::Queue<std::string>& result) {
-  TagFiles dialog(result);
+std::string tagPackets(ms::Queue<std::string>& result, const std::string& startFolder) {
+  TagFiles dialog(result, startFolder);
   dialog.run();
+  return dialog.packetsFolder();
 }
 
-TagFiles::TagFiles(ms::Queue<std::string>& result)
-    : result_(result), window_(tagFilesScreen(*this)) {
+TagFiles::TagFiles(ms::Queue<std::string>& result, const std::string& startFolder)
+    : result_(result), startFolder_(startFolder), window_(tagFilesScreen(*this)) {
   ms::text::assign(title, ms::text::centre("Tag Files for Processing", sizeof title));
   ms::text::assign(mask, "*.q??");
   startingDirectory_ = withSlash(ms::host::currentDirectory());
-  directoryShown = startingDirectory_;
+  directoryShown_ = startingDirectory_;
 }
 
 void TagFiles::run() {
   window_.open();
-  refreshLists();
+  const bool started = !startFolder_.empty() && openFolder(startFolder_).empty();
+  if (!started && !refreshLists()) leaveSelection();
   while (!done_) {
     window_.accept();
     const int key = ms::ui::keyCode();
     switch (window_.field()) {
       case MaskField:
-        if (window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) refreshLists();
+        if ((window_.changed() || ms::text::clip(ms::text::view(mask)) != lastMask_) && !refreshLists())
+          leaveSelection();
+        break;
+      case DirectoryField:
+        openTypedFolder();
         break;
       case DirectoriesList:
-        if (window_.focus() == DirectoriesList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
-          enterDirectory();
-          refreshLists();
-        }
+        if (window_.focus() == DirectoriesList && (key == ms::KeyEnter || key == ms::KeyMouseSelect) &&
+            !enterDirectory())
+          leaveSelection();
         break;
       case FilesList:
         pickedFromList(TagButton);
@@ -74,22 +70,22 @@ void TagFiles::pickedFromList(int button) {
   }
 }
 
-void TagFiles::enterDirectory() {
-  std::string entry;
-  if (!dirList.get(window_.listRow(DirectoriesList), entry)) return;
-  std::string target = directoryShown + entry;
-  if (target.size() > 1 && target.back() == '/') target.pop_back();
-  ms::host::changeDirectory(target);  // a directory that can't be entered is listed again
-  directoryShown = withSlash(ms::host::currentDirectory());
-}
-
+// The packets' folder is the directory shown when a tagged packet lies in
+// it, else the folder of the first one tagged.
 void TagFiles::ok() {
   if (taggedList.count() == 0) {
     window_.select(DirectoriesList);
     return;
   }
   result_.free();
-  for (size_t i = 1; i <= taggedList.count(); ++i) result_.append(taggedList[i]);
+  std::string name;
+  bool inDirectoryShown = false;
+  for (size_t i = 1; i <= taggedList.count(); ++i) {
+    result_.append(taggedList[i]);
+    inDirectoryShown = inDirectoryShown || nameInDirectoryShown(taggedList[i], name);
+  }
+  packetsFolder_ = inDirectoryShown ? directoryShown_ : taggedList[1].substr(0, taggedList[1].rfind('/') + 1);
+  if (packetsFolder_.size() > 1) packetsFolder_.pop_back();
   leaveSelection();
 }
 

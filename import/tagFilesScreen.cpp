@@ -29,7 +29,7 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       {1, 1, std::string(8, FullBlock), Border},
       {1, 73, std::string(8, FullBlock), Border},
       prompt(4, 4, "File &Mask:", TagFiles::MaskField),
-      prompt(6, 4, "Directory:"),
+      prompt(6, 4, "&Directory:", TagFiles::DirectoryField),
       prompt(8, 4, "Directories"),
       prompt(8, 20, "&Files", TagFiles::FilesList),
       prompt(8, 51, "Ta&gged files", TagFiles::TaggedFilesList),
@@ -41,7 +41,7 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
   d.fields = {
       title,
       field(K::Entry, 4, 15, "s12", ms::var(dialog.mask)),
-      field(K::Display, 6, 15, "s30", ms::var(dialog.directoryShown)),
+      field(K::Entry, 6, 15, "s64", ms::var(dialog.folderTyped)),
       list(4, 14, dialog.dirList),
       list(20, 14, dialog.fileList),
       list(51, 27, dialog.taggedList),
@@ -54,6 +54,7 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
   };
   d.help = {
       "Alt+M        the file mask (Enter lists what matches it)",
+      "Alt+D        type a folder (Enter opens it; ~ is home)",
       "Enter on a directory   open it",
       "Space, double click on a file   tag it (untag it in the",
       "             tagged list); Enter moves to the button",

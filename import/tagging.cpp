@@ -22,8 +22,8 @@ void TagFiles::addTagged(const std::string& path) {
 }
 
 bool TagFiles::nameInDirectoryShown(const std::string& path, std::string& name) const {
-  if (path.compare(0, directoryShown.size(), directoryShown) != 0) return false;
-  name = path.substr(directoryShown.size());
+  if (path.compare(0, directoryShown_.size(), directoryShown_) != 0) return false;
+  name = path.substr(directoryShown_.size());
   return name.find('/') == std::string::npos;
 }
 
@@ -42,7 +42,7 @@ void TagFiles::tag() {
   std::string name;
   if (!fileList.get(row, name)) return beep(FilesList);
   fileList.remove(row);
-  addTagged(directoryShown + name);
+  addTagged(directoryShown_ + name);
   window_.display(FilesList, TaggedFilesList);
   window_.select(FilesList);
 }
@@ -59,7 +59,7 @@ void TagFiles::untag() {
 
 void TagFiles::tagAll() {
   for (size_t i = 1; i <= fileList.count(); ++i)
-    if (fileList[i] != NoMatchLine) addTagged(directoryShown + fileList[i]);
+    if (fileList[i] != NoMatchLine) addTagged(directoryShown_ + fileList[i]);
   fileList.free();
   window_.display(FilesList, TaggedFilesList);
   window_.select(TaggedFilesList);

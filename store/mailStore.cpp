@@ -295,6 +295,7 @@ Settings MailStore::settings() {
   s.unzipProgram = clip(view(cfg_.UNZIPPGM));
   s.unzipParameters = clip(view(cfg_.UNZIPPARAM));
   s.replyFolder = clip(view(cfg_.REPLYDIR));
+  s.packetFolder = clip(view(cfg_.PACKETDIR));
   return s;
 }
 
@@ -313,6 +314,7 @@ bool MailStore::saveSettings(const Settings& s) {
   assign(cfg_.UNZIPPGM, s.unzipProgram);
   assign(cfg_.UNZIPPARAM, s.unzipParameters);
   assign(cfg_.REPLYDIR, s.replyFolder);
+  assign(cfg_.PACKETDIR, s.packetFolder);
   if (exists) cfgFile_.put();
   else cfgFile_.add();
   return ok();

@@ -60,7 +60,7 @@ struct Reply {
 };
 
 struct Settings {
-  bool allConferences = false;
+  bool allConferences = true;
   std::string conferenceName = "MAILSIFT";  // the one conference an import takes
   long lastConference = 0;      // the conference last read
   bool skipDuplicates = false;
@@ -68,6 +68,7 @@ struct Settings {
   std::string unzipProgram = "PKUNZIP";
   std::string unzipParameters = "-o";
   std::string replyFolder;      // blank: the start folder
+  std::string packetFolder;     // where the last import found its packets
 };
 
 // A search of the messages' words.

@@ -68,7 +68,8 @@ ms::FileDecl makeCfgDecl() {
            {"skipdup", FieldType::Byte, offsetof(CfgRecord, SKIPDUP), 1},
            {"unzippgm", FieldType::String, offsetof(CfgRecord, UNZIPPGM), 48},
            {"unzipparam", FieldType::String, offsetof(CfgRecord, UNZIPPARAM), 20},
-           {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255}},
+           {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255},
+           {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255}},
           {{"key", {0}, false}},
           0, true, true};
 }

@@ -40,6 +40,7 @@ struct CfgRecord {
   char UNZIPPGM[48];
   char UNZIPPARAM[20];
   char REPLYDIR[255];  // where reply packets are written; blank: the start folder
+  char PACKETDIR[255]; // where the last import found its packets; blank: none yet
 };
 
 struct QwkRecord {

@@ -7,7 +7,7 @@
 // of the same name is overwritten whether or not -o is given, because the
 // tool runs with no one to ask. It writes at most --max-bytes (or
 // MAILSIFT_UNPACK_LIMIT) bytes in all and leaves --min-free (or
-// MAILSIFT_UNPACK_MARGIN) bytes free on the disk. Exit codes are
+// MAILSIFT_UNPACK_MARGIN, else a fixed few MiB) bytes free on the disk. Exit codes are
 // ms::unpack::Outcome; messages go to standard error.
 #include <charconv>
 #include <cstdio>
@@ -54,7 +54,7 @@ std::optional<Limits> limitsFrom(int optionCount, char** options) {
   if (!ok) return std::nullopt;
   Limits limits;
   if (maxBytes) limits.maxBytes = *maxBytes;
-  limits.minFree = minFree;
+  if (minFree) limits.minFree = *minFree;
   return limits;
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 using ms::host::PlainFile;
 
-constexpr unsigned long long kLeastMargin = 64ULL << 20;
 constexpr size_t kChunk = 65536;
 
 // The member's file name without any directory part; packets made on DOS
@@ -40,6 +39,16 @@ std::string reasonOf(archive* a, const char* otherwise) {
 }
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+unsigned long long plus(unsigned long long a, unsigned long long b) {
+  return b > ~0ULL - a ? ~0ULL : a + b;
+}
+
+// The size a member's header gives, or 0 when it gives none.
+unsigned long long declaredSize(archive_entry* e) {
+  return archive_entry_size_is_set(e) && archive_entry_size(e) > 0 ? static_cast<unsigned long long>(archive_entry_size(e))
+                                                                    : 0;
+}
 
 // Every archive format libarchive reads except mtree, which would take any
 // text file for a file list (and read the files it names), and "empty",
@@ -71,7 +80,6 @@ class Run {
       case PlainFile::Status::CannotOpen: return fail(systemError("cannot open"));
       default: return fail("not an archive file");
     }
-    margin_ = limits_.minFree ? *limits_.minFree : defaultMargin();
     archive* a = archive_read_new();
     supportArchiveFormats(a);
     const Outcome outcome = archive_read_open_fd(a, archive_.descriptor(), kChunk) == ARCHIVE_OK
@@ -83,12 +91,6 @@ class Run {
   }
 
  private:
-  static unsigned long long defaultMargin() {
-    ms::host::DiskSpace space;
-    if (!ms::host::diskSpace(".", space)) return kLeastMargin;
-    return std::max(kLeastMargin, space.total / 20);
-  }
-
   Outcome unpackMembers(archive* a) {
     for (;;) {
       archive_entry* e = nullptr;
@@ -103,13 +105,13 @@ class Run {
         warn("skipped " + std::string(stored ? stored : "(unnamed member)") + ": " + reason);
         continue;
       }
-      const Outcome outcome = extract(a, name);
+      const Outcome outcome = extract(a, e, name);
       if (outcome != Outcome::Unpacked) return outcome;
     }
   }
 
   // Unpacks the member just read into `name` in the current directory.
-  Outcome extract(archive* a, const std::string& name) {
+  Outcome extract(archive* a, archive_entry* e, const std::string& name) {
     PlainFile file;
     switch (file.openForWriting(name, archive_)) {
       case PlainFile::Status::Open: break;
@@ -118,33 +120,50 @@ class Run {
       case PlainFile::Status::SameFile: return fail(name + ": is the archive itself, not overwritten");
     }
     written_.insert(name);
-    const Outcome outcome = copyData(a, file, name);
+    const Outcome outcome = copyData(a, declaredSize(e), file, name);
     if (!file.close() && outcome == Outcome::Unpacked) return fail(systemError("cannot write " + name));
     return outcome;
   }
 
-  Outcome copyData(archive* a, PlainFile& file, const std::string& name) {
+  // `declared`: the member's size as its header gives it, 0 when unknown.
+  Outcome copyData(archive* a, unsigned long long declared, PlainFile& file, const std::string& name) {
     char buffer[kChunk];
+    unsigned long long inMember = 0;
     for (;;) {
       const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
       if (n == 0) return Outcome::Unpacked;
       if (n < 0) return fail(name + ": " + reasonOf(a, "damaged data"));
       const size_t size = static_cast<size_t>(n);
-      if (const std::string passed = limitPassed(size); !passed.empty())
-        return fail("unpacking stopped: " + passed, Outcome::Stopped);
+      if (size > limits_.maxBytes - total_)
+        return stop("more than " + std::to_string(limits_.maxBytes) + " bytes");
+      if (ms::host::DiskSpace space; measureDisk(space) && !roomFor(size, space))
+        return stop(shortfall(a, std::max(declared, inMember + size) - inMember, space));
       if (!file.write(buffer, size)) return fail(systemError("cannot write " + name));
       total_ += size;
+      inMember += size;
     }
   }
 
-  // Which limit writing `size` bytes more would pass, or empty. A disk whose
-  // free space can't be told is left to fail the write when it is full.
-  std::string limitPassed(size_t size) const {
-    if (size > limits_.maxBytes - total_) return "more than " + std::to_string(limits_.maxBytes) + " bytes";
-    ms::host::DiskSpace space;
-    if (ms::host::diskSpace(".", space) && (space.available < margin_ || space.available - margin_ < size))
-      return "would leave less than " + std::to_string(margin_) + " bytes free on the disk";
-    return "";
+  // A disk whose free space can't be told is left to fail the write when it
+  // is full.
+  bool measureDisk(ms::host::DiskSpace& space) const {
+    return limits_.measureDisk ? limits_.measureDisk(space) : ms::host::diskSpace(".", space);
+  }
+
+  bool roomFor(size_t size, const ms::host::DiskSpace& space) const {
+    return space.available >= limits_.minFree && space.available - limits_.minFree >= size;
+  }
+
+  // What the whole archive needs against what is free once this run's files
+  // are gone: what is written, the rest of the member being written, the
+  // sizes the later members' headers give, and the margin.
+  std::string shortfall(archive* a, unsigned long long restOfMember, const ms::host::DiskSpace& space) const {
+    unsigned long long needed = plus(plus(total_, restOfMember), limits_.minFree);
+    archive_entry* e = nullptr;
+    for (int status; (status = archive_read_next_header(a, &e)) == ARCHIVE_OK || status == ARCHIVE_WARN;)
+      if (archive_entry_filetype(e) == AE_IFREG && !archive_entry_hardlink(e)) needed = plus(needed, declaredSize(e));
+    return "needs " + sizeText(needed, Rounding::Up) + ", " +
+           sizeText(plus(space.available, total_), Rounding::Down) + " free";
   }
 
   void removeWritten() {
@@ -154,21 +173,38 @@ class Run {
 
   void warn(const std::string& what) const { complain_(path_ + ": " + what); }
 
-  Outcome fail(const std::string& reason, Outcome outcome = Outcome::Failed) const {
+  Outcome fail(const std::string& reason) const {
     warn(reason);
-    return outcome;
+    return Outcome::Failed;
+  }
+
+  Outcome stop(const std::string& reason) const {
+    warn("unpacking stopped: " + reason);
+    return Outcome::Stopped;
   }
 
   const std::string path_;
   const Limits limits_;
   const Complain& complain_;
   PlainFile archive_;
-  unsigned long long margin_ = kLeastMargin;
   unsigned long long total_ = 0;
   std::set<std::string> written_;
 };
 
 }  // namespace
+
+std::string sizeText(unsigned long long bytes, Rounding rounding) {
+  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  int unit = 0;
+  unsigned long long scale = 1000;  // bytes in one unit
+  while (unit < 5 && bytes / scale >= 1000) scale *= 1000, ++unit;
+  const unsigned long long tenth = scale / 10;
+  unsigned long long tenths = bytes / tenth;
+  if (rounding == Rounding::Up && bytes % tenth != 0) ++tenths;
+  if (tenths == 10000 && unit < 5) return std::string("1.0 ") + units[unit + 1];  // rounded up to the next unit
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
+}
 
 Outcome unpackArchive(const std::string& archivePath, const Limits& limits, const Complain& complain) {
   return Run(archivePath, limits, complain).unpack();

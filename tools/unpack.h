@@ -3,8 +3,9 @@
 // current directory, within limits on what it may write.
 #pragma once
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "platform/host/host.h"
 
 namespace ms::unpack {
 
@@ -16,12 +17,25 @@ enum class Outcome : int {
   Stopped = 3,  // a limit was reached
 };
 
+// Bytes left free on the disk unless told otherwise: room for the store's
+// own writes, whatever the disk's size.
+inline constexpr unsigned long long DefaultMargin = 4ULL << 20;
+
+// Measures the disk that holds the current directory; false when it can't
+// be told.
+using MeasureDisk = std::function<bool(ms::host::DiskSpace&)>;
+
 struct Limits {
   unsigned long long maxBytes = 2ULL << 30;  // written in all
-  // Bytes to leave free on the disk; none: 64 MiB or 5% of the file system,
-  // whichever is larger.
-  std::optional<unsigned long long> minFree;
+  unsigned long long minFree = DefaultMargin;  // bytes to leave free on the disk
+  MeasureDisk measureDisk;  // empty: the host's figures
 };
+
+// A size for people: "812 bytes", "2.5 MB", "40.0 GB" (powers of 1000, one
+// decimal). An amount needed is rounded up, one at hand down, so that a
+// shortfall never reads as enough.
+enum class Rounding { Up, Down };
+std::string sizeText(unsigned long long bytes, Rounding rounding);
 
 // Receives each failure and warning as one line, without the tool's name.
 using Complain = std::function<void(const std::string&)>;

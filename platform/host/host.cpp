@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -420,7 +421,43 @@ bool FileFinder::next() {
   return true;
 }
 
-int runCommand(const std::string& programAndParams, const std::string& lastArgument) {
+namespace {
+
+constexpr size_t ErrorsKept = 4096;
+
+// The exit status of a child once it has ended; false when it can't be told.
+bool reap(pid_t pid, int& status) {
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Reads the child's standard error from `fd` until it is closed, keeping
+// the last ErrorsKept bytes. A child that ends while something it started
+// still holds the pipe is not waited for beyond its own end.
+void readErrors(int fd, pid_t pid, std::string& errors, bool& reaped, int& status) {
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
+      if (n > 0) errors.append(buffer, static_cast<size_t>(n));
+      if (errors.size() > ErrorsKept) errors.erase(0, errors.size() - ErrorsKept);
+    } else if (ready == 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+      reaped = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int runCommand(const std::string& programAndParams, const std::string& lastArgument, std::string* errors) {
+  if (errors) errors->clear();
   if (faultNow(Fault::Run)) return -1;
   std::vector<std::string> args = words(programAndParams);
   if (args.empty()) return -1;
@@ -434,11 +471,13 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  int errorPipe[2] = {-1, -1};
+  if (errors && ::pipe2(errorPipe, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawn_file_actions_adddup2(&files, errors ? errorPipe[1] : 1, 2);
   // Nothing else of ours (open files, databases) goes with it.
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
   // Its own session keeps the child off the terminal entirely, so it can't
@@ -457,12 +496,14 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
   const int rc = posix_spawn(&pid, program->c_str(), &files, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return -1;
-
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  bool reaped = false;
+  if (errors) {
+    ::close(errorPipe[1]);
+    if (rc == 0) readErrors(errorPipe[0], pid, *errors, reaped, status);
+    ::close(errorPipe[0]);
   }
+  if (rc != 0 || (!reaped && !reap(pid, status))) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   // Killed by a signal: reported as shells do, never as success.
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;

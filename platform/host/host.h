@@ -78,8 +78,11 @@ bool matchMask(const std::string& mask, const std::string& name);
 // screen (in a session of its own, away from the terminal). A relative
 // `lastArgument` beginning with '-' is passed as "./-..." so that it can't be
 // taken for an option. Returns its exit code (128 + the signal when a signal
-// ended it), or -1 when it could not be started.
-int runCommand(const std::string& programAndParams, const std::string& lastArgument);
+// ended it), or -1 when it could not be started. `errors`, when given,
+// receives the end of what it wrote to standard error (its last 4 KiB),
+// which otherwise goes nowhere.
+int runCommand(const std::string& programAndParams, const std::string& lastArgument,
+               std::string* errors = nullptr);
 
 // The folder that holds the program's bundled tools: "tools" beside the
 // running executable, unless MAILSIFT_TOOLS names another.

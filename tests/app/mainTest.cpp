@@ -58,8 +58,9 @@ TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
   EXPECT_EQ(term->waits.size(), 1u) << "no notice on a first start, the menu only";
   ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
   const store::Settings s = storedSettings(dir.path());
-  EXPECT_FALSE(s.allConferences);
+  EXPECT_TRUE(s.allConferences);
   EXPECT_EQ(s.conferenceName, "MAILSIFT");
+  EXPECT_EQ(s.packetFolder, "");
   EXPECT_EQ(s.lastConference, 0);
   EXPECT_FALSE(s.skipDuplicates);
   EXPECT_EQ(s.unzipProgram, "PKUNZIP");
@@ -70,7 +71,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     store::Settings s;
-    s.allConferences = true;
+    s.allConferences = false;
     s.conferenceName = "FIDONEWS";
     s.lastConference = 7;
     s.skipDuplicates = true;
@@ -83,7 +84,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   mainScreen();
 
   const store::Settings s = storedSettings(dir.path());
-  EXPECT_TRUE(s.allConferences);
+  EXPECT_FALSE(s.allConferences);
   EXPECT_EQ(s.conferenceName, "FIDONEWS");
   EXPECT_EQ(s.lastConference, 7);
   EXPECT_TRUE(s.skipDuplicates);

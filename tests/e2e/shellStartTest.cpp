@@ -35,7 +35,7 @@ TEST(ShellStart, FirstStartDrawsTheMainScreenCreatesTheSettingsAndEscEndsWithZer
 
   store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   const store::Settings settings = store.settings();
-  EXPECT_FALSE(settings.allConferences);
+  EXPECT_TRUE(settings.allConferences);
   EXPECT_EQ(settings.conferenceName, "MAILSIFT");
   EXPECT_EQ(settings.lastConference, 0);
   EXPECT_EQ(settings.displaySequence, 0);

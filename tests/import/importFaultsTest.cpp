@@ -218,24 +218,48 @@ TEST_F(ImportTest, AFullDiskAmongSeveralConferencesStopsEveryWriterWithTrueCount
   }
 }
 
-TEST_F(ImportTest, AFailedDecompressionAsksWhetherToGoOn) {
+// A decompression that failed and left nothing to read is told once, with
+// the decompressor's reason (a disk too full for the packet with its
+// figures); one that left the packet's files asks whether to read them.
+TEST_F(ImportTest, AFailedDecompressionIsToldOnceWithItsCause) {
   const std::string broken = packets + "/BROKEN.QWK";
   mstest::writeFile(broken, "not an archive");
-  const Notice question{"Failed to decompress the QWK file", "The program can continue at your own risk",
-                        "Please press ESCAPE to abort"};
-  // Abort: the next packet.
-  runImport({broken, packet(mstest::TestPacket{})}, {ms::KeyEsc});
-  EXPECT_EQ(notices(), (std::vector<Notice>{question, summary(1, 0, 1)}));
+  auto failed = [](const std::string& cause) {
+    return Notice{"Failed to decompress the QWK file", cause, "QWK file will not be processed"};
+  };
+  runImport({broken, packet(mstest::TestPacket{})});
+  EXPECT_EQ(notices(), (std::vector<Notice>{failed("Unrecognized archive format"), summary(1, 0, 1)}));
   EXPECT_FALSE(workDirExists());
 
-  // Proceed: the packet is read anyway, and its files are missing.
-  term->waits.clear();
-  runImport({broken}, {ms::KeyEnter});
-  EXPECT_EQ(notices(), (std::vector<Notice>{question,
-                                            {"Failed to open file", (workDir + "/CONTROL.DAT").substr(0, 45),
-                                             "QWK file will not be processed"},
-                                            summary(0, 0, 1)}));
-  EXPECT_FALSE(workDirExists());
+  term = &mstest::installRecordingTerminal();  // no keys left from the last run
+  setenv("MAILSIFT_UNPACK_MARGIN", "1000000000000000", 1);
+  runImport({packet(mstest::TestPacket{})});
+  unsetenv("MAILSIFT_UNPACK_MARGIN");
+  ASSERT_EQ(notices().size(), 2u);
+  const Notice full = notices()[0];
+  EXPECT_EQ(full, failed(full.line2));
+  EXPECT_TRUE(full.line2.starts_with("unpacking stopped: needs 1.1 PB, ")) << full.line2;
+  EXPECT_TRUE(full.line2.ends_with(" free")) << full.line2;
+
+  // A decompressor that unpacks the packet and then fails.
+  const std::string halfway = dir / "halfway";
+  mstest::writeFile(halfway, "#!/bin/sh\n\"$MAILSIFT_TOOLS/pkunzip\" \"$@\"; echo 'halfway: CRC error' >&2; exit 1\n");
+  fs::permissions(halfway, fs::perms::owner_all);
+  options.unzipProgram = halfway;
+  mstest::TestPacket p;
+  p.messages = {message(0, "Kept")};
+  const Notice question{"Failed to decompress the QWK file", "The program can continue at your own risk",
+                        "Please press ESCAPE to abort"};
+  const struct {
+    int key;
+    Notice summary;
+  } answers[] = {{ms::KeyEsc, summary(0, 0, 1)}, {ms::KeyEnter, summary(1, 1)}};
+  for (const auto& a : answers) {
+    term = &mstest::installRecordingTerminal();
+    runImport({packet(p)}, {a.key});
+    EXPECT_EQ(notices(), (std::vector<Notice>{question, a.summary}));
+    EXPECT_FALSE(workDirExists());
+  }
 }
 
 TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredEndsTheRun) {

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 constexpr int AltN = ms::altKey('N');
 constexpr int AltO = ms::altKey('O');
 constexpr int AltM = ms::altKey('M');
+constexpr int AltD = ms::altKey('D');
 
 // mail/ holds packets and other files, mail/sub/ one more packet.
 class TagFilesTest : public ImportTest {
@@ -39,16 +40,19 @@ class TagFilesTest : public ImportTest {
     }
     return rows;
   }
-  std::vector<std::string> result(const std::vector<int>& keys) {
+  // The tagged paths after `keys`, the dialog opening in `start`; the
+  // folder it names as the packets' goes to `folder`.
+  std::vector<std::string> result(const std::vector<int>& keys, const std::string& start = "") {
     for (int k : keys) term->keys({k});
     ms::Queue<std::string> q;
     q.append("left from before");
-    tagPackets(q);
+    folder = tagPackets(q, start);
     std::vector<std::string> out;
     for (size_t i = 1; i <= q.count(); ++i) out.push_back(q[i]);
     return out;
   }
-  std::string mail;
+  std::string directoryRow(size_t n) const { return ms::text::clip(term->waits.at(n).rowText(6).substr(14, 64)); }
+  std::string mail, folder;
 };
 
 TEST_F(TagFilesTest, ListsSubDirectoriesAndMatchingFiles) {
@@ -106,15 +110,17 @@ TEST_F(TagFilesTest, UntagPutsBackOnlyFilesOfTheDirectoryShown) {
   EXPECT_EQ(term->waits.size(), 11u);  // Ok with nothing tagged waited for the Esc
 }
 
-// Keys that replace the mask and complete it.
-std::vector<int> typeMask(const std::string& mask, std::vector<int> then) {
-  std::vector<int> keys = {AltM};
-  for (int i = 0; i < 12; ++i) keys.push_back(ms::KeyDel);
-  for (char c : mask) keys.push_back(c);
+// Keys that replace a field's text (after its hot key) and complete it.
+std::vector<int> typeInto(int hotKey, int width, const std::string& text, std::vector<int> then) {
+  std::vector<int> keys = {hotKey};
+  for (int i = 0; i < width; ++i) keys.push_back(ms::KeyDel);
+  for (char c : text) keys.push_back(c);
   keys.push_back(ms::KeyEnter);
   keys.insert(keys.end(), then.begin(), then.end());
   return keys;
 }
+
+std::vector<int> typeMask(const std::string& mask, std::vector<int> then) { return typeInto(AltM, 12, mask, then); }
 
 TEST_F(TagFilesTest, NoMatchLineAndABeepOnAnEmptyTaggedList) {
   // Tag on the no-match line moves to the Directories list; Untag beeps.
@@ -141,6 +147,70 @@ TEST_F(TagFilesTest, TheRootHasNoParentEntry) {
   ASSERT_FALSE(list(0, 4, 14).empty());
   EXPECT_NE(list(0, 4, 14)[0], "../");
   EXPECT_EQ(ms::host::currentDirectory(), "/");
+}
+
+// A folder typed into the Directory field opens (relative to the one shown,
+// "~" the home folder); one that can't be opened says why and the
+// directory shown stays.
+TEST_F(TagFilesTest, TypedFolderOpensOrSaysWhyNot) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", mail.c_str(), 1);
+  struct Case {
+    std::string typed;
+    std::string shown;        // the directory shown afterwards
+    std::vector<std::string> files;
+    std::string why;          // the notice's cause; "" for none
+  };
+  const Case cases[] = {
+      {"sub", mail + "/sub/", {"x.qwk"}, ""},
+      {"  " + mail + "/ZETA  ", mail + "/Zeta/", {"  NO MATCH"}, ""},
+      {"~/sub", mail + "/sub/", {"x.qwk"}, ""},
+      {"nowhere", mail + "/", {"B.QW1", "a.qwk", "d.q"}, "There is no such folder"},
+      {"c.txt", mail + "/", {"B.QW1", "a.qwk", "d.q"}, "It is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    term = &mstest::installRecordingTerminal();
+    // Enter answers the notice; Esc leaves.
+    const auto keys = typeInto(AltD, 64, c.typed, c.why.empty() ? std::vector<int>{ms::KeyEsc}
+                                                                : std::vector<int>{ms::KeyEnter, ms::KeyEsc});
+    EXPECT_TRUE(result(keys).empty());
+    const size_t after = term->waits.size() - 1;  // the wait for the Esc
+    EXPECT_EQ(directoryRow(after), c.why.empty() ? c.shown : ms::text::trim(c.typed));
+    EXPECT_EQ(list(after, 20, 14), c.files);
+    const std::vector<Notice> shown = notices();
+    if (c.why.empty()) EXPECT_TRUE(shown.empty());
+    else EXPECT_EQ(shown, (std::vector<Notice>{{"Cannot open the folder", c.typed, c.why}}));
+    EXPECT_EQ(ms::host::currentDirectory(), mail);
+  }
+  setenv("HOME", home.c_str(), 1);
+}
+
+// The dialog opens where it is told to, when that can be listed, and names
+// the folder the tagged packets came from: the directory shown when one of
+// them lies there, else the first one's.
+TEST_F(TagFilesTest, OpensInTheStartFolderAndNamesThePacketsFolder) {
+  struct Case {
+    std::string start;
+    std::vector<int> keys;
+    std::vector<std::string> tagged;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {mail + "/sub", {ms::KeyGreyPlus, AltO}, {mail + "/sub/x.qwk"}, mail + "/sub"},
+      {dir / "gone", {ms::KeyGreyPlus, AltO}, {mail + "/B.QW1"}, mail},
+      // x.qwk tagged in sub/, Ok back in mail/ with nothing of it tagged.
+      {mail + "/sub", {ms::KeyGreyPlus, ms::KeyShiftTab, ms::KeyEnter, AltO}, {mail + "/sub/x.qwk"}, mail + "/sub"},
+      {mail + "/sub", {ms::KeyEsc}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    term = &mstest::installRecordingTerminal();
+    EXPECT_EQ(result(c.keys, c.start), c.tagged);
+    EXPECT_EQ(folder, c.folder);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(ms::host::currentDirectory(), mail);
+  }
 }
 
 }  // namespace

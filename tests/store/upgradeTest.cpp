@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "store/records.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
@@ -197,3 +198,43 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
 }
 
 }  // namespace
+
+// A settings file of the layout before the packet folder was kept: what it
+// holds stays, the all-conferences choice included, and the folder starts
+// blank and is kept once set.
+TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
+  // The layout up to the packet folder.
+  ms::FileDecl oldDecl = store::cfgDecl();
+  const size_t cut = offsetof(store::CfgRecord, PACKETDIR);
+  oldDecl.recordSize = static_cast<uint16_t>(cut);
+  std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
+  mstest::TempDir dir;
+  {
+    store::CfgRecord cfg{};
+    const std::string name = dir.path() + "/qwk4cfg";
+    ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    cfg.SYSID = 1;
+    put(cfg.CONFNAME, "FIDONEWS");
+    cfg.CONFNUM = 3;
+    put(cfg.UNZIPPGM, "unzip");
+    put(cfg.REPLYDIR, "/home/caller/up");
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    store::Settings s = store.settings();
+    EXPECT_FALSE(s.allConferences);
+    EXPECT_EQ(s.conferenceName, "FIDONEWS");
+    EXPECT_EQ(s.lastConference, 3);
+    EXPECT_EQ(s.unzipProgram, "unzip");
+    EXPECT_EQ(s.replyFolder, "/home/caller/up");
+    EXPECT_EQ(s.packetFolder, "");
+    s.packetFolder = "/home/caller/Downloads";
+    ASSERT_TRUE(store.saveSettings(s));
+  }
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
+  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
+}

@@ -108,3 +108,23 @@ TEST_F(RunCommand, ExitCodes) {
   EXPECT_EQ(runCommand("   ", "p.qwk"), -1);
   EXPECT_EQ(runCommand(t / "tools", ""), -1);
 }
+
+// Standard error is kept only when asked for, and only its end; a program
+// that leaves something behind holding the pipe is not waited for.
+TEST_F(RunCommand, KeepsTheEndOfStandardErrorWhenAskedFor) {
+  mstest::InDirectory in(t / "work");
+  writeScript(t / "tools/complain",
+              "i=0; while [ $i -lt 300 ]; do echo \"warning line $i of many\" >&2; i=$((i+1)); done\n"
+              "echo 'the last word' >&2; exit 3\n");
+  writeScript(t / "tools/lingers", "echo going >&2; sleep 10 & exit 0\n");
+  std::string errors = "left from before";
+  EXPECT_EQ(runCommand("complain", "p.qwk", &errors), 3);
+  EXPECT_EQ(errors.size(), 4096u);
+  EXPECT_TRUE(errors.ends_with("warning line 299 of many\nthe last word\n")) << errors;
+  EXPECT_EQ(runCommand("lingers", "", &errors), 0);
+  EXPECT_EQ(errors, "going\n");
+  EXPECT_EQ(runCommand("no-such-program", "", &errors), -1);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(runCommand("argdump", ""), 0);
+  EXPECT_EQ(readFile("fds.out"), "/dev/null\n/dev/null\n/dev/null\n");
+}
