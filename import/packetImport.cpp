@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "import/messageText.h"
+#include "packet/messageText.h"
 #include "import/packetContents.h"
 #include "packet/headersDat.h"
 #include "packet/qwkHeader.h"

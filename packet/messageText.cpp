@@ -1,4 +1,4 @@
-#include "import/messageText.h"
+#include "packet/messageText.h"
 
 #include "packet/kludgeLines.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "import/messageText.h"
+#include "packet/messageText.h"
 #include "platform/text/text.h"
 
 namespace {
