@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "packet/messageText.h"
-#include "import/packetContents.h"
+#include "packet/packetContents.h"
 #include "packet/headersDat.h"
 #include "packet/qwkHeader.h"
 #include "platform/host/host.h"
@@ -69,7 +69,7 @@ struct ListedConference {
 };
 
 struct ControlInfo {
-  qwk::FormatError error = qwk::FormatOk;
+  ms::packet::FormatError error = ms::packet::FormatOk;
   std::string boardName, boardId, userName;
   std::vector<ListedConference> conferences;
 };
@@ -85,21 +85,21 @@ bool isNumber(std::string_view s) {
 ControlInfo readControl(const std::vector<std::string>& lines) {
   ControlInfo info;
   auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
-  if (!line(1)) return info.error = qwk::BoardNameMissing, info;
-  info.boardName = ms::text::clip(qwk::boardName(*line(1)));
-  if (!line(5)) return info.error = qwk::BoardIdLineMissing, info;
-  if (auto e = qwk::boardIdentifier(*line(5), info.boardId); e != qwk::FormatOk)
+  if (!line(1)) return info.error = ms::packet::BoardNameMissing, info;
+  info.boardName = ms::text::clip(ms::packet::boardName(*line(1)));
+  if (!line(5)) return info.error = ms::packet::BoardIdLineMissing, info;
+  if (auto e = ms::packet::boardIdentifier(*line(5), info.boardId); e != ms::packet::FormatOk)
     return info.error = e, info;
   info.boardId = ms::text::clip(info.boardId);
   if (line(7)) info.userName = ms::text::trim(*line(7));
-  if (!line(11)) return info.error = qwk::ConferenceCountMissing, info;
-  const long last = qwk::conferenceCountMinusOne(*line(11));
-  if (last < 0) return info.error = qwk::ConferenceCountNegative, info;
+  if (!line(11)) return info.error = ms::packet::ConferenceCountMissing, info;
+  const long last = ms::packet::conferenceCountMinusOne(*line(11));
+  if (last < 0) return info.error = ms::packet::ConferenceCountNegative, info;
   for (long pair = 0; pair <= last; ++pair) {
     const std::string* number = line(12 + 2 * size_t(pair));
-    if (!number || !isNumber(*number)) return info.error = qwk::ConferenceNumberMissing, info;
+    if (!number || !isNumber(*number)) return info.error = ms::packet::ConferenceNumberMissing, info;
     const std::string* name = line(13 + 2 * size_t(pair));
-    if (!name) return info.error = qwk::ConferenceNameMissing, info;
+    if (!name) return info.error = ms::packet::ConferenceNameMissing, info;
     info.conferences.push_back({ms::text::toNumber(*number), ms::text::trim(*name)});
   }
   return info;
@@ -154,7 +154,7 @@ Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
   size_t entries = 0;
   for (const ListedConference& c : info.conferences) {
     if (c.number < 0 || c.number > 65535) continue;
-    auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
+    auto data = readWhole(memberPath(folder, ms::packet::indexFileName(uint16_t(c.number))));
     if (!data) continue;
     result.indexed.insert(c.number);
     entries += data->size() / 5;
@@ -163,7 +163,7 @@ Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
   result.conferenceAt.reserve(entries);
   for (const auto& [number, data] : files)
     for (size_t at = 0; at + 5 <= data.size(); at += 5) {
-      const long block = qwk::blockFromMbf(reinterpret_cast<const unsigned char*>(data.data() + at));
+      const long block = ms::packet::blockFromMbf(reinterpret_cast<const unsigned char*>(data.data() + at));
       if (block > 1) result.conferenceAt.add(block, number);
     }
   result.conferenceAt.seal();
@@ -357,7 +357,7 @@ class MessageScan {
   const bool shortLastBlock_;
   const ScanPlan& plan_;
   ScanQueue& out_;
-  qwk::MessageText text_;
+  ms::packet::MessageText text_;
   long position_ = 0;  // the block the stream is at; 0 unknown
   long header_ = 0;    // the header being read
 };
@@ -637,7 +637,7 @@ bool PacketReader::readControlFile() {
   }
   control_ = readControl(controlLines(*text));
   for (const ListedConference& c : control_.conferences) result_.conferencesHeld.push_back(c.name);
-  if (control_.error != qwk::FormatOk) {
+  if (control_.error != ms::packet::FormatOk) {
     progress_.notice(path, "has invalid record format " + std::to_string(int(control_.error)),
                      "QWK file will not be processed");
     return false;

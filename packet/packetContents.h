@@ -1,11 +1,10 @@
-// What the import takes from the control file's lines and the index files
-// of an unpacked packet.
+// What a packet's control file and index files say.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qwk {
+namespace ms::packet {
 
 // The failed control-file check; the numbers are those the user is shown.
 enum FormatError : uint8_t {
@@ -32,4 +31,4 @@ std::string indexFileName(uint16_t conference);
 // Block number of an index entry's MBF single; 0 for an MBF zero.
 long blockFromMbf(const unsigned char mbf[4]);
 
-}  // namespace qwk
+}  // namespace ms::packet

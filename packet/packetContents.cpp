@@ -1,11 +1,11 @@
-#include "import/packetContents.h"
+#include "packet/packetContents.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "platform/text/text.h"
 
-namespace qwk {
+namespace ms::packet {
 
 using namespace ms::text;
 
@@ -42,4 +42,4 @@ long blockFromMbf(const unsigned char mbf[4]) {
   return static_cast<long>(block);
 }
 
-}  // namespace qwk
+}  // namespace ms::packet
