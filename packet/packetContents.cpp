@@ -1,5 +1,6 @@
 #include "packet/packetContents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,58 @@ long blockFromMbf(const unsigned char mbf[4]) {
   // nothing, as block 0 does.
   if (!std::isfinite(block) || std::fabs(block) > 2147483647.0) return 0;
   return static_cast<long>(block);
+}
+
+namespace {
+
+std::vector<std::string> controlLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool isNumber(std::string_view s) {
+  const std::string t = trim(s);
+  if (t.empty()) return false;
+  return std::all_of(t.begin() + (t[0] == '-' ? 1 : 0), t.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }) &&
+         t != "-";
+}
+
+}  // namespace
+
+ControlFile readControlFile(std::string_view text) {
+  const std::vector<std::string> lines = controlLines(text);
+  ControlFile info;
+  auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
+  if (!line(1)) return info.error = BoardNameMissing, info;
+  info.boardName = clip(boardName(*line(1)));
+  if (!line(5)) return info.error = BoardIdLineMissing, info;
+  if (auto e = boardIdentifier(*line(5), info.boardId); e != FormatOk) return info.error = e, info;
+  info.boardId = clip(info.boardId);
+  if (line(7)) info.userName = trim(*line(7));
+  if (!line(11)) return info.error = ConferenceCountMissing, info;
+  const long last = conferenceCountMinusOne(*line(11));
+  if (last < 0) return info.error = ConferenceCountNegative, info;
+  for (long pair = 0; pair <= last; ++pair) {
+    const std::string* number = line(12 + 2 * size_t(pair));
+    if (!number || !isNumber(*number)) return info.error = ConferenceNumberMissing, info;
+    const std::string* name = line(13 + 2 * size_t(pair));
+    if (!name) return info.error = ConferenceNameMissing, info;
+    info.conferences.push_back({toNumber(*number), trim(*name)});
+  }
+  return info;
 }
 
 }  // namespace ms::packet

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ms::packet {
 
@@ -30,5 +31,21 @@ std::string indexFileName(uint16_t conference);
 
 // Block number of an index entry's MBF single; 0 for an MBF zero.
 long blockFromMbf(const unsigned char mbf[4]);
+
+struct ListedConference {
+  long number;
+  std::string name;
+};
+
+// CONTROL.DAT read: the board, the user and the conferences it lists, or
+// the first check that failed.
+struct ControlFile {
+  FormatError error = FormatOk;
+  std::string boardName, boardId, userName;
+  std::vector<ListedConference> conferences;
+};
+
+// The control file's text; CR, LF or CRLF end a line.
+ControlFile readControlFile(std::string_view text);
 
 }  // namespace ms::packet
