@@ -368,9 +368,9 @@ class Writers {
 
 class PacketReader {
  public:
-  PacketReader(store::MailStore& store, const std::string& folder, const ImportOptions& options,
+  PacketReader(store::MailStore& store, ms::packet::PacketMembers& members, const ImportOptions& options,
                ImportProgress& progress)
-      : store_(store), options_(options), progress_(progress), members_(folder),
+      : store_(store), options_(options), progress_(progress), members_(members),
         writers_(options.skipDuplicates), report_([this](const WriteEvent& e) { tell(e); }) {}
 
   PacketResult run();
@@ -395,7 +395,7 @@ class PacketReader {
   const ImportOptions& options_;
   ImportProgress& progress_;
   PacketResult result_;
-  ms::packet::FolderMembers members_;
+  ms::packet::PacketMembers& members_;
   ms::packet::PacketReader packet_{members_};
   const ms::packet::ControlFile& control_ = packet_.control();
   store::Board board_;
@@ -563,10 +563,16 @@ PacketResult PacketReader::run() {
 
 }  // namespace
 
+PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+                          const ImportOptions& options, ImportProgress& progress) {
+  const store::MailStore::IndexingHold hold(store);
+  return PacketReader(store, members, options, progress).run();
+}
+
 PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress) {
-  const store::MailStore::IndexingHold hold(store);
-  return PacketReader(store, folder, options, progress).run();
+  ms::packet::FolderMembers members(folder);
+  return importPacket(store, members, options, progress);
 }
 
 }  // namespace import
