@@ -1,6 +1,5 @@
-// The import reading an unpacked packet from untrusted bytes: the control
-// file, the message blocks and their text, the index, into a scratch mail
-// store, with no screen.
+// The packet reader reading an unpacked packet from untrusted bytes: the
+// control file, the index, the message blocks and their text.
 //
 // Framing: the input is CONTROL.DAT, MESSAGES.DAT and 000.NDX separated by
 // FileMarker (fuzz/packetFraming.h). An input without the marker is one file, placed by its
@@ -21,10 +20,8 @@
 
 #include "fuzz/packetFraming.h"
 #include "fuzz/scratch.h"
-#include "import/packetImport.h"
+#include "packet/packetReader.h"
 #include "platform/text/text.h"
-#include "store/mailStore.h"
-#include "tests/support/storeOpener.h"
 
 namespace fs = std::filesystem;
 
@@ -120,9 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write(unpacked + "/MESSAGES.DAT", p.messages);
   write(unpacked + "/000.NDX", p.index);
   {
-    store::MailStore store(dir + "/", mstest::openOrCreate);
-    import::ImportProgress silent;
-    import::importUnpackedPacket(store, unpacked, import::ImportOptions{}, silent);
+    ms::packet::FolderMembers members(unpacked);
+    ms::packet::PacketReader reader(members);
+    if (reader.readControl() && reader.control().error == ms::packet::FormatOk &&
+        reader.openMessages(std::vector<bool>(reader.control().conferences.size(), true))) {
+      ms::packet::PacketMessage message;
+      std::string problem;
+      while (reader.next(message, problem) != ms::packet::PacketReader::Found::End) {
+      }
+    }
   }
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
   return 0;

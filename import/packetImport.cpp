@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <set>
 #include <thread>
 
-#include "import/messageText.h"
-#include "import/packetContents.h"
-#include "packet/headersDat.h"
-#include "packet/qwkHeader.h"
-#include "platform/host/host.h"
+#include "packet/packetReader.h"
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 
@@ -25,153 +18,10 @@ namespace import {
 
 namespace {
 
-constexpr size_t BlockSize = 128;
+using ms::packet::ListedConference;
 
-std::string memberPath(const std::string& folder, const std::string& name) {
-  return ms::host::findCaseInsensitive(folder + "/" + name);
-}
-
-// The packet's files read whole are small; MESSAGES.DAT is read a block at
-// a time.
-std::optional<std::string> readWhole(const std::string& path) {
-  std::FILE* f = ms::host::openFile(path, "rb");
-  if (!f) return std::nullopt;
-  std::string data;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return data;
-}
-
-// CONTROL.DAT's lines; CR, LF or CRLF end a line.
-std::vector<std::string> controlLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-struct ListedConference {
-  long number;
-  std::string name;
-};
-
-struct ControlInfo {
-  qwk::FormatError error = qwk::FormatOk;
-  std::string boardName, boardId, userName;
-  std::vector<ListedConference> conferences;
-};
-
-bool isNumber(std::string_view s) {
-  const std::string t = ms::text::trim(s);
-  if (t.empty()) return false;
-  return std::all_of(t.begin() + (t[0] == '-' ? 1 : 0), t.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }) &&
-         t != "-";
-}
-
-ControlInfo readControl(const std::vector<std::string>& lines) {
-  ControlInfo info;
-  auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
-  if (!line(1)) return info.error = qwk::BoardNameMissing, info;
-  info.boardName = ms::text::clip(qwk::boardName(*line(1)));
-  if (!line(5)) return info.error = qwk::BoardIdLineMissing, info;
-  if (auto e = qwk::boardIdentifier(*line(5), info.boardId); e != qwk::FormatOk)
-    return info.error = e, info;
-  info.boardId = ms::text::clip(info.boardId);
-  if (line(7)) info.userName = ms::text::trim(*line(7));
-  if (!line(11)) return info.error = qwk::ConferenceCountMissing, info;
-  const long last = qwk::conferenceCountMinusOne(*line(11));
-  if (last < 0) return info.error = qwk::ConferenceCountNegative, info;
-  for (long pair = 0; pair <= last; ++pair) {
-    const std::string* number = line(12 + 2 * size_t(pair));
-    if (!number || !isNumber(*number)) return info.error = qwk::ConferenceNumberMissing, info;
-    const std::string* name = line(13 + 2 * size_t(pair));
-    if (!name) return info.error = qwk::ConferenceNameMissing, info;
-    info.conferences.push_back({ms::text::toNumber(*number), ms::text::trim(*name)});
-  }
-  return info;
-}
-
-// The conference of every indexed header, sorted by block: a vector
-// takes a quarter of what a map would for a large packet.
-class HeaderIndex {
- public:
-  void reserve(size_t n) { entries_.reserve(n); }
-  void add(long block, long conference) { entries_.push_back({block, conference}); }
-  // Sorts by block; where two entries name one block, the first added wins.
-  void seal() {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.block < b.block; });
-    entries_.erase(std::unique(entries_.begin(), entries_.end(),
-                               [](const Entry& a, const Entry& b) { return a.block == b.block; }),
-                   entries_.end());
-    entries_.shrink_to_fit();
-  }
-  std::optional<long> conferenceAt(long block) const {
-    auto at = after(block - 1);
-    if (at == entries_.end() || at->block != block) return std::nullopt;
-    return at->conference;
-  }
-  // The first indexed header past `block`.
-  std::optional<long> nextAfter(long block) const {
-    auto at = after(block);
-    if (at == entries_.end()) return std::nullopt;
-    return at->block;
-  }
-
- private:
-  struct Entry {
-    long block, conference;
-  };
-  std::vector<Entry>::const_iterator after(long block) const {
-    return std::upper_bound(entries_.begin(), entries_.end(), block,
-                            [](long b, const Entry& e) { return b < e.block; });
-  }
-  std::vector<Entry> entries_;
-};
-
-struct Indexes {
-  HeaderIndex conferenceAt;  // block number of a header: its conference
-  std::set<long> indexed;    // conferences that have an index file
-};
-
-Indexes readIndexes(const std::string& folder, const ControlInfo& info) {
-  Indexes result;
-  std::vector<std::pair<long, std::string>> files;
-  size_t entries = 0;
-  for (const ListedConference& c : info.conferences) {
-    if (c.number < 0 || c.number > 65535) continue;
-    auto data = readWhole(memberPath(folder, qwk::indexFileName(uint16_t(c.number))));
-    if (!data) continue;
-    result.indexed.insert(c.number);
-    entries += data->size() / 5;
-    files.emplace_back(c.number, std::move(*data));
-  }
-  result.conferenceAt.reserve(entries);
-  for (const auto& [number, data] : files)
-    for (size_t at = 0; at + 5 <= data.size(); at += 5) {
-      const long block = qwk::blockFromMbf(reinterpret_cast<const unsigned char*>(data.data() + at));
-      if (block > 1) result.conferenceAt.add(block, number);
-    }
-  result.conferenceAt.seal();
-  return result;
-}
-
-// What the scan of MESSAGES.DAT hands on: a message of a wanted
-// conference, or a header that could not be read as one.
+// What the scan hands on: a message of a wanted conference, or a header
+// that could not be read as one.
 struct Scanned {
   long block = 0;            // of the header
   long listed = 0;           // the listed conference it belongs to
@@ -227,35 +77,48 @@ class ScanQueue {
   bool finished_ = false, abandoned_ = false;
 };
 
-// What the scan needs to know of the packet; read before it starts and
-// not changed while it runs.
-struct ScanPlan {
-  const ControlInfo& control;
-  const Indexes& indexes;
-  const std::map<uint64_t, ms::packet::ExtendedHeader>& extended;
-  const ImportOptions& options;
-  long board = 0;
-};
-
 bool wanted(const ImportOptions& options, const ListedConference& c) {
   return options.allConferences ||
          ms::text::sameText(ms::text::upper(c.name), ms::text::upper(ms::text::clip(options.conferenceName)));
 }
 
-// Reads MESSAGES.DAT from start to end on a thread of its own: headers
-// parsed, texts built, messages of wanted conferences handed on in order.
+// The store's message of one the packet gave.
+store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
+  store::Message m;
+  m.board = board;
+  m.conference = p.conference;
+  m.number = p.number;
+  m.replyTo = p.replyTo;
+  if (p.dateValid) m.year = p.year, m.month = p.month, m.day = p.day;
+  if (p.timeValid) m.time = (p.hour * 3600L + p.minute * 60L) * 100 + 1;  // a standard time
+  m.status = p.status;
+  m.subject = std::move(p.subject);
+  m.from = std::move(p.from);
+  m.to = std::move(p.to);
+  m.text = std::move(p.text);
+  return m;
+}
+
+// Reads the packet's messages on a thread of its own, so that reading and
+// text building overlap the writes, and hands them on in order.
 class MessageScan {
  public:
-  MessageScan(std::FILE* messages, long blocksInFile, bool shortLastBlock, const ScanPlan& plan,
-              ScanQueue& out)
-      : messages_(messages), blocksInFile_(blocksInFile), shortLastBlock_(shortLastBlock),
-        plan_(plan), out_(out) {}
+  MessageScan(ms::packet::PacketReader& reader, long board, ScanQueue& out)
+      : reader_(reader), board_(board), out_(out) {}
 
   void run() {
+    ms::packet::PacketMessage message;
+    std::string problem;
     try {
-      scan();
+      for (;;) {
+        const auto found = reader_.next(message, problem);
+        if (found == ms::packet::PacketReader::Found::End) break;
+        if (!out_.push(found == ms::packet::PacketReader::Found::Message ? scanned(message)
+                                                                         : bad(message.block, problem)))
+          break;
+      }
     } catch (const std::exception&) {
-      out_.push(bad(header_, "could not be read"));
+      out_.push(bad(message.block, "could not be read"));
     }
     out_.finish();
   }
@@ -268,98 +131,18 @@ class MessageScan {
     return s;
   }
 
-  // Block `at` (from 1), blanks past the end of the file; sequential
-  // reads keep to the stream's buffer.
-  size_t readBlock(long at, char (&block)[BlockSize]) {
-    if (at != position_ && std::fseek(messages_, long((at - 1) * long(BlockSize)), SEEK_SET) != 0)
-      return 0;
-    std::memset(block, ' ', sizeof block);
-    const size_t n = std::fread(block, 1, sizeof block, messages_);
-    position_ = n == sizeof block ? at + 1 : 0;
-    return n;
-  }
-
-  // The index says where a header belongs. A header no index points to
-  // belongs to the listed conference its own number names when that
-  // conference has no index file: packets leave some out. Where the index
-  // exists, such headers are not messages (polls, for one).
-  const ListedConference* conferenceOf(long block, const ms::packet::PacketHeader& h) const {
-    const std::optional<long> indexed = plan_.indexes.conferenceAt.conferenceAt(block);
-    if (!indexed && plan_.indexes.indexed.count(h.conference)) return nullptr;
-    const long number = indexed ? *indexed : long(h.conference);
-    for (const ListedConference& c : plan_.control.conferences)
-      if (c.number == number) return &c;
-    return nullptr;
-  }
-
-  void scan() {
-    char block[BlockSize];
-    for (long at = 2; at <= blocksInFile_;) {
-      header_ = at;
-      if (readBlock(at, block) == 0) {
-        out_.push(bad(at, "could not be read"));
-        return;
-      }
-      const ms::packet::PacketHeader h = ms::packet::parseHeader({block, sizeof block});
-      if (h.blocks < 1 || at + h.blocks - 1 > blocksInFile_) {
-        if (!out_.push(bad(at, h.blocks < 1 ? "has no block count" : "runs past the end of the file")))
-          return;
-        // Go on at the next header an index points to.
-        const std::optional<long> next = plan_.indexes.conferenceAt.nextAfter(at);
-        if (!next) return;
-        at = *next;
-        continue;
-      }
-      const ListedConference* listed = conferenceOf(at, h);
-      if (listed && wanted(plan_.options, *listed) && !out_.push(message(at, h, *listed))) return;
-      at += h.blocks;
-    }
-  }
-
-  Scanned message(long headerBlock, const ms::packet::PacketHeader& h, const ListedConference& listed) {
-    char block[BlockSize];
-    text_.start();
-    for (long i = 1; i < h.blocks; ++i) {
-      const size_t n = readBlock(headerBlock + i, block);
-      text_.addBlock({block, n});
-    }
-    text_.finish();
+  Scanned scanned(ms::packet::PacketMessage& message) {
     Scanned s;
-    s.block = headerBlock;
-    s.listed = listed.number;
-    s.shortLastBlock = shortLastBlock_ && headerBlock + h.blocks - 1 == blocksInFile_;
-    store::Message& m = s.message;
-    m.board = plan_.board;
-    m.conference = listed.number;
-    m.number = h.number;
-    m.replyTo = h.replyTo;
-    if (h.dateValid) m.year = h.year, m.month = h.month, m.day = h.day;
-    if (h.timeValid) m.time = (h.hour * 3600L + h.minute * 60L) * 100 + 1;  // a standard time
-    m.status = h.status;
-    m.subject = h.subject;
-    m.from = h.from;
-    m.to = h.to;
-    auto ext = plan_.extended.find(uint64_t(headerBlock - 1) * BlockSize);
-    if (ext != plan_.extended.end()) {
-      if (!ext->second.subject.empty()) m.subject = ext->second.subject;
-      if (!ext->second.from.empty()) m.from = ext->second.from;
-      if (!ext->second.to.empty()) m.to = ext->second.to;
-    }
-    if (!text_.subject().empty()) m.subject = text_.subject();
-    if (!text_.from().empty()) m.from = text_.from();
-    if (!text_.to().empty()) m.to = text_.to();
-    m.text = text_.text();
+    s.block = message.block;
+    s.listed = message.conference;
+    s.shortLastBlock = message.inShortLastBlock;
+    s.message = storeMessage(std::move(message), board_);
     return s;
   }
 
-  std::FILE* messages_;
-  const long blocksInFile_;
-  const bool shortLastBlock_;
-  const ScanPlan& plan_;
+  ms::packet::PacketReader& reader_;
+  const long board_;
   ScanQueue& out_;
-  qwk::MessageText text_;
-  long position_ = 0;  // the block the stream is at; 0 unknown
-  long header_ = 0;    // the header being read
 };
 
 // The scan's thread, told to stop and joined however the writer leaves.
@@ -585,9 +368,9 @@ class Writers {
 
 class PacketReader {
  public:
-  PacketReader(store::MailStore& store, const std::string& folder, const ImportOptions& options,
+  PacketReader(store::MailStore& store, ms::packet::PacketMembers& members, const ImportOptions& options,
                ImportProgress& progress)
-      : store_(store), folder_(folder), options_(options), progress_(progress),
+      : store_(store), options_(options), progress_(progress), members_(members),
         writers_(options.skipDuplicates), report_([this](const WriteEvent& e) { tell(e); }) {}
 
   PacketResult run();
@@ -609,14 +392,13 @@ class PacketReader {
   void reportBadMessage(long block, const std::string& why);
 
   store::MailStore& store_;
-  const std::string& folder_;
   const ImportOptions& options_;
   ImportProgress& progress_;
   PacketResult result_;
-  ControlInfo control_;
+  ms::packet::PacketMembers& members_;
+  ms::packet::PacketReader packet_{members_};
+  const ms::packet::ControlFile& control_ = packet_.control();
   store::Board board_;
-  Indexes indexes_;
-  std::map<uint64_t, ms::packet::ExtendedHeader> extended_;
   std::map<long, Target> targets_;  // by the store's conference number
   std::map<long, Target*> byListed_;
   std::vector<Target*> byLane_;
@@ -629,15 +411,13 @@ class PacketReader {
 };
 
 bool PacketReader::readControlFile() {
-  const std::string path = memberPath(folder_, "CONTROL.DAT");
-  auto text = readWhole(path);
-  if (!text) {
+  const std::string path = members_.where("CONTROL.DAT");
+  if (!packet_.readControl()) {
     progress_.notice("Failed to open file", path, "QWK file will not be processed");
     return false;
   }
-  control_ = readControl(controlLines(*text));
   for (const ListedConference& c : control_.conferences) result_.conferencesHeld.push_back(c.name);
-  if (control_.error != qwk::FormatOk) {
+  if (control_.error != ms::packet::FormatOk) {
     progress_.notice(path, "has invalid record format " + std::to_string(int(control_.error)),
                      "QWK file will not be processed");
     return false;
@@ -755,31 +535,23 @@ PacketResult PacketReader::run() {
     if (result_.outcome != PacketOutcome::StoreFailed) result_.outcome = PacketOutcome::NotProcessed;
     return result_;
   }
-  for (const ListedConference& c : control_.conferences)
-    if (!options_.allConferences && wanted(options_, c)) result_.conferenceFound = true;
-  const std::string messagesPath = memberPath(folder_, "MESSAGES.DAT");
-  std::FILE* messages = ms::host::openFile(messagesPath, "rb");
-  if (!messages) {
-    progress_.notice("Failed to open file", messagesPath, "QWK file will not be processed");
+  std::vector<bool> wantedHere;
+  for (const ListedConference& c : control_.conferences) {
+    wantedHere.push_back(wanted(options_, c));
+    if (!options_.allConferences && wantedHere.back()) result_.conferenceFound = true;
+  }
+  if (!packet_.openMessages(wantedHere)) {
+    progress_.notice("Failed to open file", members_.where("MESSAGES.DAT"), "QWK file will not be processed");
     result_.outcome = PacketOutcome::NotProcessed;
     return result_;
   }
-  std::setvbuf(messages, nullptr, _IOFBF, 1 << 16);
-  std::fseek(messages, 0, SEEK_END);
-  const long size = std::ftell(messages);
-  const long blocksInFile = long((size + long(BlockSize) - 1) / long(BlockSize));
-  indexes_ = readIndexes(folder_, control_);
-  if (auto headers = readWhole(memberPath(folder_, "HEADERS.DAT"))) extended_ = ms::packet::parseHeadersDat(*headers);
-  // Reading and text building overlap the writes: the scan runs ahead of
-  // the store by at most the queue's capacity.
-  const ScanPlan plan{control_, indexes_, extended_, options_, board_.number};
+  // The scan runs ahead of the store by at most the queue's capacity.
   ScanQueue scanned;
-  MessageScan scan(messages, blocksInFile, size % long(BlockSize) != 0, plan, scanned);
+  MessageScan scan(packet_, board_.number, scanned);
   {
     ScanThread reading(scan, scanned);
     storeMessages(scanned);
   }
-  std::fclose(messages);
   // A stop keeps what was handed on; a failure ends the writes at once.
   if (result_.outcome == PacketOutcome::StoreFailed)
     writers_.stop(report_);
@@ -791,10 +563,16 @@ PacketResult PacketReader::run() {
 
 }  // namespace
 
+PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+                          const ImportOptions& options, ImportProgress& progress) {
+  const store::MailStore::IndexingHold hold(store);
+  return PacketReader(store, members, options, progress).run();
+}
+
 PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress) {
-  const store::MailStore::IndexingHold hold(store);
-  return PacketReader(store, folder, options, progress).run();
+  ms::packet::FolderMembers members(folder);
+  return importPacket(store, members, options, progress);
 }
 
 }  // namespace import

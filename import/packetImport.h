@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/packetMembers.h"
 #include "store/mailStore.h"
 
 namespace import {
@@ -51,8 +52,11 @@ struct PacketResult {
 // stop key stay live and memory stays flat.
 constexpr long CommitEvery = 2000;
 
-// Imports the packet unpacked in `folder` (CONTROL.DAT, MESSAGES.DAT, the
-// index files and HEADERS.DAT when present).
+// Imports the packet whose members (CONTROL.DAT, MESSAGES.DAT, the index
+// files and HEADERS.DAT when present) `members` gives.
+PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+                          const ImportOptions& options, ImportProgress& progress);
+// Imports the packet unpacked in `folder`.
 PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress);
 

@@ -81,6 +81,22 @@ TEST_F(ImportTest, TheIndexDecidesTheConferenceOfAHeaderTheHeaderOtherwise) {
   EXPECT_EQ(messages(2)[0].subject(), "A poll");
 }
 
+// A vote record has a message's header and one block; no index points to
+// it, and its conference may have no index file at all.
+TEST_F(ImportTest, AVoteRecordIsNoMessageAndMakesNoConference) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "MAIN"}, TestConference{5, "POLLS", false}};
+  TestMessage vote = message(5, "", "");
+  vote.status = 'V';
+  vote.indexed = false;
+  p.messages = {message(0, "Before"), vote, message(0, "After")};
+  runImport({packet(p)});
+  EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 2)});
+  ASSERT_EQ(store->conferences().size(), 1u);
+  EXPECT_EQ(store->conferences()[0].name, "MAIN");
+  EXPECT_EQ(messages(1).size(), 2u);
+}
+
 TEST_F(ImportTest, ConferenceNumbersPastTwoFiftyFiveAndLowerCaseMembers) {
   TestPacket p;
   p.lowerCaseNames = true;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "import/messageText.h"
+#include "packet/messageText.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
@@ -27,8 +27,8 @@ Notice summary(int files, int messages, int notProcessed) {
 
 std::vector<std::string> textRows(const std::string& text) {
   std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size(); at += qwk::TextColumns)
-    rows.push_back(ms::text::clip(std::string_view(text).substr(at, qwk::TextColumns)));
+  for (size_t at = 0; at < text.size(); at += ms::packet::TextColumns)
+    rows.push_back(ms::text::clip(std::string_view(text).substr(at, ms::packet::TextColumns)));
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }

@@ -48,7 +48,7 @@ void putLe16(std::string& block, std::size_t at, int value) {
 std::string headerBlock(const TestMessage& m, long number) {
   long count = m.blockCountOverride >= 0 ? m.blockCountOverride : textBlocks(m) + 1;
   std::string h;
-  h += ' ';
+  h += m.status;
   h += field(std::to_string(number), 7);
   h += field(m.date, 8);
   h += field(m.time, 5);

@@ -9,6 +9,7 @@ namespace mstest {
 
 struct TestMessage {
   int conference = 0;   // number in the header (16-bit)
+  char status = ' ';
   std::string date = "03-25-94";
   std::string time = "12:34";
   std::string to = "ALL";

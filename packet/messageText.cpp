@@ -1,8 +1,8 @@
-#include "import/messageText.h"
+#include "packet/messageText.h"
 
 #include "packet/kludgeLines.h"
 
-namespace qwk {
+namespace ms::packet {
 
 namespace {
 
@@ -64,7 +64,7 @@ void MessageText::addLine(std::string_view line) {
 void MessageText::releaseHead() {
   if (headDone_) return;
   headDone_ = true;
-  const ms::packet::KludgeValues k = ms::packet::takeKludgeLines(head_);
+  const KludgeValues k = takeKludgeLines(head_);
   to_ = k.to;
   from_ = k.from;
   subject_ = k.subject;
@@ -96,4 +96,4 @@ void MessageText::putRow(std::string_view piece) {
   text_.append(TextColumns - piece.size(), ' ');
 }
 
-}  // namespace qwk
+}  // namespace ms::packet

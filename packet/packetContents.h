@@ -1,11 +1,11 @@
-// What the import takes from the control file's lines and the index files
-// of an unpacked packet.
+// What a packet's control file and index files say.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace qwk {
+namespace ms::packet {
 
 // The failed control-file check; the numbers are those the user is shown.
 enum FormatError : uint8_t {
@@ -32,4 +32,20 @@ std::string indexFileName(uint16_t conference);
 // Block number of an index entry's MBF single; 0 for an MBF zero.
 long blockFromMbf(const unsigned char mbf[4]);
 
-}  // namespace qwk
+struct ListedConference {
+  long number;
+  std::string name;
+};
+
+// CONTROL.DAT read: the board, the user and the conferences it lists, or
+// the first check that failed.
+struct ControlFile {
+  FormatError error = FormatOk;
+  std::string boardName, boardId, userName;
+  std::vector<ListedConference> conferences;
+};
+
+// The control file's text; CR, LF or CRLF end a line.
+ControlFile readControlFile(std::string_view text);
+
+}  // namespace ms::packet

@@ -1,13 +1,13 @@
 // Values taken from the files of an unpacked packet.
 #include <gtest/gtest.h>
 
-#include "import/packetContents.h"
+#include "packet/packetContents.h"
 #include "platform/text/text.h"
 #include "tests/support/packetBuilder.h"
 
 namespace {
 
-using namespace qwk;
+using namespace ms::packet;
 
 TEST(BoardIdentifier, EightCharactersAfterTheFirstComma) {
   struct Case {

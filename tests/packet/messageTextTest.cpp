@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "import/messageText.h"
+#include "packet/messageText.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -14,7 +14,7 @@ const char E3 = '\xE3';
 // Builds the text of one message from its bytes, cut into 128-byte blocks
 // (the last padded with `pad`); its rows without trailing blanks.
 std::vector<std::string> build(const std::string& bytes, char pad = ' ') {
-  qwk::MessageText t;
+  ms::packet::MessageText t;
   t.start();
   std::string blocks = bytes;
   if (blocks.size() % 128) blocks.append(128 - blocks.size() % 128, pad);

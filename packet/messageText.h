@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qwk {
+namespace ms::packet {
 
 constexpr unsigned char LineEnd = 0xE3;
 constexpr size_t TextColumns = 76;
@@ -46,4 +46,4 @@ class MessageText {
   std::string to_, from_, subject_;
 };
 
-}  // namespace qwk
+}  // namespace ms::packet
