@@ -4,9 +4,9 @@
 // to the next conference, a long message, coloured text, help.
 #include <cstdio>
 
-#include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "store/mailStore.h"
+#include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
 #include "tests/support/storeOpener.h"
@@ -160,8 +160,8 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   store::MessageFile* f = s.messages(bravo->number);
   ASSERT_TRUE(f);
   std::string marks;
-  f->file().set(store::QWK_BYDATE);
-  for (f->file().next(); ms::errorCode() == ms::ErrNone; f->file().next()) marks += f->record().NEWFLAG[0];
+  store::MessageCursor cursor(*f, store::Order::Date);
+  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
   EXPECT_EQ(marks, "   ");
 }
 
