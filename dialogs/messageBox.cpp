@@ -71,16 +71,14 @@ bool ask(const ms::WindowDecl& decl) {
   window.open();
   soundTone();
   window.display();
+  bool first = false;
   for (;;) {
     window.accept();
-    if (ms::ui::keyCode() == ms::KeyEsc && window.field() != SecondButton) {
-      window.select(SecondButton);
-      ms::ui::pressKey(ms::KeyEnter);
-      continue;
-    }
-    if (window.field() == FirstButton || window.field() == SecondButton) break;
+    // Esc anywhere is the second button.
+    if (ms::ui::keyCode() == ms::KeyEsc) break;
+    first = window.field() == FirstButton;
+    if (first || window.field() == SecondButton) break;
   }
-  const bool first = window.field() == FirstButton;
   ms::ui::setColorTranslation(saved);
   window.close();
   return first;
