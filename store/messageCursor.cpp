@@ -1,5 +1,6 @@
 #include "store/messageCursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/records/fileError.h"
@@ -17,6 +18,15 @@ int keyOf(Order order) {
     case Order::Receiver: return QWK_BYMSGTO;
   }
   return QWK_BYDATE;
+}
+
+// The start of a yyyymmdd date for the first digits of a yymmdd one: "9403"
+// is "199403", so that it sorts before every day of that month.
+std::string sortablePrefix(const std::string& shown) {
+  const std::string digits = shown.substr(0, std::min(shown.find_first_not_of("0123456789"), size_t{6}));
+  if (digits.empty()) return {};
+  const char (&century)[3] = digits[0] >= '8' ? "19" : "20";
+  return std::string(century) + digits;
 }
 
 }  // namespace
@@ -58,10 +68,7 @@ void MessageCursor::seekValue(const std::string& value) {
   std::memset(&keyValue_, ' ', sizeof keyValue_);
   keyValue_.TIME = 0;
   switch (order_) {
-    case Order::Date:
-      ms::text::assign(keyValue_.DATE, value);
-      sortDateFromShown(keyValue_.DATE, keyValue_.SORTDATE);
-      break;
+    case Order::Date: ms::text::assign(keyValue_.SORTDATE, sortablePrefix(value)); break;
     case Order::Subject: ms::text::assign(keyValue_.SUBJECT, value); break;
     case Order::Sender: ms::text::assign(keyValue_.FROMKEY, value); break;
     case Order::Receiver: ms::text::assign(keyValue_.TOKEY, value); break;

@@ -223,6 +223,28 @@ TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
   }
 }
 
+TEST_F(BrowseTest, TypingADateMovesThePageToThatDay) {
+  for (const char* date : {"931231", "940101", "940110", "940110", "940120", "000101"})
+    add({date, "Subject", "FROM", "TO"});
+  struct Case {
+    const char* typed;
+    const char* top;
+  } cases[] = {
+      {"940110", "* 940110"},  // the day's first message
+      {"9402", "* 000101"},    // a month: the first at or after it, 00 in this century
+      {"9312", "* 931231"},
+  };
+  for (const Case& c : cases) {
+    session_.reset();
+    term->waits.clear();
+    term->type(c.typed).pause(50).keys({KeyEsc});
+    reading::dateBrowse(session());
+    const Grid& g = term->waits.back();
+    EXPECT_EQ(cells(g, 6, 4, 8), c.top) << c.typed;
+    EXPECT_EQ(highlightRow(g), 6) << c.typed;
+  }
+}
+
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
   addThree();
   term->keys({KeyDown, KeyEsc});

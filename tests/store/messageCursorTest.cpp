@@ -121,6 +121,8 @@ TEST_F(MessageCursorTest, SeekByValueStartsAtTheFirstMessageAtOrAfterIt) {
       {Order::Date, "940301", "Charlie/BOB", "Bravo/ALICE"},  // yymmdd, the earlier time first
       {Order::Date, "950101", "Bravo/EVE", "Delta/CAROL"},
       {Order::Date, "000101", "Alpha/DAVE", "Bravo/EVE"},     // 00: this century
+      {Order::Date, "9403", "Charlie/BOB", "Bravo/ALICE"},    // a month
+      {Order::Date, "99", "Bravo/EVE", "Delta/CAROL"},        // a year
   };
   for (const Case& c : cases) {
     MessageCursor cursor(file(), c.order);
