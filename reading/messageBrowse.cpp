@@ -157,7 +157,8 @@ void nothingToShow() {
 // which the browse then starts at, or chose another conference.
 bool openForm(Session& session, const BrowseDesign& d, ms::Window& window, FormRequest request) {
   // The list reads messages without their text; the form needs it.
-  const std::optional<store::Message> message = session.file.read(session.at->pointer);
+  const std::optional<store::Message> message =
+      session.at ? session.file.read(session.at->pointer) : std::nullopt;
   if (!message) return false;
   session.order = d.storeOrder;
   reading::messageForm(session, *message, request);
@@ -254,7 +255,12 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
 
   // The highlighted message, as the next browse and the form start at it.
   auto noteHighlighted = [&] {
-    if (auto row = list.highlighted(); row && rows.seek(*row)) session.at = rows.cursor().message();
+    const auto row = list.highlighted();
+    if (row && rows.seek(*row)) {
+      session.at = rows.cursor().message();
+    } else {
+      session.at.reset();
+    }
   };
   for (bool leave = false; !leave;) {
     switch (list.step(display, rows)) {

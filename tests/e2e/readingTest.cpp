@@ -123,6 +123,31 @@ TEST(ReadingE2E, TheSecondConferenceReadIsWhereTheListOpensNextTime) {
   leave(*again);
 }
 
+TEST(ReadingE2E, TypingADateFindsTheDayAndDelDeletesTheMessageHighlighted) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p));
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  p->sendText("940104");
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940104 Bravo two ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 4, 20), "* 940105 Bravo three");
+  EXPECT_EQ(p->text(3, 6, 6), "940104");
+  EXPECT_EQ(p->attr(6, 5), 0x1F);
+  p->sendKey(ms::KeyDel);
+  ASSERT_TRUE(p->waitForAnywhere("Select OK to delete")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  // The page fills up from before the one left; the highlight stays on it.
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940103 Bravo one ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 4, 20), "* 940105 Bravo three");
+  EXPECT_EQ(p->attr(7, 5), 0x1F);
+  EXPECT_EQ(p->attr(6, 5), 0x70);
+  leave(*p);
+}
+
 TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   mstest::TempDir dir;
   auto p = startWithMail(dir, threeConferences(), 6);
