@@ -62,6 +62,15 @@ void openTheOneMessage(mstest::PtyProgram& p, const std::string& subject) {
   ASSERT_TRUE(formOn(p, subject)) << p.screenText();
 }
 
+// From the main screen, BRAVO's date list on its newest message.
+void openBravo(mstest::PtyProgram& p) {
+  p.sendText("r");
+  ASSERT_TRUE(listShown(p));
+  p.sendKey(ms::KeyDown);
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForText(8, 4, "* 940105 Bravo three")) << p.screenText();
+}
+
 // Esc until the main screen shows, each once the screen has changed after
 // the one before, then Esc to end the program.
 void leave(mstest::PtyProgram& p) {
@@ -127,11 +136,7 @@ TEST(ReadingE2E, TypingADateFindsTheDayAndDelDeletesTheMessageHighlighted) {
   mstest::TempDir dir;
   auto p = startWithMail(dir, threeConferences(), 6);
   ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p));
-  p->sendKey(ms::KeyDown);
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  openBravo(*p);
   p->sendText("940104");
   ASSERT_TRUE(p->waitForText(6, 4, "* 940104 Bravo two ")) << p->screenText();
   EXPECT_EQ(p->text(7, 4, 20), "* 940105 Bravo three");
@@ -152,11 +157,7 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   mstest::TempDir dir;
   auto p = startWithMail(dir, threeConferences(), 6);
   ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p));
-  p->sendKey(ms::KeyDown);
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  openBravo(*p);
   p->sendKey(ms::KeyCtrlPgUp);
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
