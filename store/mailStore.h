@@ -2,6 +2,7 @@
 // values, kept in the data files of one folder. It is the only code that
 // reads and writes those files: screens get values and hand values back.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,15 +146,17 @@ class MessageFile {
   void setCurrent(const Message& message);
   bool isDuplicate(const Message& message);
   void mergeContinuedRecords();
-  void moved() { positionedBy_ = nullptr; }
+  void moved() { positionedBy_ = 0; }
 
   std::string name_;
   const FileOpener& opener_;
   QwkRecord record_{};
   std::string memo_;
   ms::RecordFile file_;
-  // The cursor the file's position in its order belongs to, if any.
-  const void* positionedBy_ = nullptr;
+  // The cursor the file's position in its order belongs to (0: none), by
+  // the number each cursor on the file gets.
+  uint64_t positionedBy_ = 0;
+  uint64_t cursors_ = 0;
 };
 
 class MailStore {

@@ -31,11 +31,8 @@ std::string sortablePrefix(const std::string& shown) {
 
 }  // namespace
 
-MessageCursor::MessageCursor(MessageFile& file, Order order) : file_(file), order_(order), key_(keyOf(order)) {}
-
-MessageCursor::~MessageCursor() {
-  if (file_.positionedBy_ == this) file_.moved();
-}
+MessageCursor::MessageCursor(MessageFile& file, Order order)
+    : file_(file), id_(++file.cursors_), order_(order), key_(keyOf(order)) {}
 
 void MessageCursor::toStart() { place_ = Place::Start; file_.moved(); }
 
@@ -54,7 +51,7 @@ bool MessageCursor::seek(ms::RecordPointer message) {
   keyValue_ = file_.record_;
   message_ = recordToMessage(file_.record_);
   message_.pointer = message;
-  file_.positionedBy_ = this;
+  file_.positionedBy_ = id_;
   return true;
 }
 
@@ -86,7 +83,7 @@ void MessageCursor::positionAtKey() {
 
 // Puts the file where this cursor left it, unless nothing moved it since.
 void MessageCursor::position() {
-  if (file_.positionedBy_ == this) return;
+  if (file_.positionedBy_ == id_) return;
   ms::RecordFile& f = file_.file_;
   switch (place_) {
     case Place::Start:
@@ -99,7 +96,7 @@ void MessageCursor::position() {
       if (ms::errorCode() != ms::ErrNone) positionAtKey();
       break;
   }
-  file_.positionedBy_ = this;
+  file_.positionedBy_ = id_;
 }
 
 MessageCursor::Step MessageCursor::step(bool forward) {

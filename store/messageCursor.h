@@ -23,7 +23,6 @@ class MessageCursor {
   MessageCursor(MessageFile& file, Order order);
   MessageCursor(const MessageCursor&) = delete;
   MessageCursor& operator=(const MessageCursor&) = delete;
-  ~MessageCursor();
 
   Order order() const { return order_; }
 
@@ -60,6 +59,7 @@ class MessageCursor {
   Step step(bool forward);
 
   MessageFile& file_;
+  const uint64_t id_;
   Order order_;
   int key_;
   Place place_ = Place::Start;
