@@ -44,11 +44,11 @@ class RowSource {
 class ScrollingList {
  public:
   enum Request : int {
-    NoRequest = 0,
-    FieldCompleted = 2,    // a field was completed or a key pressed on the list
-    NothingToShow = 3,     // not a single row can be read
-    Moved = 7,             // the highlight moved (with Options::reportMoves)
-    ReadFailed = 9,        // a read failed for another cause than the end (the source says why)
+    NoRequest,
+    FieldCompleted,  // a field was completed or a key pressed on the list
+    NothingToShow,   // not a single row can be read
+    Moved,           // the highlight moved (with Options::reportMoves)
+    ReadFailed,      // a read failed for another cause than the end (the source says why)
   };
   struct Options {
     bool reportMoves = false;        // request Moved on each move of the highlight
