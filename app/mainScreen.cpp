@@ -98,12 +98,8 @@ void mainScreen() {
     }
     background.display();
     background.accept();
-    if (ms::ui::keyCode() == ms::KeyEsc) {
-      // The next accept then chooses Exit through its hot letter.
-      ms::ui::pressKey('x');
-      continue;
-    }
-    const int chosen = background.field();
+    // Esc on the menu is Exit.
+    const int chosen = ms::ui::keyCode() == ms::KeyEsc ? ExitItem : background.field();
     if (chosen < 0) remembered = chosen;
     ms::ui::closeMenu();
     if (chosen == ExitItem) break;
@@ -119,7 +115,6 @@ void mainScreen() {
       background.open();
     }
     ms::ui::openMenu(menu);
-    ms::ui::setKeyCode(ms::KeyNone);
   }
   if (ms::ui::menuOpen()) ms::ui::closeMenu();
   ms::ui::setIdleWork({});

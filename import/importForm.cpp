@@ -72,16 +72,11 @@ bool ImportForm::acceptOptions() {
   window.display();
   for (;;) {
     window.accept();
-    if (ms::ui::keyCode() == ms::KeyEsc && window.field() != CancelButton) {
-      // Esc anywhere presses Cancel.
-      window.select(CancelButton);
-      ms::ui::pressKey(ms::KeyEnter);
-      continue;
-    }
+    // Esc anywhere is Cancel.
+    if (ms::ui::keyCode() == ms::KeyEsc) return false;
     switch (window.field()) {
       case OkButton:
         window.select(AllConfField);
-        ms::ui::setKeyCode(ms::KeyNone);
         keepOptions();
         return true;
       case CancelButton:

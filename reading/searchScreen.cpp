@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "dialogs/dialogs.h"
@@ -141,14 +142,14 @@ void find(SearchView& v, ms::Window& window) {
 void readHit(store::MailStore& store, const store::SearchHit& hit) {
   auto conference = store.conference(hit.conference);
   store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
-  if (!file || !file->read(hit.message.pointer)) {
+  const std::optional<store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
+  if (!message) {
     dialogs::notice({"The message is no longer there.", "", ""});
     return;
   }
   Session session{store, *file, *conference, conference->name};
   session.messageCount = static_cast<int32_t>(file->count());
-  ms::ui::setKeyCode(ms::KeyEnter);
-  messageForm(session);
+  messageForm(session, *message, FormRequest::View);
   if (session.nextConference != 0) readConferences(store, session.nextConference);
 }
 

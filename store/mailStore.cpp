@@ -133,6 +133,7 @@ void MessageFile::setCurrent(const Message& message) {
 }
 
 bool MessageFile::isDuplicate(const Message& m) {
+  moved();
   QwkRecord wanted;
   messageToRecord(m, wanted);
   record_ = wanted;
@@ -154,6 +155,7 @@ bool MessageFile::isDuplicate(const Message& m) {
 
 MessageFile::AddResult MessageFile::add(const Message& message, bool skipDuplicates) {
   if (skipDuplicates && isDuplicate(message)) return AddResult::Duplicate;
+  moved();
   setCurrent(message);
   file_.add();
   return ok() ? AddResult::Added : AddResult::Failed;
@@ -180,30 +182,62 @@ std::vector<ms::RecordPointer> MessageFile::find(const std::string& words, int f
 }
 
 std::optional<Message> MessageFile::read(ms::RecordPointer pointer) {
+  moved();
   file_.get(pointer);
   if (!ok()) return std::nullopt;
   return current();
 }
 
-bool MessageFile::update(const Message& message) {
-  file_.get(message.pointer);
-  if (!ok()) return false;
-  setCurrent(message);
-  file_.put();
-  return ok();
+std::optional<Message> MessageFile::header(ms::RecordPointer pointer) {
+  file_.readMemo(false);
+  std::optional<Message> m = read(pointer);
+  file_.readMemo(true);
+  if (m) m->text.clear();
+  return m;
 }
 
-bool MessageFile::remove(ms::RecordPointer pointer) {
+namespace {
+
+Result lastResult() { return {ms::errorCode(), ok() ? std::string() : ms::errorText()}; }
+
+}  // namespace
+
+Result MessageFile::update(const Message& message) {
+  moved();
+  file_.get(message.pointer);
+  if (ok()) {
+    setCurrent(message);
+    file_.put();
+  }
+  return lastResult();
+}
+
+Result MessageFile::markNew(ms::RecordPointer pointer, bool isNew) {
+  moved();
+  // The text stays as stored: neither read nor written.
+  file_.readMemo(false);
   file_.get(pointer);
-  if (!ok()) return false;
-  file_.del();
-  return ok();
+  if (ok()) {
+    record_.NEWFLAG[0] = isNew ? '*' : ' ';
+    file_.put();
+  }
+  Result r = lastResult();
+  file_.readMemo(true);
+  return r;
+}
+
+Result MessageFile::remove(ms::RecordPointer pointer) {
+  moved();
+  file_.get(pointer);
+  if (ok()) file_.del();
+  return lastResult();
 }
 
 // Files of old split a message of over 200 lines into records of 200 lines
 // with the same header, added one after the other. A message is one record
 // now: each run of such records becomes its first, holding the whole text.
 void MessageFile::mergeContinuedRecords() {
+  moved();
   constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
   struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; };
   file_.set(QWK_KEY);
@@ -501,11 +535,9 @@ std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
   for (long number : numbers) {
     MessageFile* file = messages(number);
     if (!file) continue;
-    file->file().readMemo(false);
     for (ms::RecordPointer p : file->find(query.words, searchField(query.where), query.phrase)) {
-      if (auto m = file->read(p)) hits.push_back({number, *m});
+      if (auto m = file->header(p)) hits.push_back({number, *m});
     }
-    file->file().readMemo(true);
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
       std::sort(hits.begin(), hits.end(), newerFirst);

@@ -1,8 +1,8 @@
 // The mail store: boards, conferences, messages and settings as typed
 // values, kept in the data files of one folder. It is the only code that
-// reads and writes those files; screens borrow a message file's record
-// buffer to bind their fields to.
+// reads and writes those files: screens get values and hand values back.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +86,13 @@ struct SearchHit {
   Message message;         // its header; the text is left empty
 };
 
+// How a write ended: the record layer's code (0: done) and what it says.
+struct Result {
+  int code = 0;
+  std::string text;
+  explicit operator bool() const { return code == 0; }
+};
+
 // Opens a data file, creating a missing one; false when it can't be used
 // (the opener has told the user why).
 using FileOpener = std::function<bool(ms::RecordFile&)>;
@@ -100,6 +107,8 @@ class MessageFile {
 
   bool open();
   bool isOpen() const;
+  // The last open upgraded the file from an older layout.
+  bool upgraded() const { return file_.upgraded(); }
   const std::string& name() const { return name_; }
 
   enum class AddResult { Added, Duplicate, Failed };
@@ -122,28 +131,33 @@ class MessageFile {
   // Pointers of the messages holding the words in the field (-1 every
   // indexed field, -2 the text); the index is brought up to date first.
   std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
+  // The message with its text; nullopt when it is gone or can't be read.
   std::optional<Message> read(ms::RecordPointer pointer);
-  bool update(const Message& message);
-  bool remove(ms::RecordPointer pointer);
-
-  // What screens bind to: the record buffer, its memo and the file the
-  // scrolling list reads pages from.
-  QwkRecord& record() { return record_; }
-  std::string& memo() { return memo_; }
-  ms::RecordFile& file() { return file_; }
-  // The message now in the record buffer.
-  Message current() const;
-  void setCurrent(const Message& message);
+  // The same without the text.
+  std::optional<Message> header(ms::RecordPointer pointer);
+  // Writes the message (its header and text) over the stored one.
+  Result update(const Message& message);
+  // Marks the message new or read, leaving the rest as stored.
+  Result markNew(ms::RecordPointer pointer, bool isNew);
+  Result remove(ms::RecordPointer pointer);
 
  private:
+  friend class MessageCursor;
+  Message current() const;
+  void setCurrent(const Message& message);
   bool isDuplicate(const Message& message);
   void mergeContinuedRecords();
+  void moved() { positionedBy_ = 0; }
 
   std::string name_;
   const FileOpener& opener_;
   QwkRecord record_{};
   std::string memo_;
   ms::RecordFile file_;
+  // The cursor the file's position in its order belongs to (0: none), by
+  // the number each cursor on the file gets.
+  uint64_t positionedBy_ = 0;
+  uint64_t cursors_ = 0;
 };
 
 class MailStore {
@@ -179,10 +193,6 @@ class MailStore {
   // Counts the conference's messages again and keeps the counts.
   std::optional<Conference> recount(long number);
 
-  // What the conference list binds to: the conferences file (nullptr when
-  // it can't be opened) and its record buffer.
-  ms::RecordFile* conferenceFile() { return openFile(conFile_) ? &conFile_ : nullptr; }
-  ConRecord& conferenceRecord() { return con_; }
   static Conference toConference(const ConRecord& record);
 
   // The conference's message file, opened on first use and kept open;

@@ -1,6 +1,6 @@
 // The data files' record layouts, laid out byte for byte as the record layer
 // reads and writes them, and their declarations. Only the mail store uses
-// them; screens see them through the buffers the store lends.
+// them; screens get typed values.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // to the next conference, a long message, coloured text, help.
 #include <cstdio>
 
-#include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
 #include "store/mailStore.h"
+#include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
 #include "tests/support/storeOpener.h"
@@ -60,6 +60,15 @@ void openTheOneMessage(mstest::PtyProgram& p, const std::string& subject) {
   ASSERT_TRUE(p.waitForText(3, 49, "Number of messages:          1")) << p.screenText();
   p.sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(p, subject)) << p.screenText();
+}
+
+// From the main screen, BRAVO's date list on its newest message.
+void openBravo(mstest::PtyProgram& p) {
+  p.sendText("r");
+  ASSERT_TRUE(listShown(p));
+  p.sendKey(ms::KeyDown);
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForText(8, 4, "* 940105 Bravo three")) << p.screenText();
 }
 
 // Esc until the main screen shows, each once the screen has changed after
@@ -123,15 +132,32 @@ TEST(ReadingE2E, TheSecondConferenceReadIsWhereTheListOpensNextTime) {
   leave(*again);
 }
 
+TEST(ReadingE2E, TypingADateFindsTheDayAndDelDeletesTheMessageHighlighted) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  openBravo(*p);
+  p->sendText("940104");
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940104 Bravo two ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 4, 20), "* 940105 Bravo three");
+  EXPECT_EQ(p->text(3, 6, 6), "940104");
+  EXPECT_EQ(p->attr(6, 5), 0x1F);
+  p->sendKey(ms::KeyDel);
+  ASSERT_TRUE(p->waitForAnywhere("Select OK to delete")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  // The page fills up from before the one left; the highlight stays on it.
+  ASSERT_TRUE(p->waitForText(6, 4, "* 940103 Bravo one ")) << p->screenText();
+  EXPECT_EQ(p->text(7, 4, 20), "* 940105 Bravo three");
+  EXPECT_EQ(p->attr(7, 5), 0x1F);
+  EXPECT_EQ(p->attr(6, 5), 0x70);
+  leave(*p);
+}
+
 TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   mstest::TempDir dir;
   auto p = startWithMail(dir, threeConferences(), 6);
   ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p));
-  p->sendKey(ms::KeyDown);
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  openBravo(*p);
   p->sendKey(ms::KeyCtrlPgUp);
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Bravo one")) << p->screenText();
@@ -160,8 +186,8 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   store::MessageFile* f = s.messages(bravo->number);
   ASSERT_TRUE(f);
   std::string marks;
-  f->file().set(store::QWK_BYDATE);
-  for (f->file().next(); ms::errorCode() == ms::ErrNone; f->file().next()) marks += f->record().NEWFLAG[0];
+  store::MessageCursor cursor(*f, store::Order::Date);
+  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
   EXPECT_EQ(marks, "   ");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
+#include "store/messageCursor.h"
 #include "tests/support/storeOpener.h"
 
 namespace importtest {
@@ -99,10 +100,9 @@ std::vector<Stored> ImportTest::messages(long num) {
     ADD_FAILURE() << "message file " << num << " does not open";
     return out;
   }
-  ms::RecordFile& records = file->file();
-  records.set(store::QWK_BYDATE);
-  for (records.next(); ms::errorCode() == ms::ErrNone; records.next()) {
-    const store::Message m = file->current();
+  store::MessageCursor cursor(*file, store::Order::Date);
+  for (const store::Message& header : cursor.page(SIZE_MAX)) {
+    const store::Message m = file->read(header.pointer).value();
     out.push_back({m, textRows(m.text)});
   }
   return out;

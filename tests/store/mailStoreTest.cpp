@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "store/messageCursor.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
 
@@ -57,7 +58,9 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   store::MessageFile* file = store.messages(conf->number);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
-  const ms::RecordPointer p = file->file().pointer();
+  store::MessageCursor cursor(*file, store::Order::Date);
+  ASSERT_EQ(cursor.next(), store::MessageCursor::Step::Found);
+  const ms::RecordPointer p = cursor.message().pointer;
   store.closeMessages();
 
   auto read = store.messages(conf->number)->read(p);
@@ -74,8 +77,10 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   EXPECT_EQ(read->to, m.to.substr(0, 128));
   EXPECT_FALSE(read->isNew);
   EXPECT_EQ(ms::text::clip(read->text), ms::text::clip(m.text));
-  // The short fields the browses sort by hold the first 25 characters.
-  EXPECT_EQ(std::string(store.messages(conf->number)->record().SUBJECT, 25), m.subject.substr(0, 25));
+  // The subject order sorts by the first 25 characters.
+  store::MessageCursor bySubject(*store.messages(conf->number), store::Order::Subject);
+  bySubject.seekValue(m.subject.substr(0, 25) + "zzz");
+  EXPECT_EQ(bySubject.next(), store::MessageCursor::Step::Found);
 }
 
 TEST_F(MailStoreTest, ConferencesAreFoundByTheirFullNameWithoutRegardToCase) {
@@ -111,10 +116,9 @@ TEST_F(MailStoreTest, TheDateOrderHasTheCenturyAndTheTime) {
                              std::tuple{2000, 1, 0, "2000"}, std::tuple{2026, 8, 30, "2026 early"},
                              std::tuple{1999, 1, 0, "1999"}})
     file->add(message(y, 5, 6, h, mi, s), false);
-  ms::RecordFile& f = file->file();
-  f.set(store::QWK_BYDATE);
+  store::MessageCursor cursor(*file, store::Order::Date);
   std::vector<std::string> order;
-  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) order.push_back(file->current().subject);
+  for (const store::Message& m : cursor.page(SIZE_MAX)) order.push_back(m.subject);
   EXPECT_EQ(order, (std::vector<std::string>{"1994", "1999", "2000", "2026 early", "2026 late"}));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "store/messageCursor.h"
 #include "store/records.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
@@ -118,10 +119,9 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
   store::MessageFile* file = store.messages(1);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->count(), 3);  // the split message is one again
-  ms::RecordFile& f = file->file();
-  f.set(store::QWK_BYDATE);
+  store::MessageCursor cursor(*file, store::Order::Date);
   std::vector<store::Message> order;
-  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) order.push_back(file->current());
+  for (const store::Message& m : cursor.page(SIZE_MAX)) order.push_back(file->read(m.pointer).value());
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0].subject, "Old one");
   EXPECT_EQ(order[0].year, 1999);
@@ -186,7 +186,7 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     store::MessageFile* file = store.messages(1);
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->file().upgraded());
+    EXPECT_TRUE(file->upgraded());
     EXPECT_TRUE(file->indexText(0)) << "nothing waits: the old index is whole";
     store::SearchQuery query;
     query.words = "whiskers";
