@@ -3,6 +3,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/records/fileError.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -44,8 +45,6 @@ const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
 constexpr int TextRows = 15;
-// Blank lines the editor offers past the end of the text.
-constexpr size_t SpareLines = 50;
 
 const char* const ViewStatus = "Press TAB or ESCAPE to exit";
 
@@ -66,7 +65,7 @@ constexpr KeyBarEntry KeyBar[] = {
 struct FormView {
   char status[30];
   int32_t time = 0;
-  std::string text;   // whole rows of 76 columns, edited in place
+  std::string text;   // lines joined by '\n', edited in place
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
@@ -78,28 +77,17 @@ bool hasControls(const std::string& text) {
 }
 
 ms::CellRows rendered(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns)
-    lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return ms::renderAnsi(lines, static_cast<int>(Columns), ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
 
-std::string editableText(const std::string& memo) {
-  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
-  std::string text = memo;
-  text.resize(lines * Columns, ' ');
-  return text;
-}
-
 // The message now in the record buffer, as the form starts on it.
 void load(Session& session, FormView& v, FormRequest request) {
   v.time = session.file.record().TIME;
-  v.text = editableText(session.file.memo());
+  v.text = session.file.memo();
   v.saved = v.text;
   v.raw = request == FormRequest::Delete || !hasControls(session.file.memo());
   v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
@@ -134,8 +122,7 @@ ms::FieldDecl textArea(FormView& v) {
   text.width = Columns;
   text.height = TextRows;
   if (v.raw) {
-    text.memo = v.text.data();
-    text.memoSize = v.text.size();
+    text.text = &v.text;
     text.colors = TextColors;
   } else {
     text.cells = &v.cells;
@@ -244,7 +231,7 @@ void Form::failed() {
 // Writes the record buffer and the text over the message; a failure leaves
 // only Cancel.
 bool Form::write() {
-  s_.file.memo() = v_.text;
+  s_.file.memo() = ms::text::withoutBlankEnd(v_.text);
   s_.file.file().put();
   if (ms::errorCode() == ms::ErrNone) return true;
   failed();

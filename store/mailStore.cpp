@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/records/fileError.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 
 namespace store {
@@ -129,7 +130,7 @@ Message MessageFile::current() const {
 
 void MessageFile::setCurrent(const Message& message) {
   messageToRecord(message, record_);
-  memo_ = message.text;
+  memo_ = ms::text::withoutBlankEnd(message.text);
 }
 
 bool MessageFile::isDuplicate(const Message& m) {
@@ -576,13 +577,13 @@ bool MailStore::saveReply(Reply& reply) {
     repFile_.get(REP_KEY);
     if (!ok()) return false;
     toRecord(reply, rep_);
-    repText_ = reply.text;
+    repText_ = ms::text::withoutBlankEnd(reply.text);
     repFile_.put();
     return ok();
   }
   reply.number = lastNumber(repFile_, rep_) + 1;
   toRecord(reply, rep_);
-  repText_ = reply.text;
+  repText_ = ms::text::withoutBlankEnd(reply.text);
   repFile_.add();
   if (ok()) return true;
   reply.number = 0;

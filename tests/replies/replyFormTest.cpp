@@ -53,8 +53,7 @@ TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
   EXPECT_TRUE(saved->isPrivate);
   EXPECT_FALSE(saved->sent);
   EXPECT_GT(saved->year, 2000);
-  // Only the rows written are kept, not the room the editor offered.
-  EXPECT_EQ(draft.text, ms::text::pad("See you.", replies::Columns));
+  EXPECT_EQ(draft.text, "See you.");
   EXPECT_EQ(ms::text::clip(saved->text), "See you.");
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
 }
@@ -98,7 +97,7 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
   EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   EXPECT_TRUE(askedToThrowAway());
   // The answer goes below the quote, where the cursor starts.
-  EXPECT_EQ(replies::textRows(store.reply(draft.number)->text),
+  EXPECT_EQ(replies::textLines(store.reply(draft.number)->text),
             (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?", " RS>",
                                       " RS> Robert", "", "Yes."}));
   // Changed again: Yes throws the change away and the stored draft stays.

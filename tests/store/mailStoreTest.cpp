@@ -12,9 +12,9 @@
 
 namespace {
 
-std::string rows(std::initializer_list<std::string> lines) {
+std::string lines(std::initializer_list<std::string> each) {
   std::string text;
-  for (const std::string& l : lines) text += ms::text::pad(l, 76);
+  for (auto l = each.begin(); l != each.end(); ++l) text += (l == each.begin() ? "" : "\n") + *l;
   return text;
 }
 
@@ -28,7 +28,7 @@ store::Message message(int year, int month, int day, int hour, int minute, const
   m.subject = subject;
   m.from = "Sender";
   m.to = "All";
-  m.text = rows({subject});
+  m.text = lines({subject});
   return m;
 }
 
@@ -51,7 +51,8 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   m.from = "Somebody With A Long Name <somebody@example.invalid>" + std::string(70, 'f');
   m.to = "Another Long Name Indeed, Sysop of The Board" + std::string(80, 't');
   m.isNew = false;
-  m.text = rows({"First line", std::string(76, 'x'), "", "\x1b[1;31mred\x1b[0m \xB0\xB1\xB2"});
+  // Lines wider than the screen, one with a sequence across column 76, come back whole.
+  m.text = lines({"First line", std::string(78, 'x'), "", std::string(74, 'a') + "\x1b[1;35mred\x1b[0m \xB0\xB1\xB2"});
   auto conf = store.conferenceFor("Local [EN] General Discussion", 7, 10004);
   ASSERT_TRUE(conf);
   store::MessageFile* file = store.messages(conf->number);
@@ -126,7 +127,7 @@ TEST_F(MailStoreTest, ADuplicateIsTheSameHeaderAndText) {
   EXPECT_EQ(file->add(m, true), R::Added);
   EXPECT_EQ(file->add(m, true), R::Duplicate);
   store::Message edited = m;
-  edited.text = rows({"Other text"});
+  edited.text = lines({"Other text"});
   EXPECT_EQ(file->add(edited, true), R::Added);
   EXPECT_EQ(file->add(m, false), R::Added);  // unticked, it is stored again
   EXPECT_EQ(file->count(), 3);
@@ -136,7 +137,7 @@ TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
   store::Reply r;
   r.board = 1, r.conference = 2, r.boardConference = 4017, r.replyTo = 55;
   r.to = "Robert Smith", r.from = "Me", r.subject = "Re: Hello";
-  r.text = rows({" RS> quoted", "My answer"});
+  r.text = lines({" RS> quoted", "My answer"});
   ASSERT_TRUE(store.saveReply(r));
   EXPECT_EQ(r.number, 1);
   store::Reply second = r;
