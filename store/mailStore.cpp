@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "store/storedText.h"
 
 namespace store {
 
@@ -117,7 +118,10 @@ bool MessageFile::isOpen() const { return file_.isOpen(); }
 bool MessageFile::open() {
   if (file_.isOpen()) return true;
   if (!opener_(file_)) return false;
-  if (file_.upgraded()) mergeContinuedRecords();
+  if (file_.upgradedFromMemoSize() == RowsMemo) {
+    mergeContinuedRecords();
+    return rowsToLines(file_, memo_);
+  }
   return true;
 }
 
@@ -271,7 +275,11 @@ MailStore::~MailStore() {
   repFile_.close();
 }
 
-bool MailStore::openFile(ms::RecordFile& file) { return file.isOpen() || opener_(file); }
+bool MailStore::openFile(ms::RecordFile& file) {
+  if (file.isOpen()) return true;
+  if (!opener_(file)) return false;
+  return &file != &repFile_ || file.upgradedFromMemoSize() != RowsMemo || rowsToLines(repFile_, repText_);
+}
 
 std::string MailStore::messageFileName(long conference) {
   std::string digits = std::to_string(conference);

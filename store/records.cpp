@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/storedText.h"
+
 namespace store {
 
 using ms::FieldType;
@@ -99,7 +101,7 @@ ms::FileDecl makeQwkDecl() {
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true}},
-                 1, true, true};
+                 LinesMemo, true, true};
   d.upgrade = upgradeMessage;
   d.fullText = {{QwkFullSubjectField, QwkFullFromField, QwkFullToField}, true};
   return d;
@@ -120,7 +122,7 @@ ms::FileDecl makeRepDecl() {
            {"from", FieldType::String, offsetof(RepRecord, FROM), 128},
            {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
-          1, true, true};
+          LinesMemo, true, true};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,7 @@ struct StoredField {
 };
 struct StoredLayout {
   bool memo = false;
+  uint32_t memoSize = 0;
   std::vector<StoredField> fields;
   std::vector<std::string> keys;
   std::string fullText;  // its item of the layout, "" when none
@@ -145,6 +147,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
     if (w[0] == "record" && w.size() == 2) continue;
     if (w[0] == "memo" && w.size() == 2) {
       out.memo = w[1] != "0";
+      const auto [end, error] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), out.memoSize);
+      if (error != std::errc() || end != w[1].data() + w[1].size()) return false;
     } else if (w[0] == "field" && w.size() == 5) {
       const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
       if (type == std::end(TypeNames)) return false;
@@ -297,6 +301,7 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
+  uint32_t upgradedFromMemoSize = 0;
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -694,13 +699,14 @@ struct RecordFile::Impl {
            sql == indexSql(k);
   }
 
-  // The statements that turn the stored layout into the declared one, or
-  // "" when it cannot become it.
-  std::string upgradeSql(const StoredLayout& stored) const {
-    if (stored.memo && !hasMemo()) return {};
+  // The statements that turn the stored layout into the declared one
+  // (none when only the memo's size differs), or nothing when it cannot
+  // become it.
+  std::optional<std::string> upgradeSql(const StoredLayout& stored) const {
+    if (stored.memo && !hasMemo()) return std::nullopt;
     for (const StoredField& f : stored.fields) {
       const int i = fieldIndex(f.name);
-      if (i < 0 || !canBecome(f, decl.fields[i])) return {};
+      if (i < 0 || !canBecome(f, decl.fields[i])) return std::nullopt;
     }
     const std::string t = quoted(table());
     // An index about to be rebuilt need not follow the resizing below; a
@@ -750,11 +756,12 @@ struct RecordFile::Impl {
   // layout rewritten, and every record through the declaration's hook.
   int upgrade(const std::string& storedText) {
     StoredLayout stored;
-    const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
-    if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
+    const std::optional<std::string> sql =
+        parseLayout(storedText, stored) ? upgradeSql(stored) : std::nullopt;
+    if (!sql || !mode.write) return ErrInvalidRecordDeclaration;
     const std::string keys = changedKeysSql(stored);
     int rc = exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = exec(sql);
+    if (rc == SQLITE_OK) rc = exec(*sql);
     if (rc == SQLITE_OK) rc = writeLayout();
     if (rc == SQLITE_OK) rc = prepareStatements();
     if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
@@ -762,6 +769,7 @@ struct RecordFile::Impl {
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc == SQLITE_OK) {
       upgradedAtOpen = true;
+      upgradedFromMemoSize = stored.memoSize;
       return ErrNone;
     }
     if (inBatch()) exec("ROLLBACK");
@@ -1313,6 +1321,8 @@ void RecordFile::rollback() {
 }
 
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
+
+uint32_t RecordFile::upgradedFromMemoSize() const { return impl_->upgradedAtOpen ? impl_->upgradedFromMemoSize : 0; }
 
 long RecordFile::records() {
   Impl& f = *impl_;

@@ -167,8 +167,11 @@ class RecordFile {
   // (0: none), and answers whether none is left (also when the file has no index or
   // is open read-only, or on a failure, which it reports).
   bool indexText(long limit);
-  // The last open upgraded the file from an older layout.
+  // The last open upgraded the file from an older layout; that layout's
+  // memo size (0 when it had no memo or nothing was upgraded), which a
+  // declaration may use to tell the memo's format.
   bool upgraded() const;
+  uint32_t upgradedFromMemoSize() const;
   // Writes are kept in the file's log, not copied into the file, until
   // flush(): a long run of batches then writes each page once and never
   // waits for the disk. In either mode every write that has returned

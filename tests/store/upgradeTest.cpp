@@ -95,7 +95,8 @@ class UpgradeTest : public ::testing::Test {
       file.add();
       ASSERT_EQ(ms::errorCode(), ms::ErrNone);
     };
-    add("990101", "Old one", ms::text::pad("From 1999", 76));
+    // Rows of 76 columns without line ends: a full row runs into the next.
+    add("990101", "Old one", ms::text::pad("From 1999", 76) + std::string(76, 'x') + ms::text::pad("\x1B[1mnext", 76));
     // A message of 250 lines, split into a full record and the rest.
     std::string first, rest;
     for (int i = 1; i <= 200; ++i) first += ms::text::pad("line " + std::to_string(i), 76);
@@ -124,11 +125,13 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0].subject, "Old one");
   EXPECT_EQ(order[0].year, 1999);
+  EXPECT_EQ(order[0].text, "From 1999\n" + std::string(76, 'x') + "\n\x1B[1mnext");
   EXPECT_EQ(order[1].subject, "New one");
   EXPECT_EQ(order[1].year, 2000);
   EXPECT_EQ(order[2].subject, "Long one");
-  EXPECT_EQ((order[2].text.size() + 75) / 76, 250u);
-  EXPECT_EQ(ms::text::clip(order[2].text.substr(249 * 76)), "line 250");
+  std::string lines = "line 1";
+  for (int i = 2; i <= 250; ++i) lines += "\nline " + std::to_string(i);
+  EXPECT_EQ(order[2].text, lines);
   EXPECT_EQ(order[2].conference, 177);
   EXPECT_TRUE(order[2].isNew);
 }
