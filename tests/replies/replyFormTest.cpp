@@ -78,6 +78,16 @@ TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) 
   EXPECT_EQ(store.reply(draft.number)->subject, ("Re: " + message.subject).substr(4, 56));
 }
 
+TEST_F(ReplyFormTest, EnterOnPrivateMovesOnAndSavesNothing) {
+  store::Reply draft = replies::newMessage(store, conference);
+  // To, then Private: Enter there goes on to the subject.
+  term.keys({ms::KeyTab, ms::KeyEnter}).type("Plans");
+  EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
+  EXPECT_EQ(store.replies().size(), 1u);
+  EXPECT_EQ(store.reply(draft.number)->subject, "Plans");
+  EXPECT_FALSE(store.reply(draft.number)->isPrivate);
+}
+
 TEST_F(ReplyFormTest, TheFromFieldRenamesTheCallerOnTheBoard) {
   store::Reply draft = replies::replyTo(store, conference, message);
   term.keys({ms::altKey('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
