@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
 
@@ -77,6 +78,23 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   EXPECT_EQ(ms::text::clip(read->text), ms::text::clip(m.text));
   // The short fields the browses sort by hold the first 25 characters.
   EXPECT_EQ(std::string(store.messages(conf->number)->record().SUBJECT, 25), m.subject.substr(0, 25));
+}
+
+// As docs/records.md shows it: the shell prints the text line by line.
+TEST_F(MailStoreTest, TheSqliteShellShowsATextWithItsLines) {
+  if (!mstest::haveSqliteShell()) GTEST_SKIP() << "the sqlite3 shell is not installed";
+  auto conf = store.conferenceFor("General", 1, 1);
+  ASSERT_TRUE(conf);
+  store::Message m = message(2024, 5, 1, 10, 0, "Hello");
+  m.text = lines({"First line", "", "Third line"});
+  ASSERT_EQ(store.messages(conf->number)->add(m, false), store::MessageFile::AddResult::Added);
+  store.closeMessages();
+  bool ok = false;
+  const std::string shown =
+      mstest::sqliteShell(dir.path() + "/qwk4001.db",
+                          "SELECT rtrim(fullsubject), memo FROM qwk WHERE recno = 1", &ok);
+  ASSERT_TRUE(ok) << shown;
+  EXPECT_EQ(shown, "Hello|First line\n\nThird line\n");
 }
 
 TEST_F(MailStoreTest, ConferencesAreFoundByTheirFullNameWithoutRegardToCase) {
