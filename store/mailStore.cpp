@@ -118,10 +118,7 @@ bool MessageFile::isOpen() const { return file_.isOpen(); }
 bool MessageFile::open() {
   if (file_.isOpen()) return true;
   if (!opener_(file_)) return false;
-  if (file_.upgradedFromMemoSize() == RowsMemo) {
-    mergeContinuedRecords();
-    return rowsToLines(file_, memo_);
-  }
+  if (file_.upgradedFromMemoSize() == RowsMemo) mergeContinuedRecords();
   return true;
 }
 
@@ -208,9 +205,13 @@ bool MessageFile::remove(ms::RecordPointer pointer) {
 // Files of old split a message of over 200 lines into records of 200 lines
 // with the same header, added one after the other. A message is one record
 // now: each run of such records becomes its first, holding the whole text.
+// It runs after the upgrade made each record's text lines.
 void MessageFile::mergeContinuedRecords() {
-  constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
-  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; };
+  constexpr size_t FullRecord = 200;  // lines, the last with text
+  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; bool full; };
+  auto full = [](const std::string& text) {
+    return !text.empty() && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 >= FullRecord;
+  };
   file_.set(QWK_KEY);
   std::vector<ms::RecordPointer> pointers;
   // Record pointers grow in the order records were added.
@@ -233,16 +234,15 @@ void MessageFile::mergeContinuedRecords() {
   for (ms::RecordPointer p : pointers) {
     file_.get(p);
     if (!ok()) break;
-    if (run && run->text.size() > FullRecord && run->text.size() % 76 == 0 &&
-        sameHeader(run->header, record_)) {
-      run->text += memo_;
+    if (run && run->full && sameHeader(run->header, record_)) {
+      run->text += '\n' + memo_;
+      run->full = full(memo_);
       merged = true;
       file_.del();
       continue;
     }
     finishRun();
-    run = Piece{p, record_, memo_};
-    run->text.resize(((run->text.size() + 75) / 76) * 76, ' ');
+    run = Piece{p, record_, memo_, full(memo_)};
     merged = false;
   }
   finishRun();
@@ -275,11 +275,7 @@ MailStore::~MailStore() {
   repFile_.close();
 }
 
-bool MailStore::openFile(ms::RecordFile& file) {
-  if (file.isOpen()) return true;
-  if (!opener_(file)) return false;
-  return &file != &repFile_ || file.upgradedFromMemoSize() != RowsMemo || rowsToLines(repFile_, repText_);
-}
+bool MailStore::openFile(ms::RecordFile& file) { return file.isOpen() || opener_(file); }
 
 std::string MailStore::messageFileName(long conference) {
   std::string digits = std::to_string(conference);

@@ -103,12 +103,13 @@ ms::FileDecl makeQwkDecl() {
                   {"bynumber", {8, 10, 12, 1}, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;
+  d.memoUpgrade = upgradeText;
   d.fullText = {{QwkFullSubjectField, QwkFullFromField, QwkFullToField}, true};
   return d;
 }
 
 ms::FileDecl makeRepDecl() {
-  return {"REP", sizeof(RepRecord),
+  ms::FileDecl d{"REP", sizeof(RepRecord),
           {{"num", FieldType::Long, offsetof(RepRecord, NUM), 4},
            {"bbs", FieldType::Long, offsetof(RepRecord, BBS), 4},
            {"conference", FieldType::Long, offsetof(RepRecord, CONFERENCE), 4},
@@ -123,6 +124,8 @@ ms::FileDecl makeRepDecl() {
            {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
           LinesMemo, true, true};
+  d.memoUpgrade = upgradeText;
+  return d;
 }
 
 }  // namespace

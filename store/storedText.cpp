@@ -1,9 +1,5 @@
 #include "store/storedText.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "platform/records/fileError.h"
 #include "platform/text/softWrap.h"
 
 namespace store {
@@ -11,8 +7,6 @@ namespace store {
 namespace {
 
 constexpr size_t RowColumns = 76;
-
-bool ok() { return ms::errorCode() == ms::ErrNone; }
 
 }  // namespace
 
@@ -27,27 +21,8 @@ std::string linesFromRows(std::string_view rows) {
   return std::string(ms::text::withoutBlankEnd(text));
 }
 
-bool rowsToLines(ms::RecordFile& file, std::string& memo) {
-  std::vector<ms::RecordPointer> pointers;
-  file.set(1);
-  for (file.next(); ok(); file.next()) pointers.push_back(file.pointer());
-  file.begin();
-  const bool converted = std::all_of(pointers.begin(), pointers.end(), [&](ms::RecordPointer p) {
-    file.get(p);
-    if (!ok()) return false;
-    std::string lines = linesFromRows(memo);
-    if (lines != memo) {
-      memo = std::move(lines);
-      file.put();
-    }
-    return ok();
-  });
-  if (!converted) {
-    file.rollback();
-    return false;
-  }
-  file.commit();
-  return ok();
+void upgradeText(std::string& memo, uint32_t storedMemoSize) {
+  if (storedMemoSize == RowsMemo) memo = linesFromRows(memo);
 }
 
 }  // namespace store

@@ -1,12 +1,11 @@
 // How the data files keep a message's text: its lines joined by '\n'.
 // Files of old kept rows of 76 columns without line ends; their layouts
-// say so by their memo size, and an open turns their text into lines.
+// say so by their memo size, and the open that upgrades them turns their
+// text into lines.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/records/recordFile.h"
 
 namespace store {
 
@@ -17,8 +16,7 @@ constexpr uint32_t LinesMemo = 2;  // lines joined by '\n'
 // end, the blank rows at the end dropped.
 std::string linesFromRows(std::string_view rows);
 
-// After an open upgraded `file` from rows: every record's text as lines,
-// in one transaction. `memo` is the file's memo buffer.
-bool rowsToLines(ms::RecordFile& file, std::string& memo);
+// The memo hook of the message and reply files.
+void upgradeText(std::string& memo, uint32_t storedMemoSize);
 
 }  // namespace store

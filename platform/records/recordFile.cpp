@@ -764,7 +764,9 @@ struct RecordFile::Impl {
     if (rc == SQLITE_OK) rc = exec(*sql);
     if (rc == SQLITE_OK) rc = writeLayout();
     if (rc == SQLITE_OK) rc = prepareStatements();
-    if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
+    const bool memoChanges = decl.memoUpgrade && stored.memo && stored.memoSize != decl.memoSize;
+    if (rc == SQLITE_OK && (decl.upgrade || memoChanges))
+      rc = passRecordsThroughHook(memoChanges ? stored.memoSize : 0);
     if (rc == SQLITE_OK && !keys.empty()) rc = exec(keys);
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc == SQLITE_OK) {
@@ -786,7 +788,8 @@ struct RecordFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int passRecordsThroughHook() {
+  // `storedMemoSize`: the memo hook's argument, 0 when it has no work.
+  int passRecordsThroughHook(uint32_t storedMemoSize) {
     const bool wanted = memoWanted;
     memoWanted = true;
     Statement following;
@@ -808,7 +811,8 @@ struct RecordFile::Impl {
       // would also take its words out of the full-text index and put them back.
       const std::string before(reinterpret_cast<const char*>(record), decl.recordSize);
       const std::string memoBefore = readsMemo() ? *memo : std::string();
-      decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (decl.upgrade) decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (storedMemoSize && readsMemo()) decl.memoUpgrade(*memo, storedMemoSize);
       if (std::memcmp(before.data(), record, decl.recordSize) == 0 &&
           (!readsMemo() || memoBefore == *memo)) {
         rc = SQLITE_OK;

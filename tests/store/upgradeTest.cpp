@@ -7,6 +7,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
+#include "store/records.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
@@ -134,6 +135,29 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
   EXPECT_EQ(order[2].text, lines);
   EXPECT_EQ(order[2].conference, 177);
   EXPECT_TRUE(order[2].isNew);
+}
+
+// A reply file whose text is rows of 76 columns: its replies come back as lines.
+TEST(ReplyTextUpgrade, RowsBecomeLines) {
+  mstest::TempDir dir;
+  {
+    ms::FileDecl old = store::repDecl();
+    old.memoSize = 1;
+    store::RepRecord r;
+    std::memset(&r, ' ', sizeof r);
+    r.NUM = 1;
+    r.BBS = r.CONFERENCE = 1;
+    std::string memo = ms::text::pad(" RS> quoted", 76) + std::string(76, 'y') + ms::text::pad("My answer", 76);
+    const std::string name = dir.path() + "/qwk4rep";
+    ms::RecordFile file(old, &r, &memo, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  const auto replies = store.replies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].text, " RS> quoted\n" + std::string(76, 'y') + "\nMy answer");
 }
 
 // A message file of the version whose triggers indexed every add keeps its
