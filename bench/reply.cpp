@@ -59,8 +59,17 @@ int main() {
       ms::setTerminal(std::move(term));
       start = Clock::now();
       replies::editReply(store, reply);
-      std::printf("reply to a %zu MB message: quote %.0f ms, form shown and left %.0f ms\n", megabytes, quoted,
-                  millis(start));
+      const double shown = millis(start);
+      // Then keys typed below the quote, each drawn: the text is wrapped again.
+      constexpr int Keys = 20;
+      term = std::make_unique<ms::MemoryTerminal>();
+      for (int i = 0; i < Keys; ++i) term->keys({'x'});
+      term->keys({ms::KeyEsc, 'y'});
+      ms::setTerminal(std::move(term));
+      start = Clock::now();
+      replies::editReply(store, reply);
+      std::printf("reply to a %zu MB message: quote %.0f ms, form shown and left %.0f ms, %.1f ms a key typed\n",
+                  megabytes, quoted, shown, (millis(start) - shown) / Keys);
     }
   }
   std::filesystem::remove_all(dir);

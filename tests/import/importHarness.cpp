@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "import/messageText.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
