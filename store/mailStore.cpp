@@ -59,6 +59,15 @@ long lastNumber(ms::RecordFile& file, Record& record) {
   return ok() ? record.NUM : 0;
 }
 
+// The text without blanks and line ends: a message an earlier version
+// stored with its lines cut at 76 columns is still the same message.
+std::string withoutBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+
 }  // namespace
 
 // --- Records and messages ----------------------------------------------
@@ -139,7 +148,7 @@ bool MessageFile::isDuplicate(const Message& m) {
   messageToRecord(m, wanted);
   record_ = wanted;
   file_.setAtValue(QWK_BYNUMBER);
-  const std::string text = clip(m.text);
+  const std::string text = withoutBreaks(m.text);
   for (file_.next(); ok(); file_.next()) {
     if (record_.BBS != wanted.BBS || record_.MSGNUM != wanted.MSGNUM ||
         std::memcmp(record_.SORTDATE, wanted.SORTDATE, sizeof wanted.SORTDATE) != 0 ||
@@ -148,7 +157,7 @@ bool MessageFile::isDuplicate(const Message& m) {
     if (record_.CONFERENCE == wanted.CONFERENCE &&
         std::memcmp(record_.FULLFROM, wanted.FULLFROM, sizeof wanted.FULLFROM) == 0 &&
         std::memcmp(record_.FULLSUBJECT, wanted.FULLSUBJECT, sizeof wanted.FULLSUBJECT) == 0 &&
-        clip(memo_) == text)
+        withoutBreaks(memo_) == text)
       return true;
   }
   return false;

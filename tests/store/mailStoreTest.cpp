@@ -148,7 +148,14 @@ TEST_F(MailStoreTest, ADuplicateIsTheSameHeaderAndText) {
   edited.text = lines({"Other text"});
   EXPECT_EQ(file->add(edited, true), R::Added);
   EXPECT_EQ(file->add(m, false), R::Added);  // unticked, it is stored again
-  EXPECT_EQ(file->count(), 3);
+  // Its lines cut at 76 columns, as an earlier version stored them, it is the same message.
+  store::Message whole = m;
+  whole.text = std::string(70, 'w') + " tail words";
+  EXPECT_EQ(file->add(whole, true), R::Added);
+  store::Message cut = whole;
+  cut.text = std::string(70, 'w') + "\ntail words";
+  EXPECT_EQ(file->add(cut, true), R::Duplicate);
+  EXPECT_EQ(file->count(), 4);
 }
 
 TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
