@@ -154,7 +154,7 @@ class Renderer {
 
   void character(char c) {
     if (c == '\t') blanksTo((line_.size() / TabStop + 1) * TabStop);
-    else put(c == '\0' ? ' ' : static_cast<uint8_t>(c));
+    else if (c != '\r') put(c == '\0' ? ' ' : static_cast<uint8_t>(c));
   }
 
   void control(const Escape& e) {

@@ -21,9 +21,9 @@ using CellRows = std::vector<CellRow>;
 // further than the end of the row. Every other escape sequence is dropped
 // and takes no room. A line wider than the width goes on in the next row,
 // broken before the word that crosses the width (a word wider than a row
-// is cut), the blanks after the break dropped. Tabs go to the next multiple of 8 columns,
-// NULs show as blanks, and the colours carry over from one line to the
-// next.
+// is cut), the blanks after the break dropped. Tabs go to the next
+// multiple of 8 columns, a CR takes no room, NULs show as blanks, and the
+// colours carry over from one line to the next.
 CellRows renderAnsi(const std::vector<std::string>& lines, int width, uint8_t defaultAttr);
 
 // The line without its escape sequences; every other byte, tabs included,

@@ -81,7 +81,7 @@ const Case Cases[] = {
     {"a coloured line of 60 columns is one row", {repeat("\x1b[1;31ma\x1b[0mb", 30, "")}, 76, 0x07,
      {{repeat("ab", 30, ""), repeat("0C*1 07*1", 30, " ")}}},
     {"colours carry over to the next line", {"\x1b[32mA", "B"}, 76, 0x07, {{"A", "02*1"}, {"B", "02*1"}}},
-    {"NUL shows as a blank, other bytes as glyphs", {std::string("A\0\x01\xDB", 4)}, 76, 0x07,
+    {"NUL shows as a blank, a CR as nothing, other bytes as glyphs", {std::string("A\0\x01\r\xDB", 5)}, 76, 0x07,
      {{"A \x01\xDB", "07*4"}}},
 };
 
