@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -44,8 +45,6 @@ const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
 constexpr int TextRows = 15;
-// Blank lines the editor offers past the end of the text.
-constexpr size_t SpareLines = 50;
 
 const char* const ViewStatus = "Press TAB or ESCAPE to exit";
 
@@ -66,7 +65,7 @@ struct FormView {
   char status[30];
   std::string date, from, subject, to;
   int32_t time = 0;
-  std::string text;   // whole rows of 76 columns, edited in place
+  std::string text;   // lines joined by '\n', edited in place
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
@@ -78,22 +77,11 @@ bool hasControls(const std::string& text) {
 }
 
 ms::CellRows rendered(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns)
-    lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return ms::renderAnsi(lines, static_cast<int>(Columns), ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
-}
-
-std::string editableText(const std::string& memo) {
-  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
-  std::string text = memo;
-  text.resize(lines * Columns, ' ');
-  return text;
 }
 
 // The message, as the form starts on it.
@@ -103,7 +91,7 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.subject = m.subject;
   v.to = m.to;
   v.time = static_cast<int32_t>(m.time);
-  v.text = editableText(m.text);
+  v.text = m.text;
   v.saved = v.text;
   v.raw = request == FormRequest::Delete || !hasControls(m.text);
   v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
@@ -138,8 +126,7 @@ ms::FieldDecl textArea(FormView& v) {
   text.width = Columns;
   text.height = TextRows;
   if (v.raw) {
-    text.memo = v.text.data();
-    text.memoSize = v.text.size();
+    text.text = &v.text;
     text.colors = TextColors;
   } else {
     text.cells = &v.cells;
@@ -248,7 +235,7 @@ void Form::failed(const store::Result& result) {
 // Writes the message with the text over the stored one; a failure leaves
 // only Cancel.
 bool Form::write() {
-  message_.text = v_.text;
+  message_.text = ms::text::withoutBlankEnd(v_.text);
   const store::Result r = s_.file.update(message_);
   if (!r) failed(r);
   return static_cast<bool>(r);

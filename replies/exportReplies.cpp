@@ -22,7 +22,7 @@ ms::packet::OutgoingMessage outgoing(const store::Reply& r) {
   m.from = r.from;
   m.subject = r.subject;
   m.replyTo = r.replyTo;
-  m.lines = textRows(r.text);
+  m.lines = textLines(r.text);
   return m;
 }
 

@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "platform/records/fileError.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "store/storedText.h"
 
 namespace store {
 
@@ -55,6 +57,15 @@ long lastNumber(ms::RecordFile& file, Record& record) {
   file.set(1);
   file.previous();
   return ok() ? record.NUM : 0;
+}
+
+// The text without blanks and line ends: a message an earlier version
+// stored with its lines cut at 76 columns is still the same message.
+std::string withoutBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
 }
 
 }  // namespace
@@ -116,7 +127,7 @@ bool MessageFile::isOpen() const { return file_.isOpen(); }
 bool MessageFile::open() {
   if (file_.isOpen()) return true;
   if (!opener_(file_)) return false;
-  if (file_.upgraded()) mergeContinuedRecords();
+  if (file_.upgradedFromMemoSize() == RowsMemo) mergeContinuedRecords();
   return true;
 }
 
@@ -129,7 +140,7 @@ Message MessageFile::current() const {
 
 void MessageFile::setCurrent(const Message& message) {
   messageToRecord(message, record_);
-  memo_ = message.text;
+  memo_ = ms::text::withoutBlankEnd(message.text);
 }
 
 bool MessageFile::isDuplicate(const Message& m) {
@@ -138,7 +149,7 @@ bool MessageFile::isDuplicate(const Message& m) {
   messageToRecord(m, wanted);
   record_ = wanted;
   file_.setAtValue(QWK_BYNUMBER);
-  const std::string text = clip(m.text);
+  const std::string text = withoutBreaks(m.text);
   for (file_.next(); ok(); file_.next()) {
     if (record_.BBS != wanted.BBS || record_.MSGNUM != wanted.MSGNUM ||
         std::memcmp(record_.SORTDATE, wanted.SORTDATE, sizeof wanted.SORTDATE) != 0 ||
@@ -147,7 +158,7 @@ bool MessageFile::isDuplicate(const Message& m) {
     if (record_.CONFERENCE == wanted.CONFERENCE &&
         std::memcmp(record_.FULLFROM, wanted.FULLFROM, sizeof wanted.FULLFROM) == 0 &&
         std::memcmp(record_.FULLSUBJECT, wanted.FULLSUBJECT, sizeof wanted.FULLSUBJECT) == 0 &&
-        clip(memo_) == text)
+        withoutBreaks(memo_) == text)
       return true;
   }
   return false;
@@ -236,10 +247,14 @@ Result MessageFile::remove(ms::RecordPointer pointer) {
 // Files of old split a message of over 200 lines into records of 200 lines
 // with the same header, added one after the other. A message is one record
 // now: each run of such records becomes its first, holding the whole text.
+// It runs after the upgrade made each record's text lines.
 void MessageFile::mergeContinuedRecords() {
   moved();
-  constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
-  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; };
+  constexpr size_t FullRecord = 200;  // lines, the last with text
+  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; bool full; };
+  auto full = [](const std::string& text) {
+    return !text.empty() && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 >= FullRecord;
+  };
   file_.set(QWK_KEY);
   std::vector<ms::RecordPointer> pointers;
   // Record pointers grow in the order records were added.
@@ -262,16 +277,15 @@ void MessageFile::mergeContinuedRecords() {
   for (ms::RecordPointer p : pointers) {
     file_.get(p);
     if (!ok()) break;
-    if (run && run->text.size() > FullRecord && run->text.size() % 76 == 0 &&
-        sameHeader(run->header, record_)) {
-      run->text += memo_;
+    if (run && run->full && sameHeader(run->header, record_)) {
+      run->text += '\n' + memo_;
+      run->full = full(memo_);
       merged = true;
       file_.del();
       continue;
     }
     finishRun();
-    run = Piece{p, record_, memo_};
-    run->text.resize(((run->text.size() + 75) / 76) * 76, ' ');
+    run = Piece{p, record_, memo_, full(memo_)};
     merged = false;
   }
   finishRun();
@@ -610,13 +624,13 @@ bool MailStore::saveReply(Reply& reply) {
     repFile_.get(REP_KEY);
     if (!ok()) return false;
     toRecord(reply, rep_);
-    repText_ = reply.text;
+    repText_ = ms::text::withoutBlankEnd(reply.text);
     repFile_.put();
     return ok();
   }
   reply.number = lastNumber(repFile_, rep_) + 1;
   toRecord(reply, rep_);
-  repText_ = reply.text;
+  repText_ = ms::text::withoutBlankEnd(reply.text);
   repFile_.add();
   if (ok()) return true;
   reply.number = 0;

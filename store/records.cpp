@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/storedText.h"
+
 namespace store {
 
 using ms::FieldType;
@@ -100,14 +102,15 @@ ms::FileDecl makeQwkDecl() {
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true}},
-                 1, true, true};
+                 LinesMemo, true, true};
   d.upgrade = upgradeMessage;
+  d.memoUpgrade = upgradeText;
   d.fullText = {{QwkFullSubjectField, QwkFullFromField, QwkFullToField}, true};
   return d;
 }
 
 ms::FileDecl makeRepDecl() {
-  return {"REP", sizeof(RepRecord),
+  ms::FileDecl d{"REP", sizeof(RepRecord),
           {{"num", FieldType::Long, offsetof(RepRecord, NUM), 4},
            {"bbs", FieldType::Long, offsetof(RepRecord, BBS), 4},
            {"conference", FieldType::Long, offsetof(RepRecord, CONFERENCE), 4},
@@ -121,7 +124,9 @@ ms::FileDecl makeRepDecl() {
            {"from", FieldType::String, offsetof(RepRecord, FROM), 128},
            {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
-          1, true, true};
+          LinesMemo, true, true};
+  d.memoUpgrade = upgradeText;
+  return d;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,7 @@ struct StoredField {
 };
 struct StoredLayout {
   bool memo = false;
+  uint32_t memoSize = 0;
   std::vector<StoredField> fields;
   std::vector<std::string> keys;
   std::string fullText;  // its item of the layout, "" when none
@@ -145,6 +147,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
     if (w[0] == "record" && w.size() == 2) continue;
     if (w[0] == "memo" && w.size() == 2) {
       out.memo = w[1] != "0";
+      const auto [end, error] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), out.memoSize);
+      if (error != std::errc() || end != w[1].data() + w[1].size()) return false;
     } else if (w[0] == "field" && w.size() == 5) {
       const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
       if (type == std::end(TypeNames)) return false;
@@ -297,6 +301,7 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
+  uint32_t upgradedFromMemoSize = 0;
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -694,13 +699,14 @@ struct RecordFile::Impl {
            sql == indexSql(k);
   }
 
-  // The statements that turn the stored layout into the declared one, or
-  // "" when it cannot become it.
-  std::string upgradeSql(const StoredLayout& stored) const {
-    if (stored.memo && !hasMemo()) return {};
+  // The statements that turn the stored layout into the declared one
+  // (none when only the memo's size differs), or nothing when it cannot
+  // become it.
+  std::optional<std::string> upgradeSql(const StoredLayout& stored) const {
+    if (stored.memo && !hasMemo()) return std::nullopt;
     for (const StoredField& f : stored.fields) {
       const int i = fieldIndex(f.name);
-      if (i < 0 || !canBecome(f, decl.fields[i])) return {};
+      if (i < 0 || !canBecome(f, decl.fields[i])) return std::nullopt;
     }
     const std::string t = quoted(table());
     // An index about to be rebuilt need not follow the resizing below; a
@@ -750,18 +756,22 @@ struct RecordFile::Impl {
   // layout rewritten, and every record through the declaration's hook.
   int upgrade(const std::string& storedText) {
     StoredLayout stored;
-    const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
-    if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
+    const std::optional<std::string> sql =
+        parseLayout(storedText, stored) ? upgradeSql(stored) : std::nullopt;
+    if (!sql || !mode.write) return ErrInvalidRecordDeclaration;
     const std::string keys = changedKeysSql(stored);
     int rc = exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = exec(sql);
+    if (rc == SQLITE_OK) rc = exec(*sql);
     if (rc == SQLITE_OK) rc = writeLayout();
     if (rc == SQLITE_OK) rc = prepareStatements();
-    if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
+    const bool memoChanges = decl.memoUpgrade && stored.memo && stored.memoSize != decl.memoSize;
+    if (rc == SQLITE_OK && (decl.upgrade || memoChanges))
+      rc = passRecordsThroughHook(memoChanges ? stored.memoSize : 0);
     if (rc == SQLITE_OK && !keys.empty()) rc = exec(keys);
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc == SQLITE_OK) {
       upgradedAtOpen = true;
+      upgradedFromMemoSize = stored.memoSize;
       return ErrNone;
     }
     if (inBatch()) exec("ROLLBACK");
@@ -778,7 +788,8 @@ struct RecordFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int passRecordsThroughHook() {
+  // `storedMemoSize`: the memo hook's argument, 0 when it has no work.
+  int passRecordsThroughHook(uint32_t storedMemoSize) {
     const bool wanted = memoWanted;
     memoWanted = true;
     Statement following;
@@ -800,7 +811,8 @@ struct RecordFile::Impl {
       // would also take its words out of the full-text index and put them back.
       const std::string before(reinterpret_cast<const char*>(record), decl.recordSize);
       const std::string memoBefore = readsMemo() ? *memo : std::string();
-      decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (decl.upgrade) decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (storedMemoSize && readsMemo()) decl.memoUpgrade(*memo, storedMemoSize);
       if (std::memcmp(before.data(), record, decl.recordSize) == 0 &&
           (!readsMemo() || memoBefore == *memo)) {
         rc = SQLITE_OK;
@@ -1313,6 +1325,8 @@ void RecordFile::rollback() {
 }
 
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
+
+uint32_t RecordFile::upgradedFromMemoSize() const { return impl_->upgradedAtOpen ? impl_->upgradedFromMemoSize : 0; }
 
 long RecordFile::records() {
   Impl& f = *impl_;

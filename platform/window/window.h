@@ -61,8 +61,7 @@ struct FieldDecl {
   int height = 1;       // list, text and viewer rows
   int key = 0;          // a button's bound key (pressing it completes the button)
   ListSource list;      // list boxes
-  char* memo = nullptr; // text field: memo bytes, rows of `width` characters
-  size_t memoSize = 0;
+  std::string* text = nullptr;  // text field: lines joined by '\n', edited in place
   const CellRows* cells = nullptr;  // viewer: owned by the caller, read at each drawing
   // A list driven from outside (the scrolling list): accept completes it
   // with every key pressed while it has the focus, mouse clicks and double
@@ -159,6 +158,11 @@ class Window {
   // full; after the rows change, display() the field to redraw it.
   size_t viewerTop(int field) const;
   void setViewerTop(int field, size_t top);
+
+  // Text fields: puts the cursor at the start of row `row` (1-based) of the
+  // text as shown, wrapped, or at the text's end when it has fewer rows,
+  // and scrolls it into view.
+  void setTextCursor(int field, size_t row);
 
   const WindowDecl& decl() const;
 

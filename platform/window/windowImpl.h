@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/softWrap.h"
 #include "platform/window/window.h"
 
 namespace ms {
@@ -53,6 +54,7 @@ struct FieldState {
   // column (0-based).
   size_t top = 1, row = 1;
   int column = 0;
+  size_t offset = 0;  // text field: the cursor's byte in the text
 };
 
 struct Window::Impl {
@@ -119,7 +121,9 @@ struct Window::Impl {
   void listMove(int n, long rows);
   void listClick(int n, int screenRow);
   // Text field helpers (textField.cpp).
-  size_t textLines(int n) const;
+  std::vector<text::Row> textRows(int n) const;
+  void textFollow(int n, const std::vector<text::Row>& rows);
+  void textPlace(int n, size_t row);
   void textClick(int n, int screenRow, int screenCol);
   // Viewer helpers (viewerField.cpp).
   size_t viewerRows(int n) const;

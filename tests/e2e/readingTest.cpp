@@ -251,6 +251,28 @@ TEST(ReadingE2E, ColourSequencesShowInTheirColoursAndOthersAreDropped) {
   leave(*p);
 }
 
+// Lines wider than the screen come whole from the packet and wrap on screen
+// at a word; sequences take no room, so a coloured line of 60 columns in
+// over 76 bytes is one row.
+TEST(ReadingE2E, LongLinesWrapAtWordsAndColouredOnesKeepTheirRow) {
+  std::string coloured;
+  for (int i = 0; i < 10; ++i) coloured += (i % 2 ? "\x1B[1;31m" : "\x1B[0m") + std::string("word") + std::to_string(i) + " ";
+  const std::string long78 = std::string(70, 'a') + " tail78";
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Wide", coloured + "\n" + long78 + "\n\x1B[0mlast")};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Wide"));
+  ASSERT_TRUE(p->waitForText(6, 3, "word0 word1 word2")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 60), "word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 ");
+  EXPECT_EQ(p->attributes(6, 6, "r=0C d=07").substr(8, 5), "rrrrr");  // word1 in bright red
+  EXPECT_EQ(p->text(7, 3, 71), std::string(70, 'a') + " ");
+  EXPECT_EQ(p->text(8, 3, 7), "tail78 ");
+  EXPECT_EQ(p->text(9, 3, 5), "last ");
+  leave(*p);
+}
+
 TEST(ReadingE2E, F1ShowsTheKeysOfTheMainScreenAndTheImportScreens) {
   mstest::TempDir dir;
   mstest::writePacketZip(threeConferences(), dir / "mail.qwk");

@@ -13,7 +13,7 @@ namespace {
 using namespace shelltest;
 
 // Conference 7 of TESTBBS with two messages; the second is from ROBERT SMITH.
-void writePacket(const std::string& path) {
+void writePacket(const std::string& path, const std::string& answered = "Are you coming on Sunday?") {
   mstest::TestPacket packet;
   packet.conferences = {{7, "GENERAL"}};
   mstest::TestMessage first;
@@ -24,13 +24,13 @@ void writePacket(const std::string& path) {
   second.from = "ROBERT SMITH";
   second.to = "TEST USER";
   second.subject = "Sunday";
-  second.text = "Are you coming on Sunday?";
+  second.text = answered;
   packet.messages = {first, second};
   mstest::writePacketZip(packet, path);
 }
 
-// Imports the packet and opens its newest message.
-void openMessage(mstest::PtyProgram& p) {
+// Imports the packet and opens its newest message, which begins `shown`.
+void openMessage(mstest::PtyProgram& p, const std::string& shown = "Are you coming on Sunday?", int waitMs = 5000) {
   ASSERT_TRUE(mainScreenShown(p)) << p.screenText();
   ASSERT_NO_FATAL_FAILURE(importAll(p, 2));
   p.sendText("r");
@@ -38,7 +38,7 @@ void openMessage(mstest::PtyProgram& p) {
   p.sendKey(ms::KeyEnter);
   ASSERT_TRUE(p.waitForAnywhere("Messages by Date")) << p.screenText();
   p.sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p.waitForAnywhere("Are you coming on Sunday?")) << p.screenText();
+  ASSERT_TRUE(p.waitForAnywhere(shown, waitMs)) << p.screenText();
 }
 
 // From the message form to the Replies screen.
@@ -112,6 +112,24 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   EXPECT_EQ(msg.messages[0].lines,
             (std::vector<std::string>{"ROBERT SMITH wrote to TEST USER:", " RS> Are you coming on Sunday?", "",
                                       "Yes, at ten."}));
+}
+
+TEST(RepliesE2E, AReplyToAFiveMegabyteMessageOpensWithTheCursorBelowTheQuote) {
+  mstest::TempDir dir;
+  std::string text;
+  for (long i = 1; text.size() < (5u << 20); ++i)
+    text += "Line " + std::to_string(i) + " of a long message, with words enough to wrap\n";
+  writePacket(dir / "mail.qwk", text + "The end.");
+  auto p = start(dir.path());
+  ASSERT_NO_FATAL_FAILURE(openMessage(*p, "Line 1 of a long message", 30000));
+  p->sendKey(ms::altKey('R'));
+  // Generous bounds on the waits: the machine may be busy; speed is the bench's.
+  ASSERT_TRUE(p->waitForText(1, 44, " Write ", 60000)) << p->screenText();
+  ASSERT_TRUE(p->waitForText(18, 3, " RS> The end.", 30000)) << p->screenText();
+  EXPECT_EQ(p->text(19, 3, 10), "          ");
+  EXPECT_EQ(p->cursorRow(), 20);
+  p->sendText("Short answer.");
+  ASSERT_TRUE(p->waitForText(20, 3, "Short answer.")) << p->screenText();
 }
 
 TEST(RepliesE2E, AnExportThatFailsKeepsTheMessageUnsent) {

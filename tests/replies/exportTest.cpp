@@ -10,7 +10,7 @@
 namespace {
 
 using repliestest::RepliesTest;
-using repliestest::rows;
+using repliestest::lines;
 
 const std::string Subject40 = "A subject of forty characters, like this";
 
@@ -25,7 +25,7 @@ class ExportTest : public RepliesTest {
   // subject, both saved.
   void saveTwo() {
     reply = replies::replyTo(store, conference, message);
-    reply.text += rows({"", "Yes, at ten."});
+    reply.text += "\n" + lines({"", "Yes, at ten."});
     reply.year = 2026, reply.month = 1, reply.day = 16;
     reply.time = (9 * 3600L + 5 * 60L) * 100 + 1;
     ASSERT_TRUE(store.saveReply(reply));
@@ -34,7 +34,7 @@ class ExportTest : public RepliesTest {
     fresh.isPrivate = true;
     fresh.year = 2026, fresh.month = 2, fresh.day = 3;
     fresh.time = (23 * 3600L + 59 * 60L) * 100 + 1;
-    fresh.text = rows({"Hello all."});
+    fresh.text = lines({"Hello all."});
     ASSERT_TRUE(store.saveReply(fresh));
   }
 
@@ -156,7 +156,7 @@ TEST_F(ExportTest, AFailedExportMarksNothingSentAndSaysWhy) {
     ASSERT_TRUE(b) << c.what;
     store::Reply r = replies::newMessage(store, conference);
     r.board = b->number;
-    r.text = rows({c.what});
+    r.text = lines({c.what});
     ASSERT_TRUE(store.saveReply(r)) << c.what;
     const replies::ExportReport report =
         replies::exportReplies(store, c.folder, [](const std::string&) { return true; });
