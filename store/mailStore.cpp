@@ -491,19 +491,30 @@ bool newerFirst(const SearchHit& a, const SearchHit& b) {
 
 }  // namespace
 
-std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
-  std::vector<SearchHit> hits;
+SearchResult MailStore::search(const SearchQuery& query) {
+  SearchResult result;
+  std::vector<SearchHit>& hits = result.hits;
   std::vector<long> numbers;
   if (query.conference != 0) numbers.push_back(query.conference);
   else for (const Conference& c : conferences()) numbers.push_back(c.number);
   for (long number : numbers) {
     MessageFile* file = messages(number);
-    if (!file) continue;
+    if (!file) {
+      result.unreadable.push_back(number);
+      continue;
+    }
     file->file().readMemo(false);
-    for (ms::RecordPointer p : file->find(query.words, searchField(query.where), query.phrase)) {
+    const std::vector<ms::RecordPointer> found =
+        file->find(query.words, searchField(query.where), query.phrase);
+    // A failed catch-up or query leaves the file's mark where it was: its
+    // messages stay to be found once the file is whole again.
+    bool whole = ok();
+    for (ms::RecordPointer p : found) {
       if (auto m = file->read(p)) hits.push_back({number, *m});
+      else if (ms::errorCode() != ms::ErrRecordNotFound) whole = false;
     }
     file->file().readMemo(true);
+    if (!whole) result.unreadable.push_back(number);
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
       std::sort(hits.begin(), hits.end(), newerFirst);
@@ -512,7 +523,7 @@ std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
   }
   std::sort(hits.begin(), hits.end(), newerFirst);
   if (hits.size() > query.limit) hits.resize(query.limit);
-  return hits;
+  return result;
 }
 
 namespace {

@@ -85,6 +85,13 @@ struct SearchHit {
   Message message;         // its header; the text is left empty
 };
 
+// What a search found, and the message files it could not read (damaged,
+// or not to be opened): their messages are missing from the hits.
+struct SearchResult {
+  std::vector<SearchHit> hits;
+  std::vector<long> unreadable;  // the store's conference numbers
+};
+
 // Opens a data file, creating a missing one; false when it can't be used
 // (the opener has told the user why).
 using FileOpener = std::function<bool(ms::RecordFile&)>;
@@ -189,8 +196,9 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
-  // Messages holding the words, newest first.
-  std::vector<SearchHit> search(const SearchQuery& query);
+  // Messages holding the words, newest first; a file that fails is passed
+  // over and named in the result.
+  SearchResult search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every
