@@ -41,6 +41,7 @@ struct PacketResult {
   PacketOutcome outcome = PacketOutcome::Processed;
   long stored = 0;       // committed to the store
   long duplicates = 0;   // skipped as already stored
+  long lost = 0;         // counted as added, then rolled back by a failure
   long badMessages = 0;  // headers that could not be read as a message
   bool conferenceFound = false;  // the one conference asked for is in the packet
   std::vector<std::string> conferencesHeld;  // every conference the packet lists
@@ -52,7 +53,8 @@ struct PacketResult {
 constexpr long CommitEvery = 2000;
 
 // Imports the packet unpacked in `folder` (CONTROL.DAT, MESSAGES.DAT, the
-// index files and HEADERS.DAT when present).
+// index files and HEADERS.DAT when present). Each conference added to is
+// marked for a recount, which is the caller's (MailStore::recountMarked).
 PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress);
 

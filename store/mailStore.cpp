@@ -426,17 +426,45 @@ std::optional<Conference> MailStore::recount(long number) {
   // Counted after an import: its messages may wait for the index.
   if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
     toIndex_->push_back(number);
-  const long total = file->count(), unread = file->unread();
+  const long total = file->count();
+  if (!ok()) return std::nullopt;
+  const long unread = file->unread();
+  if (!ok()) return std::nullopt;
   auto conf = conference(number);
   if (!conf) return std::nullopt;
-  if (conf->total != total || conf->unread != unread) {
+  if (conf->total != total || conf->unread != unread || con_.RECOUNT != 0) {
     con_.TOTAL = static_cast<int32_t>(total);
     con_.UNREAD = static_cast<int32_t>(unread);
+    con_.RECOUNT = 0;
     conFile_.put();
+    if (!ok()) return std::nullopt;
     conf->total = total;
     conf->unread = unread;
   }
   return conf;
+}
+
+bool MailStore::markForRecount(long number) {
+  if (!conference(number)) return false;
+  if (con_.RECOUNT != 0) return true;
+  con_.RECOUNT = 1;
+  conFile_.put();
+  return ok();
+}
+
+bool MailStore::recountMarked() {
+  // No conferences file yet: nothing to count (and none made for it).
+  if (!conFile_.isOpen() && !ms::RecordFile::exists(conName_)) return true;
+  if (!openFile(conFile_)) return false;
+  std::vector<long> marked;
+  conFile_.set(CON_KEY);
+  for (conFile_.next(); ok(); conFile_.next())
+    if (con_.RECOUNT != 0) marked.push_back(con_.NUM);
+  if (ms::errorCode() != ms::ErrRecordNotAvailable) return false;
+  for (long number : marked)
+    if (!recount(number)) return false;
+  ms::clearFileError();
+  return true;
 }
 
 MessageFile* MailStore::messages(long conference) {

@@ -182,8 +182,16 @@ class MailStore {
   std::optional<Conference> findConference(const std::string& name);
   // Every conference, by name.
   std::vector<Conference> conferences();
-  // Counts the conference's messages again and keeps the counts.
+  // Counts the conference's messages again and keeps the counts, clearing
+  // its recount mark; nullopt when the count or its write fails.
   std::optional<Conference> recount(long number);
+  // Marks the conference's counts as waiting for recount(). An import marks
+  // each conference before it adds to it, so that the counts of a run that
+  // a full disk or a kill stopped are taken again later.
+  bool markForRecount(long number);
+  // Counts every marked conference again; false at the first that fails
+  // (the error state says why), which stays marked with those after it.
+  bool recountMarked();
 
   // What the conference list binds to: the conferences file (nullptr when
   // it can't be opened) and its record buffer.
