@@ -537,12 +537,17 @@ SearchResult MailStore::search(const SearchQuery& query) {
     // A failed catch-up or query leaves the file's mark where it was: its
     // messages stay to be found once the file is whole again.
     bool whole = ok();
-    for (ms::RecordPointer p : found) {
-      if (auto m = file->read(p)) hits.push_back({number, *m});
-      else if (ms::errorCode() != ms::ErrRecordNotFound) whole = false;
+    const size_t before = hits.size();
+    for (size_t at = 0; whole && at < found.size(); ++at) {
+      if (auto m = file->read(found[at])) hits.push_back({number, *m});
+      else whole = ms::errorCode() == ms::ErrRecordNotFound;
     }
     file->file().readMemo(true);
-    if (!whole) result.unreadable.push_back(number);
+    // A damaged file gives no hits: the results are the other files'.
+    if (!whole) {
+      hits.resize(before);
+      result.unreadable.push_back(number);
+    }
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
       std::sort(hits.begin(), hits.end(), newerFirst);

@@ -85,8 +85,8 @@ struct SearchHit {
   Message message;         // its header; the text is left empty
 };
 
-// What a search found, and the message files it could not read (damaged,
-// or not to be opened): their messages are missing from the hits.
+// What a search found, and the message files it could not read whole
+// (damaged, or not to be opened): none of their messages are in the hits.
 struct SearchResult {
   std::vector<SearchHit> hits;
   std::vector<long> unreadable;  // the store's conference numbers

@@ -3,9 +3,6 @@
 // file and lists what the other files hold.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "reading/reading.h"
@@ -18,8 +15,6 @@
 namespace {
 
 constexpr long Messages = 2000;
-
-std::string sqlite(const std::string& db, const std::string& sql) { return mstest::sqliteShell(db, sql); }
 
 // `count` messages "Message 1" and on in the conference `name`.
 void fill(store::MailStore& store, const std::string& name = "Damaged", long count = Messages) {
@@ -40,31 +35,13 @@ void fill(store::MailStore& store, const std::string& name = "Damaged", long cou
   ASSERT_TRUE(file->commit());
 }
 
-// Overwrites the middle leaf page of the messages' table.
-void damageTheMiddle(const std::string& db) {
-  const std::string pages = sqlite(db, "select pageno from dbstat where name = 'qwk' and pagetype = 'leaf'");
-  std::vector<long> leaves;
-  for (size_t at = 0; at < pages.size();) {
-    const size_t end = pages.find('\n', at);
-    leaves.push_back(std::stol(pages.substr(at, end - at)));
-    at = end + 1;
-  }
-  ASSERT_GT(leaves.size(), 10u);
-  const long pageSize = std::stol(sqlite(db, "pragma page_size"));
-  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp((leaves[leaves.size() / 2] - 1) * pageSize);
-  const std::string garbage(size_t(pageSize), '\xFF');
-  f.write(garbage.data(), pageSize);
-}
-
 TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   mstest::TempDir dir;
   {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     fill(store);
   }
-  damageTheMiddle(dir / "qwk4001.db");
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
 
   store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   store::MessageFile* file = store.messages(1);
@@ -102,7 +79,7 @@ void damagedAndHealthy(const mstest::TempDir& dir) {
     fill(store);
     fill(store, "Healthy", 3);
   }
-  damageTheMiddle(dir / "qwk4001.db");
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
 }
 
 TEST(DamagedMessageFile, ASearchNamesItAndKeepsTheOtherFilesHits) {
