@@ -87,6 +87,8 @@ void mainScreen() {
   // settings file is ours alone now (a second instance has stopped above),
   // so the folder is no other run's.
   ms::host::removeTree(folders.workDir);
+  // A run that a full disk or a kill stopped left its counts to be taken.
+  recountConferences(store);
   // Imports leave the full-text index behind; waits for keys catch it up.
   ms::ui::setIdleWork([&store] { return store.indexText(); });
   ms::ui::openMenu(menu);

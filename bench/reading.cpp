@@ -128,7 +128,7 @@ void search(store::MailStore& s, Figures& f) {
   store::SearchQuery q;
   q.words = "zanzibar";
   const Clock::time_point start = Clock::now();
-  f.hits = s.search(q).size();
+  f.hits = s.search(q).hits.size();
   f.search = millis(start, Clock::now());
 }
 

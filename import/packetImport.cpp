@@ -387,8 +387,8 @@ class PacketReader {
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
   void tell(const WriteEvent& e);
-  void recountTargets();
   void storeFailed(int code, const std::string& text);
+  void noticeStoreFailure(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
   store::MailStore& store_;
@@ -408,6 +408,9 @@ class PacketReader {
   bool reportedBad_ = false;
   bool reportedShort_ = false;
   long added_ = 0;  // added in the packet, committed or not
+  // A writer's failure, told once every writer has ended and the counters
+  // have come down to what was kept.
+  std::optional<std::pair<int, std::string>> writeFailure_;
 };
 
 bool PacketReader::readControlFile() {
@@ -438,6 +441,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
                                    [&](const ListedConference& c) { return c.number == listedNumber; });
   if (listed == control_.conferences.end()) return nullptr;
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  if (conference && !store_.markForRecount(conference->number)) conference.reset();
   if (conference) {
     // Names that differ only in case are one conference: one file, one writer.
     auto same = targets_.find(conference->number);
@@ -459,6 +463,10 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
 void PacketReader::storeFailed(int code, const std::string& text) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
+  noticeStoreFailure(code, text);
+}
+
+void PacketReader::noticeStoreFailure(int code, const std::string& text) {
   progress_.notice("Failed to add record to database", "Error " + std::to_string(code) + ": " + text,
                    "The import stops here");
 }
@@ -488,8 +496,14 @@ void PacketReader::tell(const WriteEvent& e) {
     case WriteEvent::Kind::RolledBack:
       added_ -= e.count;
       t.storedHere -= e.count;
+      result_.lost += e.count;
+      progress_.messageStored(current_ ? current_->storedHere : 0, added_);
       break;
-    case WriteEvent::Kind::Failed: storeFailed(e.code, e.text); break;
+    case WriteEvent::Kind::Failed:
+      if (result_.outcome == PacketOutcome::StoreFailed) break;
+      result_.outcome = PacketOutcome::StoreFailed;
+      writeFailure_.emplace(e.code, e.text);
+      break;
   }
 }
 
@@ -525,11 +539,6 @@ void PacketReader::storeMessages(ScanQueue& scanned) {
   }
 }
 
-void PacketReader::recountTargets() {
-  for (auto& [number, t] : targets_)
-    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
-}
-
 PacketResult PacketReader::run() {
   if (!readControlFile()) {
     if (result_.outcome != PacketOutcome::StoreFailed) result_.outcome = PacketOutcome::NotProcessed;
@@ -557,7 +566,7 @@ PacketResult PacketReader::run() {
     writers_.stop(report_);
   else
     writers_.finish(report_);
-  recountTargets();
+  if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   return result_;
 }
 

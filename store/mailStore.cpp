@@ -476,17 +476,45 @@ std::optional<Conference> MailStore::recount(long number) {
   // Counted after an import: its messages may wait for the index.
   if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
     toIndex_->push_back(number);
-  const long total = file->count(), unread = file->unread();
+  const long total = file->count();
+  if (!ok()) return std::nullopt;
+  const long unread = file->unread();
+  if (!ok()) return std::nullopt;
   auto conf = conference(number);
   if (!conf) return std::nullopt;
-  if (conf->total != total || conf->unread != unread) {
+  if (conf->total != total || conf->unread != unread || con_.RECOUNT != 0) {
     con_.TOTAL = static_cast<int32_t>(total);
     con_.UNREAD = static_cast<int32_t>(unread);
+    con_.RECOUNT = 0;
     conFile_.put();
+    if (!ok()) return std::nullopt;
     conf->total = total;
     conf->unread = unread;
   }
   return conf;
+}
+
+bool MailStore::markForRecount(long number) {
+  if (!conference(number)) return false;
+  if (con_.RECOUNT != 0) return true;
+  con_.RECOUNT = 1;
+  conFile_.put();
+  return ok();
+}
+
+Result MailStore::recountMarked() {
+  // No conferences file yet: nothing to count (and none made for it).
+  if (!conFile_.isOpen() && !ms::RecordFile::exists(conName_)) return {};
+  if (!openFile(conFile_)) return lastResult();
+  std::vector<long> marked;
+  conFile_.set(CON_KEY);
+  for (conFile_.next(); ok(); conFile_.next())
+    if (con_.RECOUNT != 0) marked.push_back(con_.NUM);
+  if (ms::errorCode() != ms::ErrRecordNotAvailable) return lastResult();
+  for (long number : marked)
+    if (!recount(number)) return lastResult();
+  ms::clearFileError();
+  return {};
 }
 
 MessageFile* MailStore::messages(long conference) {
@@ -541,16 +569,32 @@ bool newerFirst(const SearchHit& a, const SearchHit& b) {
 
 }  // namespace
 
-std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
-  std::vector<SearchHit> hits;
+SearchResult MailStore::search(const SearchQuery& query) {
+  SearchResult result;
+  std::vector<SearchHit>& hits = result.hits;
   std::vector<long> numbers;
   if (query.conference != 0) numbers.push_back(query.conference);
   else for (const Conference& c : conferences()) numbers.push_back(c.number);
   for (long number : numbers) {
     MessageFile* file = messages(number);
-    if (!file) continue;
-    for (ms::RecordPointer p : file->find(query.words, searchField(query.where), query.phrase)) {
-      if (auto m = file->header(p)) hits.push_back({number, *m});
+    if (!file) {
+      result.unreadable.push_back(number);
+      continue;
+    }
+    const std::vector<ms::RecordPointer> found =
+        file->find(query.words, searchField(query.where), query.phrase);
+    // A failed catch-up or query leaves the file's mark where it was: its
+    // messages stay to be found once the file is whole again.
+    bool whole = ok();
+    const size_t before = hits.size();
+    for (size_t at = 0; whole && at < found.size(); ++at) {
+      if (auto m = file->header(found[at])) hits.push_back({number, *m});
+      else whole = ms::errorCode() == ms::ErrRecordNotFound;
+    }
+    // A damaged file gives no hits: the results are the other files'.
+    if (!whole) {
+      hits.resize(before);
+      result.unreadable.push_back(number);
     }
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
@@ -560,7 +604,7 @@ std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
   }
   std::sort(hits.begin(), hits.end(), newerFirst);
   if (hits.size() > query.limit) hits.resize(query.limit);
-  return hits;
+  return result;
 }
 
 namespace {

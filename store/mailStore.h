@@ -93,6 +93,13 @@ struct Result {
   explicit operator bool() const { return code == 0; }
 };
 
+// What a search found, and the message files it could not read whole
+// (damaged, or not to be opened): none of their messages are in the hits.
+struct SearchResult {
+  std::vector<SearchHit> hits;
+  std::vector<long> unreadable;  // the store's conference numbers
+};
+
 // Opens a data file, creating a missing one; false when it can't be used
 // (the opener has told the user why).
 using FileOpener = std::function<bool(ms::RecordFile&)>;
@@ -190,8 +197,16 @@ class MailStore {
   std::optional<Conference> findConference(const std::string& name);
   // Every conference, by name.
   std::vector<Conference> conferences();
-  // Counts the conference's messages again and keeps the counts.
+  // Counts the conference's messages again and keeps the counts, clearing
+  // its recount mark; nullopt when the count or its write fails.
   std::optional<Conference> recount(long number);
+  // Marks the conference's counts as waiting for recount(). An import marks
+  // each conference before it adds to it, so that the counts of a run that
+  // a full disk or a kill stopped are taken again later.
+  bool markForRecount(long number);
+  // Counts every marked conference again; false at the first that fails
+  // (the error state says why), which stays marked with those after it.
+  Result recountMarked();
 
   static Conference toConference(const ConRecord& record);
 
@@ -200,8 +215,9 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
-  // Messages holding the words, newest first.
-  std::vector<SearchHit> search(const SearchQuery& query);
+  // Messages holding the words, newest first; a file that fails is passed
+  // over and named in the result.
+  SearchResult search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every

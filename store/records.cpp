@@ -53,7 +53,8 @@ ms::FileDecl makeConDecl() {
                   {"bbs", FieldType::Long, offsetof(ConRecord, BBS), 4},
                   {"boardconf", FieldType::Long, offsetof(ConRecord, BOARDCONF), 4},
                   {"total", FieldType::Long, offsetof(ConRecord, TOTAL), 4},
-                  {"unread", FieldType::Long, offsetof(ConRecord, UNREAD), 4}},
+                  {"unread", FieldType::Long, offsetof(ConRecord, UNREAD), 4},
+                  {"recount", FieldType::Byte, offsetof(ConRecord, RECOUNT), 1}},
                  {{"key", {0}, false}, {"byname", {2}, false}},
                  0, true, true};
   d.upgrade = upgradeConference;

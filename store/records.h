@@ -28,6 +28,7 @@ struct ConRecord {
   int32_t BOARDCONF;   // that board's number for it
   int32_t TOTAL;       // messages and unread ones, as last counted
   int32_t UNREAD;
+  uint8_t RECOUNT;     // 1: added to since, so the counts wait to be taken
 };
 
 struct CfgRecord {

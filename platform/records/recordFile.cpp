@@ -1506,6 +1506,11 @@ std::string RecordFile::name() const { return impl_->fileName(); }
 
 void RecordFile::setLockWait(int ms) { lockWaitMs() = ms; }
 
+bool RecordFile::exists(const std::string& name) {
+  std::error_code ec;
+  return fs::exists(host::findCaseInsensitive(name + ".db"), ec);
+}
+
 std::string RecordFile::pathFor(const std::string& name) {
   const std::string dbName = name + ".db";
   const std::string found = host::findCaseInsensitive(dbName);

@@ -189,6 +189,8 @@ class RecordFile {
   // The database path for a name variable: an existing file whose name
   // matches without regard to case, else the name in lower case plus ".db".
   static std::string pathFor(const std::string& name);
+  // Whether the name variable names an existing file.
+  static bool exists(const std::string& name);
   // How long an operation waits for another process's lock on the file
   // before it fails with 5; for files opened after the call. The default
   // is 5 seconds, or MAILSIFT_LOCK_WAIT_MS from the environment.

@@ -9,6 +9,7 @@
 #include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 
 namespace {
@@ -208,6 +209,39 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Charlie one")) << p->screenText();
   EXPECT_EQ(p->text(6, 3, 24), "Text c1 went to Zanzibar");
+  leave(*p);
+}
+
+// A page of BIG's file overwritten between two runs: the search says which
+// file is damaged and lists what SMALL holds.
+TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "BIG"}, {2, "SMALL"}};
+  for (int i = 1; i <= 2000; ++i)
+    packet.messages.push_back(message(1, "01-01-94", "Hay " + std::to_string(i), "A needle in the hay"));
+  packet.messages.push_back(message(2, "01-02-94", "Small one", "The needle"));
+  packet.messages.push_back(message(2, "01-03-94", "Small two", "Another needle"));
+  mstest::TempDir dir;
+  {
+    auto p = startWithMail(dir, packet, 2002);
+    ASSERT_TRUE(p);
+    leave(*p);
+  }
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendText("s");
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("needle");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("qwk4001 (BIG) is damaged:")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("its messages are missing from the results;")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("docs/records.md tells how to recover it")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("2 messages found in the other files, newest first.")) << p->screenText();
+  EXPECT_NE(p->row(10).find("Small two"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(11).find("Small one"), std::string::npos) << p->screenText();
+  EXPECT_EQ(p->text(10, 4, 7), " SMALL ");
   leave(*p);
 }
 

@@ -225,7 +225,7 @@ TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   store::SearchQuery query;
   query.words = "walrus";
   query.limit = 1000;
-  EXPECT_EQ(current->search(query).size(), 455u);
+  EXPECT_EQ(current->search(query).hits.size(), 455u);
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
     EXPECT_TRUE(file->indexText(0)) << "nothing waits: the old index is whole";
     store::SearchQuery query;
     query.words = "whiskers";
-    EXPECT_EQ(store.search(query).size(), 3u);
+    EXPECT_EQ(store.search(query).hits.size(), 3u);
   }
   EXPECT_EQ(mstest::sqliteShell(db, "INSERT INTO qwk_fts(qwk_fts, rank) VALUES('integrity-check', 1);"
                                     "SELECT count(*) FROM sqlite_master WHERE name = 'qwk_fts_add'"),
