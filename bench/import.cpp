@@ -194,7 +194,8 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  store::MailStore store(storeDir + "/", dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(storeDir + "/", store::policyOpener(notices));
   Quiet quiet;
   const import::PacketResult r =
       import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
@@ -222,7 +223,8 @@ Figures throughScreensOnce(const std::string& packet) {
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  store::MailStore store(dir + "/", dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(dir + "/", store::policyOpener(notices));
   store::Settings settings = store.settings();
   settings.allConferences = true;
   settings.unzipProgram = "pkunzip";

@@ -297,6 +297,7 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
+  bool heldElsewhere = false;  // the last open was refused by a share mode
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -883,6 +884,7 @@ struct RecordFile::Impl {
 
     mode = shareModeOf(accessMode);
     share = host::takeShare(found, mode);
+    heldElsewhere = share == host::ShareRefused;
     if (share < 0) return ErrAccessDenied;
     if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
 
@@ -1104,6 +1106,7 @@ void RecordFile::open(int mode) {
   // A file left open by a report of damaged keys is opened again in the
   // new mode, so that it can be had alone for the rebuild.
   const bool reopening = f.db && f.damagedKeys;
+  f.heldElsewhere = false;
   if (f.db && !reopening) return f.fail(ErrFileAlreadyOpen);
   f.closeDatabase();
   f.upgradedAtOpen = false;
@@ -1313,6 +1316,8 @@ void RecordFile::rollback() {
 }
 
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
+
+bool RecordFile::heldElsewhere() const { return impl_->heldElsewhere; }
 
 long RecordFile::records() {
   Impl& f = *impl_;
