@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "replies/replies.h"
+#include "store/fileOpening.h"
 #include "store/mailStore.h"
 
 namespace {
@@ -81,7 +82,8 @@ void mainScreen() {
   const ms::MenuDecl menu = menuBar();
   background.open();
   const StartFolders folders = startFolders(ms::host::currentDirectory());
-  store::MailStore store(folders.dirSlash, dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(folders.dirSlash, store::policyOpener(notices));
   store.settings();
   // An import ended by a signal or a kill leaves its unpacked packet; the
   // settings file is ours alone now (a second instance has stopped above),

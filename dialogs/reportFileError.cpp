@@ -15,12 +15,14 @@ const std::string LineEnd = "\n\r";
 // window wraps what is wider than the screen.
 bool dialogs::reportFileError(const std::string& cause) {
   if (ms::errorCode() == ms::ErrNone) return false;
-  const int code = ms::errorCode();
-  const std::string text = ms::errorText();
-  const std::string file = ms::errorFile();
+  showFileError(cause, ms::errorCode(), ms::errorText(), ms::errorFile());
+  return true;
+}
+
+void dialogs::showFileError(const std::string& cause, int code, const std::string& text,
+                            const std::string& file) {
   std::string report = "Cause: " + cause + LineEnd;
   if (!ms::text::isBlank(file)) report += "File : " + file + LineEnd;
   report += "Error: " + std::to_string(code) + " - " + text + LineEnd;
   ms::ui::stopWindow(report);
-  return true;
 }

@@ -100,8 +100,9 @@ struct SearchResult {
   std::vector<long> unreadable;  // the store's conference numbers
 };
 
-// Opens a data file, creating a missing one; false when it can't be used
-// (the opener has told the user why).
+// Opens a data file, creating a missing one; false when it can't be used.
+// The program's opener is the policy in store/fileOpening.h, which tells
+// the user why and throws where the session must end.
 using FileOpener = std::function<bool(ms::RecordFile&)>;
 
 // One conference's message file.

@@ -175,6 +175,9 @@ class RecordFile {
   // memo size (0 when it had no memo or nothing was upgraded).
   bool upgraded() const;
   uint32_t upgradedFromMemoSize() const;
+  // The last open failed with 5 because another opener's share mode (in
+  // this process or another) excludes its own, not for want of permission.
+  bool heldElsewhere() const;
   // Writes are kept in the file's log, not copied into the file, until
   // flush(): a long run of batches then writes each page once and never
   // waits for the disk. In either mode every write that has returned
