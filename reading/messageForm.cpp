@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/dialogs.h"
+#include "platform/screen/ansiCanvas.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
@@ -44,6 +45,7 @@ const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
+constexpr int ArtColumns = 80;  // the screen art is drawn for
 constexpr int TextRows = 15;
 
 const char* const ViewStatus = "Press TAB or ESCAPE to exit";
@@ -72,11 +74,16 @@ struct FormView {
   bool keptNew = false;
 };
 
+// Art, and text laid out with tabs, is shown in the viewer; the rest in
+// the text field.
 bool hasControls(const std::string& text) {
-  return text.find_first_of("\x1B\t") != std::string::npos;
+  return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
+// Art is drawn on the canvas it was made for, wider than the text area:
+// Left and Right scroll it.
 ms::CellRows rendered(const std::string& text) {
+  if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
   return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 

@@ -90,7 +90,10 @@ void Window::Impl::loadField(int n) {
   if (d.kind == FieldKind::Display || d.kind == FieldKind::Entry) s(n).text = shown(d, width(n));
   if (d.kind == FieldKind::List) listClamp(n);
   // The viewer's rows may have changed since it was last drawn.
-  if (d.kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
+  if (d.kind == FieldKind::Viewer) {
+    viewerScroll(n, static_cast<long>(s(n).top));
+    viewerShift(n, static_cast<long>(s(n).left));
+  }
 }
 
 void Window::Impl::storeEntry(int n) {

@@ -55,6 +55,7 @@ struct FieldState {
   size_t top = 1, row = 1;
   int column = 0;
   size_t offset = 0;  // text field: the cursor's byte in the text
+  size_t left = 0;    // viewer: the first column shown of rows wider than it
 };
 
 struct Window::Impl {
@@ -128,6 +129,7 @@ struct Window::Impl {
   // Viewer helpers (viewerField.cpp).
   size_t viewerRows(int n) const;
   void viewerScroll(int n, long top);  // clamped so that the last page is full
+  void viewerShift(int n, long left);  // clamped so that the widest row ends in view
   void drawViewer(int n, int row, int col);
 };
 

@@ -187,7 +187,7 @@ class AnsiTest : public ReadingTest {};
 
 TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
   Message m{"940101", "Colours", "ANN", "ALL"};
-  m.text = "\x1B[1;31mRed\x1B[0m plain\x1B[2J\x1B[3Cgap\na\tb\x1B[44mblue";
+  m.text = "\x1B[1;31mRed\x1B[0m plain\x1B]0;title\a\x1B[3Cgap\na\tb\x1B[44mblue";
   add(m);
   term->keys({ms::altKey('D'), KeyEsc});
   view(read(m.date));
