@@ -61,14 +61,8 @@ class ExportTest : public RepliesTest {
     return r;
   }
 
-  // The subjects of the messages in the packet `name`, in order.
   std::vector<std::string> subjectsIn(const std::string& name = "testbbs.rep") {
-    const auto members = mstest::readArchiveMembers(out + "/" + name);
-    if (members.size() != 1) return {"no packet"};
-    std::vector<std::string> subjects;
-    for (const mstest::RepMessage& m : mstest::parseRepMessages(members[0].bytes).messages)
-      subjects.push_back(ms::text::clip(m.header.subject));
-    return subjects;
+    return mstest::packetSubjects(out + "/" + name);
   }
 
   std::set<std::string> names() {
