@@ -201,14 +201,14 @@ std::string existingReplyPacket(const std::string& folder, std::string_view bbsI
   return found.empty() ? std::string() : found.front().string();
 }
 
-bool packetExists(const std::string& path) {
+bool packetGone(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::exists(path, ec);
+  return !path.empty() && fs::is_directory(fs::path(path).parent_path(), ec) && !fs::exists(path, ec);
 }
 
 bool samePacket(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return packetExists(a) && packetExists(b) && fs::equivalent(a, b, ec);
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace ms::packet

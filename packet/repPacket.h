@@ -57,8 +57,9 @@ ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
 // The board's packet in `folder` under any case of its name; blank when
 // there is none.
 std::string existingReplyPacket(const std::string& folder, std::string_view bbsId);
-// A written packet is still where it was written.
-bool packetExists(const std::string& path);
+// A written packet has left its folder, which is there still (a folder
+// out of reach says nothing of what became of the packet).
+bool packetGone(const std::string& path);
 // The two paths name one existing file.
 bool samePacket(const std::string& a, const std::string& b);
 

@@ -55,7 +55,7 @@ std::string unusableId(const BoardReplies& b) {
 bool settleUploaded(store::MailStore& store, std::vector<store::Reply>& all) {
   std::vector<long> done;
   for (store::Reply& r : all) {
-    if (!r.sent || r.packet.empty() || ms::packet::packetExists(r.packet)) continue;
+    if (!r.sent || !ms::packet::packetGone(r.packet)) continue;
     done.push_back(r.number);
     r.packet.clear();
   }

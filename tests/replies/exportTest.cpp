@@ -280,9 +280,19 @@ TEST_F(ExportTest, APacketInAnotherFolderKeepsItsMessagesThere) {
   ASSERT_EQ(exportAll().packets, 1);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(subjectsIn(), std::vector<std::string>{"Second"});
-  // The first still waits in the other folder's packet.
+  // The first still waits in the other folder's packet, also while that
+  // folder is out of reach.
   EXPECT_EQ(mstest::readArchiveMembers(elsewhere + "/testbbs.rep").size(), 1u);
-  EXPECT_NE(store.replies().front().packet, "");
+  std::filesystem::rename(elsewhere, dir / "unmounted");
+  write("Third");
+  ASSERT_EQ(exportAll(true).packets, 1);
+  EXPECT_EQ(store.replies().front().packet, elsewhere + "/testbbs.rep");
+  // Back within reach without it: uploaded, so done.
+  std::filesystem::create_directory(elsewhere);
+  write("Fourth");
+  ASSERT_EQ(exportAll(true).packets, 1);
+  EXPECT_EQ(store.replies().front().packet, "");
+  EXPECT_EQ(subjectsIn(), (std::vector<std::string>{"Second", "Third", "Fourth"}));
 }
 
 TEST_F(ExportTest, BoardsWhosePacketsShareANameNeverShareAPacket) {
