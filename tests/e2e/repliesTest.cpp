@@ -12,10 +12,13 @@ namespace {
 
 using namespace shelltest;
 
-// Conference 7 of TESTBBS with two messages; the second is from ROBERT SMITH.
-void writePacket(const std::string& path, const std::string& answered = "Are you coming on Sunday?") {
+// Conference 7 of TESTBBS (or the board and conference named) with two
+// messages; the second, from ROBERT SMITH, is `answered`.
+void writePacket(const std::string& path, const std::string& answered = "Are you coming on Sunday?",
+                 const std::string& boardId = "TESTBBS", const std::string& conference = "GENERAL") {
   mstest::TestPacket packet;
-  packet.conferences = {{7, "GENERAL"}};
+  packet.boardId = boardId;
+  packet.conferences = {{7, conference}};
   mstest::TestMessage first;
   first.conference = 7;
   first.subject = "Welcome";
@@ -231,6 +234,37 @@ TEST(RepliesE2E, ASecondExportKeepsTheFirstMessageInThePacket) {
   ASSERT_NO_FATAL_FAILURE(exportShowing(*p, "1 message in 1 packet"));
   ASSERT_NO_FATAL_FAILURE(quit(*p));
   EXPECT_EQ(mstest::packetSubjects(dir / "testbbs.rep"), std::vector<std::string>{"Third"});
+}
+
+TEST(RepliesE2E, BoardsWhosePacketsWouldShareANameAreEachNamedInTheSummary) {
+  mstest::TempDir dir;
+  writePacket(dir / "mail.qwk", "Are you coming on Sunday?", "LONGBRD-ONE");
+  writePacket(dir / "more.qwk", "Are you coming on Sunday?", "LONGBRD-TWO", "TRAVEL");
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(importAll(*p, 4));
+  ASSERT_NO_FATAL_FAILURE(openNewest(*p));
+  ASSERT_NO_FATAL_FAILURE(writeNew(*p, "To one"));
+  // The other board's conference, next in the list.
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForAnywhere("Messages by Date")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForAnywhere("TRAVEL")) << p->screenText();
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("Messages by Date")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("Are you coming on Sunday?")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(writeNew(*p, "To two"));
+  ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
+
+  p->sendKey(ms::altKey('X'));
+  ASSERT_TRUE(p->waitForAnywhere("0 messages in 0 packets")) << p->screenText();
+  for (const char* line : {"LONGBRD-ONE: its packet longbrd-.rep", "LONGBRD-TWO: its packet longbrd-.rep"})
+    EXPECT_TRUE(p->waitForAnywhere(line)) << line << "\n" << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_NO_FATAL_FAILURE(quit(*p));
+  EXPECT_FALSE(std::filesystem::exists(dir / "longbrd-.rep"));
 }
 
 }  // namespace
