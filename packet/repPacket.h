@@ -46,11 +46,10 @@ struct ExportResult {
 };
 
 // Writes <folder>/<bbsid>.rep (`path` is absolute when it is written), a
-// zip holding only
-// <BBSID>.MSG, by way of a temporary file in the same folder. A packet of
-// that board already there under any case is replaced only with
-// `overwrite`, and then it alone remains; otherwise Exists and nothing is
-// touched. A failure leaves the folder as it was.
+// zip holding only <BBSID>.MSG, by way of a temporary file in the same
+// folder. A packet of that board already there under any case is replaced
+// only with `overwrite`, and then it alone remains; otherwise Exists and
+// nothing is touched. A failure leaves the folder as it was.
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
                               const std::string& msgBytes, bool overwrite);
 
