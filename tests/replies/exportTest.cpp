@@ -56,7 +56,7 @@ class ExportTest : public RepliesTest {
     store::Reply r = replies::newMessage(store, conference);
     if (boardNumber != 0) r.board = boardNumber;
     r.subject = subject;
-    r.text = rows({subject + " is the text."});
+    r.text = subject + " is the text.";
     EXPECT_TRUE(store.saveReply(r));
     return r;
   }
