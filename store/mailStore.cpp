@@ -35,7 +35,8 @@ void readSortDate(std::string_view sortDate, int& year, int& month, int& day) {
 std::string upperName(std::string_view name) { return ms::text::upper(clip(name)); }
 
 Board toBoard(const BbsRecord& bbs) {
-  return {bbs.NUM, clip(view(bbs.ID)), clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
+  const std::string id = clip(view(bbs.FULLID));
+  return {bbs.NUM, id.empty() ? clip(view(bbs.ID)) : id, clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
 }
 
 void blankRecord(ConRecord& con) {
@@ -49,6 +50,26 @@ void blankRecord(BbsRecord& bbs) {
   ms::text::blank(bbs.ID);
   ms::text::blank(bbs.NAME);
   ms::text::blank(bbs.USERNAME);
+  ms::text::blank(bbs.FULLID);
+}
+
+// Reads the board of that identifier into the buffer. Files of old kept
+// only the first 8 characters: such a board is the first whose packet
+// starts with them, and keeps the whole identifier from then on.
+bool findBoard(ms::RecordFile& file, BbsRecord& bbs, const std::string& id) {
+  blankRecord(bbs);
+  assign(bbs.FULLID, id);
+  file.get(BBS_BYID);
+  if (ok() && !ms::text::isBlank(id)) return true;
+  const std::string cut = upperName(std::string_view(id).substr(0, sizeof bbs.ID));
+  file.set(BBS_KEY);
+  for (file.next(); ok(); file.next()) {
+    if (!ms::text::isBlank(view(bbs.FULLID)) || upperName(view(bbs.ID)) != cut) continue;
+    assign(bbs.FULLID, id);
+    file.put();
+    return ok();
+  }
+  return false;
 }
 
 // The highest number in use by key 1 of `file`, whose record starts with it.
@@ -371,10 +392,7 @@ bool MailStore::saveSettings(const Settings& s) {
 std::optional<Board> MailStore::boardFor(const std::string& id, const std::string& name,
                                          const std::string& userName) {
   if (!openFile(bbsFile_)) return std::nullopt;
-  blankRecord(bbs_);
-  assign(bbs_.ID, id);
-  bbsFile_.get(BBS_BYID);
-  if (ok()) {
+  if (findBoard(bbsFile_, bbs_, id)) {
     // The caller's name, once kept, is the user's to change: a packet only
     // fills it in when it is blank.
     const bool nameMissing = ms::text::isBlank(view(bbs_.USERNAME)) && !userName.empty();
@@ -389,6 +407,7 @@ std::optional<Board> MailStore::boardFor(const std::string& id, const std::strin
   blankRecord(bbs_);
   bbs_.NUM = static_cast<int32_t>(number);
   assign(bbs_.ID, id);
+  assign(bbs_.FULLID, id);
   assign(bbs_.NAME, name);
   assign(bbs_.USERNAME, userName);
   bbsFile_.add();
@@ -620,6 +639,8 @@ Reply toReply(const RepRecord& r, const std::string& text) {
   m.time = r.TIME;
   m.isPrivate = r.PRIVATE[0] == '+';
   m.sent = r.SENT[0] == 'S';
+  m.packet = clip(view(r.PACKET));
+  m.packetCount = r.PACKETCOUNT;
   m.to = clip(view(r.TO));
   m.from = clip(view(r.FROM));
   m.subject = clip(view(r.SUBJECT));
@@ -638,6 +659,8 @@ void toRecord(const Reply& m, RepRecord& r) {
   r.TIME = static_cast<int32_t>(m.time);
   r.PRIVATE[0] = m.isPrivate ? '+' : ' ';
   r.SENT[0] = m.sent ? 'S' : ' ';
+  assign(r.PACKET, m.packet);
+  r.PACKETCOUNT = static_cast<int32_t>(m.packetCount);
   assign(r.TO, m.to);
   assign(r.FROM, m.from);
   assign(r.SUBJECT, m.subject);
@@ -690,7 +713,7 @@ bool MailStore::removeReply(long number) {
   return ok();
 }
 
-bool MailStore::markSent(const std::vector<long>& numbers) {
+bool MailStore::markSent(const std::vector<long>& numbers, const std::string& packet) {
   if (!openFile(repFile_)) return false;
   repFile_.begin();
   for (long number : numbers) {
@@ -698,6 +721,8 @@ bool MailStore::markSent(const std::vector<long>& numbers) {
     repFile_.get(REP_KEY);
     if (ok()) {
       rep_.SENT[0] = 'S';
+      assign(rep_.PACKET, packet);
+      rep_.PACKETCOUNT = static_cast<int32_t>(packet.empty() ? 0 : numbers.size());
       repFile_.put();
     }
     if (!ok()) {

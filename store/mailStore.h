@@ -16,7 +16,7 @@ namespace store {
 
 struct Board {
   long number = 0;
-  std::string id;        // the identifier the board gives in its packets
+  std::string id;        // the identifier the board gives in its packets, whole
   std::string name;
   std::string userName;  // the caller's name there, the sender of replies
 };
@@ -55,6 +55,8 @@ struct Reply {
   long time = 0;         // as a message's
   bool isPrivate = false;
   bool sent = false;
+  std::string packet;    // sent: the reply packet it is in, while that may be in the folder still
+  long packetCount = 0;  // the messages that packet was written with
   std::string to, from, subject;
   std::string text;      // rows of 76 columns
 };
@@ -243,8 +245,9 @@ class MailStore {
   // Adds a new reply (number 0 gets the next number) or writes one over.
   bool saveReply(Reply& reply);
   bool removeReply(long number);
-  // Marks the replies sent, all together or none.
-  bool markSent(const std::vector<long>& numbers);
+  // Marks the replies sent, all together or none: as the messages of
+  // `packet`, or as in no packet now (blank).
+  bool markSent(const std::vector<long>& numbers, const std::string& packet = {});
 
   // "qwk4" and the number in three digits at least.
   static std::string messageFileName(long conference);

@@ -35,13 +35,17 @@ void upgradeMessage(void* record, std::string*) {
   if (qwk.STATUS[0] == '\0') qwk.STATUS[0] = ' ';
 }
 
+// Boards of files of old share a blank full identifier until a packet
+// names each whole, so byid takes duplicates; the store adds no second
+// board of one identifier.
 ms::FileDecl makeBbsDecl() {
   return {"BBS", sizeof(BbsRecord),
           {{"num", FieldType::Long, offsetof(BbsRecord, NUM), 4},
            {"id", FieldType::String, offsetof(BbsRecord, ID), 8},
            {"name", FieldType::String, offsetof(BbsRecord, NAME), 25},
-           {"username", FieldType::String, offsetof(BbsRecord, USERNAME), 25}},
-          {{"key", {0}, false}, {"byid", {1}, false}},
+           {"username", FieldType::String, offsetof(BbsRecord, USERNAME), 25},
+           {"fullid", FieldType::String, offsetof(BbsRecord, FULLID), 80}},
+          {{"key", {0}, false}, {"byid", {4}, true}},
           0, true, true};
 }
 
@@ -123,7 +127,9 @@ ms::FileDecl makeRepDecl() {
            {"sent", FieldType::String, offsetof(RepRecord, SENT), 1},
            {"to", FieldType::String, offsetof(RepRecord, TO), 128},
            {"from", FieldType::String, offsetof(RepRecord, FROM), 128},
-           {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128}},
+           {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128},
+           {"packet", FieldType::String, offsetof(RepRecord, PACKET), 512},
+           {"packetcount", FieldType::Long, offsetof(RepRecord, PACKETCOUNT), 4}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
           LinesMemo, true, true};
   d.memoUpgrade = upgradeText;

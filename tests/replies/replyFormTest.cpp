@@ -137,8 +137,9 @@ TEST_F(ReplyFormTest, ToAndFromMustNotBeBlank) {
 }
 
 TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
-  ASSERT_TRUE(store.boardFor("OTHER", "Other Board", "J. DOE"));
-  // The second board's name taken with Enter, changed and kept.
+  ASSERT_TRUE(store.boardFor("OTHERBOARD-OF-A-LONG-IDENTIFIER", "Other Board", "J. DOE"));
+  // The second board's name taken with Enter, changed and kept; a long
+  // identifier shows its first 8 characters.
   term.keys({ms::KeyDown, ms::KeyEnter, ms::KeyEnd, ms::KeyBackspace}).type("X").keys({ms::KeyEnter});
   term.keys({ms::KeyF1, ms::KeyEsc, ms::KeyEsc});
   try {
@@ -149,7 +150,7 @@ TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
   bool helped = false;
   for (const ms::Grid& g : term.waits) helped |= ms::dumpText(g).find("take the board's name into Name") != std::string::npos;
   EXPECT_TRUE(helped);
-  EXPECT_NE(ms::dumpText(term.waits.back()).find("OTHER    Other Board              J. DOX"), std::string::npos)
+  EXPECT_NE(ms::dumpText(term.waits.back()).find("OTHERBOA Other Board              J. DOX"), std::string::npos)
       << ms::dumpText(term.waits.back());
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
   const auto boards = store.boards();
