@@ -59,13 +59,16 @@ Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
   return shown;
 }
 
-Layout layoutOnScreen(const dialogs::Lines& lines) { return layout(lines, ms::ScreenRows, ms::ScreenColumns); }
+Layout layoutOnScreen(const dialogs::Lines& lines) {
+  return layout(lines, ms::ui::screen().rows(), ms::ui::screen().columns());
+}
 
 ms::WindowDecl box(const Layout& shown, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
   ms::WindowDecl d;
   d.rows = shown.rows;
   d.cols = shown.cols;
   d.attr = BaseAttr;
+  d.growth = ms::Growth::Centred;
   d.paint = std::move(topRow);
   for (int row = 2; row < d.rows; ++row) {
     d.paint.push_back({row, 1, blocks(FullBlock, 1), FrameAttr});

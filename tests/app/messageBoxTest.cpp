@@ -215,7 +215,7 @@ TEST_F(AppTest, LongLinesGrowTheBoxSoThatTheWholeNameAndTheQuestionShow) {
   const Box b = locate(g);
   EXPECT_EQ(b.left, 1);
   EXPECT_EQ(b.top, 8);
-  EXPECT_EQ(apptest::boxText(g, b.top, b.left, 11, ms::ScreenColumns),
+  EXPECT_EQ(apptest::boxText(g, b.top, b.left, 11, ms::MinScreenColumns),
             "███████████████████████████████    Yes or No?   ████████████████████████████████\n"
             "█                                                                              █\n"
             "█   No more new messages in DOVE-Net Synchronet Programming (Baja) and Sysop   █\n"

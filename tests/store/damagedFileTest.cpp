@@ -81,7 +81,7 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   int damageNotices = 0;
   for (const ms::Grid& g : term.waits) {
     std::string screen;
-    for (int r = 1; r <= ms::ScreenRows; ++r) screen += g.rowText(r) + "\n";
+    for (int r = 1; r <= g.rows(); ++r) screen += g.rowText(r) + "\n";
     if (screen.find("qwk4001.db is damaged") != std::string::npos ||
         screen.find("qwk4001 is damaged") != std::string::npos) {
       ++damageNotices;

@@ -196,7 +196,7 @@ TEST_F(HelpTest, F1OnAnyFieldShowsTheHelpBoxAndTheCycleGoesOn) {
             std::string(27, '?') + "ff" + std::string(21, 't') + "ff" + std::string(28, '?') + "\n" +
             std::string(27, '?') + "fxxxxxxxxbbbbxxxxxxxxxxxf" + std::string(28, '?') + "\n");
   // Closing it brings back what lay beneath.
-  for (int r = 3; r <= ScreenRows; ++r) EXPECT_EQ(ui::screen().rowText(r), before.rowText(r)) << r;
+  for (int r = 3; r <= MinScreenRows; ++r) EXPECT_EQ(ui::screen().rowText(r), before.rowText(r)) << r;
 }
 
 TEST_F(HelpTest, LongHelpScrollsAndEnterClosesIt) {
