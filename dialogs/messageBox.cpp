@@ -4,6 +4,7 @@
 #include <string>
 
 #include "packet/wrap.h"
+#include "platform/screen/terminal.h"
 #include "platform/text/text.h"
 
 namespace messageBox {
@@ -60,7 +61,8 @@ Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
 }
 
 Layout layoutOnScreen(const dialogs::Lines& lines) {
-  return layout(lines, ms::ui::screen().rows(), ms::ui::screen().columns());
+  const ms::ScreenSize size = ms::terminal().size();
+  return layout(lines, size.rows, size.columns);
 }
 
 ms::WindowDecl box(const Layout& shown, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {

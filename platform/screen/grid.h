@@ -42,6 +42,7 @@ class Grid {
   Cell& at(int row, int col) { return cells_[index(row, col)]; }
   // The characters of one row as CP437 bytes.
   std::string rowText(int row) const;
+  bool operator==(const Grid&) const = default;
 
   // Cursor shown at a cell, or hidden.
   int cursorRow = 0, cursorCol = 0;  // 0: hidden

@@ -68,6 +68,7 @@ void colorTranslationOff() { state().translation.on = false; }
 void clearScreen(uint8_t attr) {
   State& s = state();
   s.base = detail::translate(attr);
+  detail::followTerminal();
   s.grid.clear(s.base);
 }
 

@@ -71,6 +71,10 @@ void Window::Impl::layOut(ScreenSize size) {
       decl.cols += extraCols;
       if (decl.relayout) decl.relayout(decl);
     }
+    // Highlights and text stay in view in fields of a new height.
+    for (int n = 1; n <= count(); ++n)
+      if (f(n).kind == FieldKind::List) listClamp(n);
+      else if (f(n).kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
   }
   top = place(decl.growth, decl.row, decl.rows, size.rows, MinScreenRows);
   left = place(decl.growth, decl.col, decl.cols, size.columns, MinScreenColumns);

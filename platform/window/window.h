@@ -233,8 +233,8 @@ void closeMenu();
 bool menuOpen();
 void selectMenuItem(int item);  // negative item number, highlighted at the next accept
 
-// Clears the screen to an attribute, which stays beneath every window
-// when a resize lays them out anew.
+// Clears the screen, at the terminal's size, to an attribute, which stays
+// beneath every window when a resize lays them out anew.
 void clearScreen(uint8_t attr);
 // Shows the grid now (accept does this itself); during long work it draws at
 // most every few tens of milliseconds unless `force`.

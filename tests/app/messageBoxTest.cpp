@@ -267,6 +267,28 @@ TEST_F(AppTest, TheBoxGrowsWithinTheScreenItIsGiven) {
   }
 }
 
+TEST_F(AppTest, OnALargerTerminalANoticeIsCentredAndStaysCentredThroughAResize) {
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+  term->screenSize = {40, 120};
+  term->keys({ms::KeyEnter}).resize(25, 80).keys({ms::KeyEnter});
+  dialogs::notice({words, "", ""});
+  dialogs::notice(Filled);
+  ASSERT_EQ(term->waits.size(), 3u);
+  const ms::Grid& wide = term->waits[0];
+  ASSERT_EQ(wide.size(), (ms::ScreenSize{40, 120}));
+  EXPECT_EQ(locate(wide).top, 16);
+  EXPECT_EQ(locate(wide).left, 17);  // 88 columns: the words on one row
+  EXPECT_NE(wide.rowText(18).find(words), std::string::npos);
+  EXPECT_EQ(locate(term->waits[1]).top, 16);
+  EXPECT_EQ(locate(term->waits[1]).left, 34);
+  // The same box after the terminal shrank to 80x25.
+  const ms::Grid& small = term->waits[2];
+  ASSERT_EQ(small.size(), ms::ScreenSize{});
+  EXPECT_EQ(locate(small).top, 9);
+  EXPECT_EQ(locate(small).left, 14);
+  EXPECT_EQ(text(small, 2, 5), BodyText);
+}
+
 TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {
   for (auto run : {showNotice, askProceed, askYesOrNo}) {
     term->bells.clear();
