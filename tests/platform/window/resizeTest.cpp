@@ -144,5 +144,44 @@ TEST_F(ResizeTest, AfterAResizeWindowsCloseToTheScreenBeneathThemAndAHighlightSt
   EXPECT_EQ(ui::screen().at(1, 100), (Cell{' ', Backdrop}));
 }
 
+// The double-lined box on a screen: its corners.
+struct Corners {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+Corners boxOn(const Grid& g) {
+  Corners b;
+  for (int r = 1; r <= g.rows(); ++r)
+    for (int c = 1; c <= g.columns(); ++c) {
+      if (g.at(r, c).ch == 0xC9 && !b.top) b.top = r, b.left = c;
+      if (g.at(r, c).ch == 0xBC) b.bottom = r, b.right = c;
+    }
+  return b;
+}
+
+TEST_F(ResizeTest, TheHelpBoxAndTheStopWindowKeepTheirSizeCentredOnALargerScreen) {
+  const std::vector<std::pair<const char*, std::function<void()>>> boxes = {
+      {"help", [] { ui::showHelp("Keys", {"F1  this help", "Esc  back"}); }},
+      {"stop", [] { ui::stopWindow("Cause: the disk is full"); }},
+  };
+  for (const auto& [name, show] : boxes) {
+    SCOPED_TRACE(name);
+    std::vector<Corners> seen;
+    for (ScreenSize size : {ScreenSize{}, ScreenSize{40, 120}}) {
+      recording->screenSize = size;
+      recording->waits.clear();
+      ui::clearScreen(0x07);
+      recording->keys({KeyEsc});
+      show();
+      ASSERT_EQ(recording->waits.size(), 1u);
+      const Corners b = boxOn(recording->waits[0]);
+      EXPECT_EQ(b.top - 1, size.rows - b.bottom - (size.rows - (b.bottom - b.top + 1)) % 2);
+      EXPECT_EQ(b.left - 1, size.columns - b.right - (size.columns - (b.right - b.left + 1)) % 2);
+      seen.push_back(b);
+    }
+    EXPECT_EQ(seen[1].bottom - seen[1].top, seen[0].bottom - seen[0].top);
+    EXPECT_EQ(seen[1].right - seen[1].left, seen[0].right - seen[0].left);
+  }
+}
+
 }  // namespace
 }  // namespace mstest
