@@ -20,10 +20,9 @@ constexpr uint8_t BackgroundAttr = 0x70;
 
 ms::WindowDecl backgroundScreen() {
   ms::WindowDecl d;
-  d.rows = ms::ScreenRows;
-  d.cols = ms::ScreenColumns;
   d.row = 1;
   d.col = 1;
+  d.growth = ms::Growth::Stretch;  // the background fills the terminal
   d.attr = BackgroundAttr;
   d.paint = {{4, 8, "Mailsift version 1.0", BackgroundAttr},
              {6, 8, "This program imports messages in QWK packets into its own store.", BackgroundAttr}};

@@ -10,7 +10,7 @@ using apptest::AppTest;
 // The screen rows, trimmed, that are not blank or frame.
 std::vector<std::string> reportLines(const ms::Grid& g) {
   std::vector<std::string> out;
-  for (int r = 1; r <= ms::ScreenRows; ++r) {
+  for (int r = 1; r <= g.rows(); ++r) {
     std::string row = g.rowText(r);
     size_t a = row.find_first_not_of(" \xBA\xCD\xC9\xBB\xC8\xBC");
     if (a == std::string::npos) continue;

@@ -274,7 +274,7 @@ class FullDiskTest : public ImportTest {
   // The screen while the notice of the failure was up.
   const ms::Grid* failureShown() const {
     for (const ms::Grid& g : term->waits)
-      for (int r = 1; r <= ms::ScreenRows; ++r)
+      for (int r = 1; r <= g.rows(); ++r)
         if (g.rowText(r).find("Failed to add record to database") != std::string::npos) return &g;
     return nullptr;
   }

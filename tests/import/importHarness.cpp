@@ -74,10 +74,10 @@ std::vector<Notice> ImportTest::notices() const {
   std::vector<Notice> out;
   for (const ms::Grid& g : term->waits) {
     // A box's top-left corner: a full block in red on light grey.
-    for (int r = 1; r <= ms::ScreenRows - 8; ++r) {
+    for (int r = 1; r <= g.rows() - 8; ++r) {
       int c = 1;
-      while (c <= ms::ScreenColumns && !(g.at(r, c).ch == 0xDB && g.at(r, c).attr == 0x74)) ++c;
-      if (c > ms::ScreenColumns) continue;
+      while (c <= g.columns() && !(g.at(r, c).ch == 0xDB && g.at(r, c).attr == 0x74)) ++c;
+      if (c > g.columns()) continue;
       auto line = [&](int row) {
         std::string s;
         for (int i = 0; i < 45; ++i) s += static_cast<char>(g.at(r + row - 1, c + 4 + i).ch);

@@ -60,7 +60,7 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   int damageNotices = 0;
   for (const ms::Grid& g : term.waits) {
     std::string screen;
-    for (int r = 1; r <= ms::ScreenRows; ++r) screen += g.rowText(r) + "\n";
+    for (int r = 1; r <= g.rows(); ++r) screen += g.rowText(r) + "\n";
     if (screen.find("qwk4001.db is damaged") != std::string::npos ||
         screen.find("qwk4001 is damaged") != std::string::npos) {
       ++damageNotices;
@@ -114,7 +114,7 @@ TEST(DamagedMessageFile, TheSearchScreenSaysWhichFileIsMissingAndListsTheOthers)
   ASSERT_GE(term.waits.size(), 2u);
   const ms::Grid& notice = term.waits[term.waits.size() - 2];
   std::string box;
-  for (int r = 1; r <= ms::ScreenRows; ++r) box += ms::text::trim(notice.rowText(r)) + "\n";
+  for (int r = 1; r <= notice.rows(); ++r) box += ms::text::trim(notice.rowText(r)) + "\n";
   EXPECT_NE(box.find("qwk4001 (Damaged) is damaged:"), std::string::npos) << box;
   EXPECT_NE(box.find("its messages are missing from the results;"), std::string::npos) << box;
   EXPECT_NE(box.find("docs/records.md tells how to recover it"), std::string::npos) << box;
