@@ -17,11 +17,16 @@ enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButt
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
 
+// The name and board columns; at 80 columns 36 and 16 wide.
+const std::vector<int> NarrowColumns{36, 16};
+
 struct ListView {
   store::MailStore& store;
   std::string locator{};
   int32_t count = 0;
   std::map<long, std::string> boardNames{};
+  std::vector<int> wants = NarrowColumns;  // the longest name and board name
+  std::vector<int> columns = NarrowColumns;
 
   const std::string& boardName(long number) {
     auto found = boardNames.find(number);
@@ -29,30 +34,45 @@ struct ListView {
     auto board = store.board(number);
     return boardNames[number] = board ? board->name : std::string();
   }
+  size_t lineWidth() const { return LineWidth + static_cast<size_t>(columns[0] + columns[1] - 52); }
 };
 
-ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
+// The headings over the columns of listLine().
+std::vector<std::string> headings(const ListView& v) {
+  const size_t name = static_cast<size_t>(v.columns[0]), board = static_cast<size_t>(v.columns[1]);
+  return {ms::text::pad(" " + ms::text::pad("Conference", name) + " " + ms::text::pad("Board", board) +
+                            ms::text::right("Total", 9) + " " + ms::text::right("Unread", 8),
+                        v.lineWidth()),
+          ms::text::pad(" " + repeat(v.columns[0], 0xC4) + " " + repeat(v.columns[1], 0xC4) + " " +
+                            repeat(8, 0xC4) + " " + repeat(8, 0xC4),
+                        v.lineWidth())};
+}
+
+ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
+  const int title = 30 + x.cols / 2;
   w.paint = {
-      {1, 1, repeat(29, 0xDB), BarAttr},
-      {1, 30, " Conferences ", FrameAttr},
-      {1, 43, repeat(38, 0xDB), BarAttr},
+      {1, 1, repeat(title - 1, 0xDB), BarAttr},
+      {1, title, " Conferences ", FrameAttr},
+      {1, title + 13, repeat(w.cols - title - 12, 0xDB), BarAttr},
       {3, 5, repeat(1, 0x10), 0x70},
-      {3, 51, "Conferences:", 0x70},
-      {21, 4, "Type a name to find it. Enter reads, Esc goes back, F1 help.", FrameAttr},
+      {3, 51 + x.cols, "Conferences:", 0x70},
+      {21 + x.rows, 4, "Type a name to find it. Enter reads, Esc goes back, F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
   // The whole key is the locator's, so a search never keeps the tail of
   // the name read last; only its first columns show.
   w.fields = {locatorField(ms::var(v.locator), LocatorWidth, FieldColors),
-              displayField(3, 64, "n10", ms::var(v.count), FieldColors),
-              list.listField(4, 4, 74, 17, ListColors),
-              ms::buttonField(23, 4, "  &Read  |", ButtonColors),
-              ms::buttonField(23, 16, " &Search |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              displayField(3, 64 + x.cols, "n10", ms::var(v.count), FieldColors),
+              list.listField(4, 4, 74 + x.cols, 17 + x.rows, ListColors),
+              ms::buttonField(23 + x.rows, 4, "  &Read  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 16, " &Search |", ButtonColors),
+              ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Conference keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the conferences",
@@ -65,10 +85,22 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
   return w;
 }
 
+// The list's window on the whole terminal: its columns widen with it.
+ms::WindowDecl growingWindow(ListView& v, ms::ScrollingList& list, ms::Queue<std::string>& display) {
+  ms::WindowDecl w = listWindow(v, list, {0, 0});
+  stretch(w, [&v, &list, &display](Extra x) {
+    v.columns = grownColumns(NarrowColumns, v.wants, x.cols);
+    setHeadings(display, headings(v));
+    return listWindow(v, list, x);
+  });
+  return w;
+}
+
 std::string listLine(ListView& v, const store::Conference& c) {
-  std::string line = " " + ms::text::pad(c.name, 36) + " " + ms::text::pad(v.boardName(c.board), 16);
+  std::string line = " " + ms::text::pad(c.name, static_cast<size_t>(v.columns[0])) + " " +
+                     ms::text::pad(v.boardName(c.board), static_cast<size_t>(v.columns[1]));
   line += ms::text::format(c.total, "n9") + " " + ms::text::format(c.unread, "n8");
-  return ms::text::pad(line, LineWidth);
+  return ms::text::pad(line, v.lineWidth());
 }
 
 // The conferences by name, as the store lists them; a row is a conference's
@@ -129,19 +161,19 @@ void conferenceList(store::MailStore& store) {
   for (bool leave = false; !leave;) {
     std::vector<store::Conference> all = store.conferences();
     v.count = static_cast<int32_t>(all.size());
+    v.wants = NarrowColumns;
+    for (const store::Conference& c : all) {
+      v.wants[0] = std::max(v.wants[0], static_cast<int>(c.name.size()));
+      v.wants[1] = std::max(v.wants[1], static_cast<int>(v.boardName(c.board).size()));
+    }
     ConferenceRows rows(v, std::move(all), startAt);
     ms::Queue<std::string> display;
     ms::ScrollingList list;
-    ms::Window window(listWindow(v, list));
+    ms::Window window(growingWindow(v, list, display));
     window.open();
     window.select(ListField);
     window.display();
-    // The headings sit over the columns of listLine().
-    display.append(ms::text::pad(" " + ms::text::pad("Conference", 36) + " " + ms::text::pad("Board", 16) +
-                                     ms::text::right("Total", 9) + " " + ms::text::right("Unread", 8),
-                                 LineWidth));
-    display.append(ms::text::pad(" " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
-                                     " " + repeat(8, 0xC4), LineWidth));
+    setHeadings(display, headings(v));
     list.start(window, ListField, LocatorField, {false, true});
     long chosen = 0;
     for (bool done = false; !done;) {

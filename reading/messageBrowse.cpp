@@ -32,14 +32,35 @@ enum BrowseField {
 
 using namespace reading::listScreen;
 
-std::string underline(const BrowseDesign& d) {
-  std::string s = "  ";
-  for (int i = 0; i < 4; ++i) s += (i ? " " : "") + repeat(d.underline[i], 0xC4);
-  return s;
+// What each column is called and how wide it is at 80 columns, and as
+// wide as a wider screen lets it grow.
+struct ColumnShape {
+  const char* name;
+  int narrow, wants;
+};
+ColumnShape shape(MessageColumn c) {
+  switch (c) {
+    case Date: return {"Date", 6, 6};
+    case Subject: return {"Subject", 25, 72};
+    case Sender: return {"From", 18, 36};
+    case Receiver: return {"To", 18, 36};
+  }
+  return {"", 0, 0};
 }
 
-ms::FieldDecl button(const char* label, int col, int key = 0) {
-  return ms::buttonField(23, col, label, ButtonColors, key);
+std::vector<std::string> headings(const BrowseDesign& d, const BrowseColumns& widths) {
+  std::string names = " ", underline = "  ";
+  for (int i = 0; i < 4; ++i) {
+    const ColumnShape c = shape(d.columns[i]);
+    names += " " + ms::text::pad(c.name, static_cast<size_t>(widths[i]));
+    underline += (i ? " " : "") + repeat(d.underline[i] + widths[i] - c.narrow, 0xC4);
+  }
+  const size_t width = lineWidth(d, widths);
+  return {ms::text::pad(names, width), ms::text::pad(underline, width)};
+}
+
+ms::FieldDecl button(const char* label, int row, int col, int key = 0) {
+  return ms::buttonField(row, col, label, ButtonColors, key);
 }
 
 const std::vector<std::string>& browseHelp() {
@@ -61,8 +82,9 @@ const std::vector<std::string>& browseHelp() {
 // The list's rows: the conference's messages in the browse's order.
 class MessageRows : public ms::RowSource {
  public:
-  MessageRows(store::MessageFile& file, const BrowseDesign& d, std::optional<store::Message> startAt)
-      : cursor_(file, d.storeOrder), design_(d), startAt_(std::move(startAt)) {}
+  MessageRows(store::MessageFile& file, const BrowseDesign& d, const BrowseColumns& widths,
+              std::optional<store::Message> startAt)
+      : cursor_(file, d.storeOrder), design_(d), widths_(widths), startAt_(std::move(startAt)) {}
 
   // The first page starts at the message to start at, once.
   void toStart() override {
@@ -82,7 +104,7 @@ class MessageRows : public ms::RowSource {
   Step next() override { return converted(cursor_.next()); }
   Step previous() override { return converted(cursor_.previous()); }
   Row row() const override { return cursor_.message().pointer; }
-  std::string line() override { return messageListLine(design_, cursor_.message()); }
+  std::string line() override { return messageListLine(design_, cursor_.message(), widths_); }
 
   const store::MessageCursor& cursor() const { return cursor_; }
 
@@ -98,6 +120,7 @@ class MessageRows : public ms::RowSource {
 
   store::MessageCursor cursor_;
   const BrowseDesign& design_;
+  const BrowseColumns& widths_;
   std::optional<store::Message> startAt_;
 };
 
@@ -113,21 +136,26 @@ std::string keyValue(const BrowseDesign& d, const store::Message& m) {
 }
 
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
-                            std::string& locatorText) {
+                            std::string& locatorText, reading::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
   std::string title = d.title;
+  // The heading's 31 columns stay; the title keeps the middle of the bar.
+  const int at = 34 + x.cols / 2;
   w.paint = {
       {1, 1, repeat(1, 0xDB), BarAttr},
       {1, 33, " ", 0x70},
-      {1, 34, title, FrameAttr},
-      {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
-      {1, 54, repeat(27, 0xDB), BarAttr},
+      {1, 34, repeat(at - 34, 0xDB), BarAttr},
+      {1, at, title, FrameAttr},
+      {1, at + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
+      {1, at + 20, repeat(w.cols - at - 19, 0xDB), BarAttr},
       {3, 5, repeat(1, 0x10), 0x70},
-      {3, 49, "Number of messages:", 0x70},
-      {21, 4, "* denotes new message", FrameAttr},
+      {3, 49 + x.cols, "Number of messages:", 0x70},
+      {21 + x.rows, 4, "* denotes new message", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -138,12 +166,13 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   } else {
     w.fields = {heading, locator};
   }
-  w.fields.push_back(displayField(3, 69, "n10", ms::var(session.messageCount), FieldColors));
-  w.fields.push_back(list.listField(4, 4, 74, 17, ListColors));
-  w.fields.push_back(button("  &View  |", 4));
-  w.fields.push_back(button("  &Delete |", 15));
-  for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, b.col));
-  w.fields.push_back(button("  E&xit  |", 69, ms::KeyEsc));
+  const int buttons = 23 + x.rows;
+  w.fields.push_back(displayField(3, 69 + x.cols, "n10", ms::var(session.messageCount), FieldColors));
+  w.fields.push_back(list.listField(4, 4, 74 + x.cols, 17 + x.rows, ListColors));
+  w.fields.push_back(button("  &View  |", buttons, 4));
+  w.fields.push_back(button("  &Delete |", buttons, 15));
+  for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, buttons, b.col));
+  w.fields.push_back(button("  E&xit  |", buttons, 69 + x.cols, ms::KeyEsc));
   w.helpTitle = "List keys";
   w.help = browseHelp();
   return w;
@@ -197,44 +226,69 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
 
 const BrowseDesign DateBrowse{
     "Messages by Date", store::Order::Date, {Date, Subject, Sender, Receiver},
-    "  Date   Subject                   From               To", {6, 25, 18, 18},
+    {6, 25, 18, 18},
     1, 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
     true, false, Order::Date};
 
 const BrowseDesign SubjectBrowse{
     "Messages by Subject", store::Order::Subject, {Subject, Sender, Receiver, Date},
-    "  Subject                   From               To                 Date", {25, 18, 18, 8},
+    {25, 18, 18, 8},
     2, 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, false, Order::Subject};
 
 const BrowseDesign FromBrowse{
     "Messages by Sender", store::Order::Sender, {Sender, Receiver, Subject, Date},
-    "  From               To                 Subject                   Date", {18, 18, 25, 6},
+    {18, 18, 25, 6},
     2, 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, false, Order::Sender};
 
 const BrowseDesign ToBrowse{
     "Messages by Receiver", store::Order::Receiver, {Receiver, Sender, Subject, Date},
-    "  To                 From               Subject                   Date", {18, 18, 25, 6},
+    {18, 18, 25, 6},
     2, 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
     false, true, Order::Receiver};
 
-std::string messageListLine(const BrowseDesign& d, const store::Message& m) {
-  std::string line(1, m.isNew ? '*' : ' ');
+BrowseColumns narrowColumns(const BrowseDesign& d) {
+  BrowseColumns widths{};
+  for (int i = 0; i < 4; ++i) widths[i] = shape(d.columns[i]).narrow;
+  return widths;
+}
+
+BrowseColumns grownColumns(const BrowseDesign& d, int more) {
+  std::vector<int> narrow, wants;
   for (MessageColumn c : d.columns) {
+    narrow.push_back(shape(c).narrow);
+    wants.push_back(shape(c).wants);
+  }
+  const std::vector<int> grown = reading::grownColumns(narrow, wants, more);
+  BrowseColumns widths{};
+  std::copy(grown.begin(), grown.end(), widths.begin());
+  return widths;
+}
+
+size_t lineWidth(const BrowseDesign& d, const BrowseColumns& widths) {
+  int more = 0;
+  for (int i = 0; i < 4; ++i) more += widths[i] - shape(d.columns[i]).narrow;
+  return LineWidth + static_cast<size_t>(more);
+}
+
+std::string messageListLine(const BrowseDesign& d, const store::Message& m, const BrowseColumns& widths) {
+  std::string line(1, m.isNew ? '*' : ' ');
+  for (int i = 0; i < 4; ++i) {
+    const size_t width = static_cast<size_t>(widths[i]);
     line += ' ';
-    switch (c) {
+    switch (d.columns[i]) {
       case Date: line += shownDate(m); break;
-      case Subject: line += ms::text::pad(m.subject, 25); break;
-      case Sender: line += ms::text::pad(m.from, 18); break;
-      case Receiver: line += ms::text::pad(m.to, 18); break;
+      case Subject: line += ms::text::pad(m.subject, width); break;
+      case Sender: line += ms::text::pad(m.from, width); break;
+      case Receiver: line += ms::text::pad(m.to, width); break;
     }
   }
-  return ms::text::pad(line, LineWidth);
+  return ms::text::pad(line, lineWidth(d, widths));
 }
 
 void messageBrowse(Session& session, const BrowseDesign& d) {
@@ -242,15 +296,21 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
   const bool atEnd = d.lastPageFirst && !resume;
   session.messageCount = static_cast<int32_t>(session.file.count());
   std::string locatorText;
-  MessageRows rows(session.file, d, atEnd ? std::nullopt : session.at);
+  BrowseColumns widths = narrowColumns(d);
+  MessageRows rows(session.file, d, widths, atEnd ? std::nullopt : session.at);
   ms::Queue<std::string> display;
   ms::ScrollingList list;
-  ms::Window window(browseWindow(session, d, list, locatorText));
+  // On the whole terminal, its columns as wide as it lets them grow.
+  ms::WindowDecl decl = browseWindow(session, d, list, locatorText, {0, 0});
+  reading::stretch(decl, [&](reading::Extra x) {
+    widths = grownColumns(d, x.cols);
+    reading::setHeadings(display, headings(d, widths));
+    return browseWindow(session, d, list, locatorText, x);
+  });
+  ms::Window window(std::move(decl));
   window.open();
   window.select(ListField);
   window.display();
-  display.append(ms::text::pad(d.heading, LineWidth));
-  display.append(ms::text::pad(underline(d), LineWidth));
   list.start(window, ListField, d.locatorField, {d.locatorFollows, true, atEnd});
 
   // The highlighted message, as the next browse and the form start at it.

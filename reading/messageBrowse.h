@@ -1,6 +1,7 @@
 // The one design of the four message browses; what differs between them is
 // a row of data.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,6 @@ struct BrowseDesign {
   const char* title;
   store::Order storeOrder;      // the order the list reads in
   MessageColumn columns[4];     // after the new-message mark
-  const char* heading;          // the list's first heading line
   int underline[4];             // runs of the underline, its second
   int locatorField;             // 1 or 2; the heading text takes the other
   int locatorWidth;
@@ -31,7 +31,15 @@ struct BrowseDesign {
 
 extern const BrowseDesign DateBrowse, SubjectBrowse, FromBrowse, ToBrowse;
 
-// The message's line in the list, 74 characters.
-std::string messageListLine(const BrowseDesign& design, const store::Message& message);
+// The widths of the four columns, in the design's order.
+using BrowseColumns = std::array<int, 4>;
+// As at 80 columns, and `more` columns wider: the subject grows first.
+BrowseColumns narrowColumns(const BrowseDesign& design);
+BrowseColumns grownColumns(const BrowseDesign& design, int more);
+// The width of a line of the list: 74 characters at 80 columns.
+size_t lineWidth(const BrowseDesign& design, const BrowseColumns& widths);
+// The message's line in the list.
+std::string messageListLine(const BrowseDesign& design, const store::Message& message,
+                            const BrowseColumns& widths);
 // Runs a browse until an order button, Exit or Esc, or an empty file.
 void messageBrowse(reading::Session& session, const BrowseDesign& design);

@@ -2,8 +2,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/text/queue.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 
@@ -19,6 +22,20 @@ inline const ms::Colors ButtonColors{0x1F, 0x4F, 0x18, 0x17, 0x47};
 inline const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 }  // namespace listScreen
+
+// How much larger than 80x25 a full-screen window is laid out.
+struct Extra {
+  int rows, cols;
+};
+Extra extra(const ms::WindowDecl& grown);
+// A full-screen window that takes the whole terminal: `build` declares it
+// at a size, and a resize takes its paint and fields from it.
+void stretch(ms::WindowDecl& w, std::function<ms::WindowDecl(Extra)> build);
+// Column widths `more` columns wider: the widest column grows first, as far
+// as it wants, then the next widest; what is left goes to the widest.
+std::vector<int> grownColumns(std::vector<int> widths, const std::vector<int>& wants, int more);
+// The list's heading lines, its first entries, in place or appended.
+void setHeadings(ms::Queue<std::string>& display, const std::vector<std::string>& lines);
 
 std::string repeat(int n, unsigned char c);
 // The message's date as the lists and the form show it: yymmdd, blank

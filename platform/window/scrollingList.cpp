@@ -391,7 +391,42 @@ int ScrollingList::mouseKey(int key) {
   return key == KeyMouseSelect ? KeyMouseSelect : KeyNone;
 }
 
+// The window laid out at a new size: the page keeps its highlighted row,
+// its lines are made again at the new width, and it fills up from after
+// its last row, then from before its first. Smaller, it loses rows after
+// the highlight first, unless it ends at the last row, which it keeps (as
+// the last page shows it). A read that fails leaves the page short.
+void ScrollingList::refit() {
+  const FieldDecl& f = decl();
+  if (rows_.empty() || (f.width == fittedWidth_ && f.height == fittedHeight_)) return;
+  const size_t page = pageSize();
+  const bool atEnd = seekTo(rows_.back().id) && source_->next() == Step::End;
+  while (rows_.size() > page) {
+    if (highlight_ + 1 < rows_.size() && (!atEnd || highlight_ == 0)) {
+      rows_.pop_back();
+    } else {
+      rows_.erase(rows_.begin());
+      --highlight_;
+    }
+  }
+  for (Row& r : rows_)
+    if (seekTo(r.id)) r.line = source_->line();
+  if (seekTo(rows_.back().id))
+    while (rows_.size() < page && source_->next() == Step::Found) rows_.push_back({source_->row(), source_->line()});
+  if (seekTo(rows_.front().id))
+    while (rows_.size() < page && source_->previous() == Step::Found) {
+      rows_.insert(rows_.begin(), {source_->row(), source_->line()});
+      ++highlight_;
+    }
+  while (display_->count() > headings_) display_->remove(display_->count());
+  for (const Row& r : rows_) display_->append(r.line);
+  fittedWidth_ = f.width;
+  fittedHeight_ = f.height;
+}
+
 void ScrollingList::show() {
+  fittedWidth_ = decl().width;
+  fittedHeight_ = decl().height;
   while (display_->count() > headings_) display_->remove(display_->count());
   for (const Row& r : rows_) display_->append(r.line);
   window_->setListRow(listField_, rows_.empty() ? 0 : headings_ + highlight_ + 1);
@@ -431,6 +466,7 @@ void ScrollingList::clearLocator() { setLocator({}); }
 
 void ScrollingList::draw(Grid& grid, int row, int col, bool) {
   if (!window_) return;
+  if (display_ && source_) refit();
   const FieldDecl& f = decl();
   int textRows = f.height - 1, textCols = f.width - 1;
   for (int i = 0; i < textRows; ++i) {

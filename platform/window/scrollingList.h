@@ -113,6 +113,7 @@ class ScrollingList {
   void setLocator(const std::string& s);
   void clearLocator();
   void draw(Grid& grid, int row, int col, bool focused);
+  void refit();
 
   Window* window_ = nullptr;
   int listField_ = 0, locatorField_ = 0;
@@ -124,6 +125,7 @@ class ScrollingList {
   size_t highlight_ = 0;
   std::string search_;
   std::vector<Row> fetched_;  // rows read by the helper that ran last
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the field's size the page was read for
   std::unique_ptr<Task> run_;
 };
 

@@ -66,11 +66,10 @@ void Window::Impl::layOut(ScreenSize size) {
   const int extraRows = size.rows - MinScreenRows, extraCols = size.columns - MinScreenColumns;
   if (declared) {
     decl = *declared;
-    if (extraRows || extraCols) {
-      decl.rows += extraRows;
-      decl.cols += extraCols;
-      if (decl.relayout) decl.relayout(decl);
-    }
+    decl.rows += extraRows;
+    decl.cols += extraCols;
+    // Also at 80x25: what a window keeps of its size (column widths) goes back.
+    if (decl.relayout) decl.relayout(decl);
     // Highlights and text stay in view in fields of a new height.
     for (int n = 1; n <= count(); ++n)
       if (f(n).kind == FieldKind::List) listClamp(n);

@@ -94,8 +94,8 @@ struct WindowDecl {
   int rows = MinScreenRows, cols = MinScreenColumns;
   int row = 0, col = 0;  // 0: centred on the screen
   Growth growth = Growth::Fixed;
-  // Stretch: gets the declaration as written with rows and cols grown, on a
-  // screen larger than 80x25; moves and sizes its paint and fields (as many
+  // Stretch: gets the declaration as written with rows and cols grown (at
+  // 80x25 too, not grown); moves and sizes its paint and fields (as many
   // fields as declared). Field states (highlight, top row) are kept.
   std::function<void(WindowDecl&)> relayout;
   uint8_t attr = 0x70;   // base attribute, the window is cleared to it
