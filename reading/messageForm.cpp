@@ -70,6 +70,7 @@ struct FormView {
   std::string text;   // lines joined by '\n', edited in place
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
+  int cellsWidth = 0;  // the text area's width the cells were laid out for
   bool raw = true;    // the text field shows, else the viewer
   bool keptNew = false;
 };
@@ -80,11 +81,20 @@ bool hasControls(const std::string& text) {
   return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
-// Art is drawn on the canvas it was made for, wider than the text area:
-// Left and Right scroll it.
-ms::CellRows rendered(const std::string& text) {
+// Art is drawn on the canvas it was made for, which may be wider than the
+// text area (Left and Right scroll it) or narrower; other text wraps at the
+// text area's width.
+ms::CellRows rendered(const std::string& text, int width) {
   if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
-  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(text), width, ViewerColors.normal);
+}
+
+// The cells for a text area `width` wide, laid out again only when it
+// changed and they depend on it.
+void render(FormView& v, int width) {
+  if (v.raw || (!v.cells.empty() && (width == v.cellsWidth || ms::isArt(v.text)))) return;
+  v.cells = rendered(v.text, width);
+  v.cellsWidth = width;
 }
 
 void setStatus(FormView& v, const std::string& s) {
@@ -101,7 +111,7 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.text = m.text;
   v.saved = v.text;
   v.raw = request == FormRequest::Delete || !hasControls(m.text);
-  v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
+  v.cells.clear();
   v.keptNew = false;
   setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
 }
@@ -125,13 +135,14 @@ const std::vector<std::string>& formHelp() {
   return lines;
 }
 
-ms::FieldDecl textArea(FormView& v) {
+ms::FieldDecl textArea(FormView& v, Extra x) {
   ms::FieldDecl text;
   text.kind = v.raw ? ms::FieldKind::Text : ms::FieldKind::Viewer;
   text.row = 6;
   text.col = 3;
-  text.width = Columns;
-  text.height = TextRows;
+  text.width = static_cast<int>(Columns) + x.cols;
+  text.height = TextRows + x.rows;
+  render(v, text.width);
   if (v.raw) {
     text.text = &v.text;
     text.colors = TextColors;
@@ -142,42 +153,50 @@ ms::FieldDecl textArea(FormView& v) {
   return text;
 }
 
-ms::WindowDecl formWindow(Session& session, FormView& v) {
+// The form at a size: the text area takes the extra rows and columns, the
+// header's values the extra columns.
+ms::WindowDecl formWindow(Session& session, FormView& v, Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
+  const int title = 43 + x.cols / 2;
+  const std::string wide = std::to_string(39 + x.cols), wider = std::to_string(63 + x.cols);
   w.paint = {
       {1, 1, repeat(1, 0xDB), BarAttr},
-      {1, 42, " ", 0x70},
-      {1, 43, "Message", 0x76},
-      {1, 50, repeat(31, 0xDB), BarAttr},
+      {1, 41, repeat(title - 43, 0xDB), BarAttr},
+      {1, title - 1, " ", 0x70},
+      {1, title, "Message", 0x76},
+      {1, title + 7, repeat(w.cols - title - 6, 0xDB), BarAttr},
       {3, 9, "Date:", PromptColors.normal},
       {3, 33, "From:", PromptColors.normal},
       {4, 6, "Subject:", PromptColors.normal},
       {5, 11, "To:", PromptColors.normal},
-      {21, 3, "Alt+", KeyBarColors.normal},
+      {21 + x.rows, 3, "Alt+", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
+  const int bottom = 23 + x.rows;
   w.fields = {
       displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
       displayField(3, 15, "s6", ms::var(v.date), HeaderColors),
       displayField(3, 23, "t1", ms::var(v.time), HeaderColors),
       // The whole values, as far as the row has room.
-      displayField(3, 39, "s39", ms::var(v.from), HeaderColors),
-      displayField(4, 15, "s63", ms::var(v.subject), HeaderColors),
-      displayField(5, 15, "s63", ms::var(v.to), HeaderColors),
-      textArea(v),
-      displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
-      ms::buttonField(23, 6, "    &Ok    |", ButtonColors, ms::KeyEnter),
-      ms::buttonField(23, 21, "    &Tag   ", ButtonColors),
-      ms::buttonField(23, 36, "  &Print  ", ButtonColors),
-      ms::buttonField(23, 50, "  &Untag  ", ButtonColors),
-      ms::buttonField(23, 64, "  &Cancel  ", ButtonColors, ms::KeyEsc),
+      displayField(3, 39, "s" + wide, ms::var(v.from), HeaderColors),
+      displayField(4, 15, "s" + wider, ms::var(v.subject), HeaderColors),
+      displayField(5, 15, "s" + wider, ms::var(v.to), HeaderColors),
+      textArea(v, x),
+      displayField(22 + x.rows, 25 + x.cols / 2, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
+      ms::buttonField(bottom, 6, "    &Ok    |", ButtonColors, ms::KeyEnter),
+      ms::buttonField(bottom, 21, "    &Tag   ", ButtonColors),
+      ms::buttonField(bottom, 36, "  &Print  ", ButtonColors),
+      ms::buttonField(bottom, 50, "  &Untag  ", ButtonColors),
+      ms::buttonField(bottom, 64, "  &Cancel  ", ButtonColors, ms::KeyEsc),
   };
   for (const KeyBarEntry& k : KeyBar)
-    w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+    w.fields.push_back(ms::buttonField(21 + x.rows, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -213,7 +232,9 @@ class Form {
 
 void Form::open() {
   if (window_) window_->close();
-  window_ = std::make_unique<ms::Window>(formWindow(s_, v_));
+  ms::WindowDecl decl = formWindow(s_, v_, {0, 0});
+  stretch(decl, [this](Extra x) { return formWindow(s_, v_, x); });
+  window_ = std::make_unique<ms::Window>(std::move(decl));
   window_->open();
   if (request_ == FormRequest::Delete) {
     window_->disable(1, LastField);
@@ -372,7 +393,7 @@ void Form::run() {
       case NewButton: writeReply(false); break;
       case RawButton:
         v_.raw = !v_.raw;
-        if (!v_.raw) v_.cells = rendered(v_.text);
+        v_.cells.clear();
         open();
         window_->select(TextField);
         break;
