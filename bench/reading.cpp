@@ -4,6 +4,7 @@
 // PgUp that shows another page, and a search of all conferences for a word
 // that 1% of the messages hold. Then an art message of 200 lines (colours
 // and cursor moves on every line): the form drawn with it, and each PgDn.
+// Each at 80x25 and on a terminal of 200x60, where the screens grow.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -40,9 +41,12 @@ class TimingTerminal : public ms::MemoryTerminal {
   std::vector<Clock::time_point> waits;
 };
 
-TimingTerminal& freshTerminal() {
+const ms::ScreenSize Sizes[] = {{25, 80}, {60, 200}};
+
+TimingTerminal& freshTerminal(ms::ScreenSize size) {
   auto t = std::make_unique<TimingTerminal>();
   TimingTerminal& term = *t;
+  term.screenSize = size;
   ms::setTerminal(std::move(t));
   ms::ui::clearTypeAhead();
   return term;
@@ -101,8 +105,8 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double listDrawn(store::MailStore& s) {
-  TimingTerminal& term = freshTerminal();
+double listDrawn(store::MailStore& s, ms::ScreenSize size) {
+  TimingTerminal& term = freshTerminal(size);
   term.keys({ms::KeyEsc});
   const Clock::time_point start = Clock::now();
   reading::conferenceList(s);
@@ -111,9 +115,9 @@ double listDrawn(store::MailStore& s) {
 
 // A conference's date browse from the last page back: one PgUp moves the
 // highlight to the top, each further one shows the page before.
-void browse(store::MailStore& s, Figures& f) {
+void browse(store::MailStore& s, Figures& f, ms::ScreenSize size) {
   const store::Conference c = s.conferences().at(Conferences / 2);
-  TimingTerminal& term = freshTerminal();
+  TimingTerminal& term = freshTerminal(size);
   for (int i = 0; i <= Pages; ++i) term.keys({ms::KeyPgUp});
   term.keys({ms::KeyEsc});
   const Clock::time_point start = Clock::now();
@@ -149,7 +153,7 @@ struct ArtFigures {
   double form = 0, pageMedian = 0, pageMax = 0;
 };
 
-ArtFigures art() {
+ArtFigures art(ms::ScreenSize size) {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   ArtFigures best;
@@ -161,7 +165,7 @@ ArtFigures art() {
     s.messages(c.number)->add(m, false);
     s.recount(c.number);
     for (int rep = 0; rep < Repeats; ++rep) {
-      TimingTerminal& term = freshTerminal();
+      TimingTerminal& term = freshTerminal(size);
       term.keys({ms::KeyEnter});
       for (int i = 0; i < Pages; ++i) term.keys({ms::KeyPgDn});
       term.keys({ms::KeyEsc, ms::KeyEsc});
@@ -180,32 +184,37 @@ ArtFigures art() {
   return best;
 }
 
-Figures run(long messages, double& fillSeconds) {
+// The figures at each of Sizes.
+std::vector<Figures> run(long messages, double& fillSeconds) {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  Figures best;
+  std::vector<Figures> all;
   {
     store::MailStore s(dir + "/", openOrCreate);
     const Clock::time_point filling = Clock::now();
     fill(s, messages);
     fillSeconds = millis(filling, Clock::now()) / 1000;
     // The best of a few runs: other work on the machine only ever adds time.
-    for (int rep = 0; rep < Repeats; ++rep) {
-      Figures r;
-      r.list = listDrawn(s);
-      browse(s, r);
-      search(s, r);
-      auto keep = [&](double& a, double b) { a = rep == 0 ? b : std::min(a, b); };
-      keep(best.list, r.list);
-      keep(best.browse, r.browse);
-      keep(best.pageMedian, r.pageMedian);
-      keep(best.pageMax, r.pageMax);
-      keep(best.search, r.search);
-      best.hits = r.hits;
+    for (ms::ScreenSize size : Sizes) {
+      Figures best;
+      for (int rep = 0; rep < Repeats; ++rep) {
+        Figures r;
+        r.list = listDrawn(s, size);
+        browse(s, r, size);
+        search(s, r);
+        auto keep = [&](double& a, double b) { a = rep == 0 ? b : std::min(a, b); };
+        keep(best.list, r.list);
+        keep(best.browse, r.browse);
+        keep(best.pageMedian, r.pageMedian);
+        keep(best.pageMax, r.pageMax);
+        keep(best.search, r.search);
+        best.hits = r.hits;
+      }
+      all.push_back(best);
     }
   }
   std::filesystem::remove_all(dir);
-  return best;
+  return all;
 }
 
 }  // namespace
@@ -214,16 +223,22 @@ int main(int argc, char** argv) {
   std::vector<long> sizes = {30000, 300000};
   if (argc > 1) sizes = {std::atol(argv[1])};
   std::printf("reading: %ld conferences, memory terminal (ms; best of %d runs)\n", Conferences, Repeats);
-  std::printf("%-10s %8s %10s %8s %12s %10s %10s %6s\n", "messages", "fill s", "list", "browse", "page median",
-              "page max", "search", "hits");
+  std::printf("%-10s %8s %8s %10s %8s %12s %10s %10s %6s\n", "messages", "fill s", "screen", "list", "browse",
+              "page median", "page max", "search", "hits");
   for (long n : sizes) {
     double fillSeconds = 0;
-    const Figures f = run(n, fillSeconds);
-    std::printf("%-10ld %8.1f %10.2f %8.2f %12.3f %10.3f %10.2f %6zu\n", n, fillSeconds, f.list, f.browse,
-                f.pageMedian, f.pageMax, f.search, f.hits);
+    const std::vector<Figures> all = run(n, fillSeconds);
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Figures& f = all[i];
+      const std::string screen = std::to_string(Sizes[i].columns) + "x" + std::to_string(Sizes[i].rows);
+      std::printf("%-10ld %8.1f %8s %10.2f %8.2f %12.3f %10.3f %10.2f %6zu\n", n, fillSeconds, screen.c_str(),
+                  f.list, f.browse, f.pageMedian, f.pageMax, f.search, f.hits);
+    }
   }
-  std::printf("targets: list and browse under 20, page under 10, search under 50\n");
-  const ArtFigures a = art();
-  std::printf("art message, 200 lines: form drawn %.2f, page median %.3f, page max %.3f (target: page under 10)\n",
-              a.form, a.pageMedian, a.pageMax);
+  std::printf("targets: list and browse under 20, page under 10 (at 200x60 too), search under 50\n");
+  for (ms::ScreenSize size : Sizes) {
+    const ArtFigures a = art(size);
+    std::printf("art message, 200 lines, %dx%d: form drawn %.2f, page median %.3f, page max %.3f "
+                "(target: page under 10)\n", size.columns, size.rows, a.form, a.pageMedian, a.pageMax);
+  }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
@@ -48,7 +49,7 @@ std::vector<std::string> headings(const ListView& v) {
                         v.lineWidth())};
 }
 
-ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, Extra x) {
+ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -88,8 +89,8 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, Extra x) {
 // The list's window on the whole terminal: its columns widen with it.
 ms::WindowDecl growingWindow(ListView& v, ms::ScrollingList& list, ms::Queue<std::string>& display) {
   ms::WindowDecl w = listWindow(v, list, {0, 0});
-  stretch(w, [&v, &list, &display](Extra x) {
-    v.columns = grownColumns(NarrowColumns, v.wants, x.cols);
+  ms::stretch(w, [&v, &list, &display](ms::Extra x) {
+    v.columns = ms::text::grownColumns(NarrowColumns, v.wants, x.cols);
     setHeadings(display, headings(v));
     return listWindow(v, list, x);
   });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
@@ -136,7 +137,7 @@ std::string keyValue(const BrowseDesign& d, const store::Message& m) {
 }
 
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
-                            std::string& locatorText, reading::Extra x) {
+                            std::string& locatorText, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -264,7 +265,7 @@ BrowseColumns grownColumns(const BrowseDesign& d, int more) {
     narrow.push_back(shape(c).narrow);
     wants.push_back(shape(c).wants);
   }
-  const std::vector<int> grown = reading::grownColumns(narrow, wants, more);
+  const std::vector<int> grown = ms::text::grownColumns(narrow, wants, more);
   BrowseColumns widths{};
   std::copy(grown.begin(), grown.end(), widths.begin());
   return widths;
@@ -302,7 +303,7 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
   ms::ScrollingList list;
   // On the whole terminal, its columns as wide as it lets them grow.
   ms::WindowDecl decl = browseWindow(session, d, list, locatorText, {0, 0});
-  reading::stretch(decl, [&](reading::Extra x) {
+  ms::stretch(decl, [&](ms::Extra x) {
     widths = grownColumns(d, x.cols);
     reading::setHeadings(display, headings(d, widths));
     return browseWindow(session, d, list, locatorText, x);

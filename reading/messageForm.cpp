@@ -135,7 +135,7 @@ const std::vector<std::string>& formHelp() {
   return lines;
 }
 
-ms::FieldDecl textArea(FormView& v, Extra x) {
+ms::FieldDecl textArea(FormView& v, ms::Extra x) {
   ms::FieldDecl text;
   text.kind = v.raw ? ms::FieldKind::Text : ms::FieldKind::Viewer;
   text.row = 6;
@@ -155,7 +155,7 @@ ms::FieldDecl textArea(FormView& v, Extra x) {
 
 // The form at a size: the text area takes the extra rows and columns, the
 // header's values the extra columns.
-ms::WindowDecl formWindow(Session& session, FormView& v, Extra x) {
+ms::WindowDecl formWindow(Session& session, FormView& v, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -233,7 +233,7 @@ class Form {
 void Form::open() {
   if (window_) window_->close();
   ms::WindowDecl decl = formWindow(s_, v_, {0, 0});
-  stretch(decl, [this](Extra x) { return formWindow(s_, v_, x); });
+  ms::stretch(decl, [this](ms::Extra x) { return formWindow(s_, v_, x); });
   window_ = std::make_unique<ms::Window>(std::move(decl));
   window_->open();
   if (request_ == FormRequest::Delete) {

@@ -1,36 +1,9 @@
 #include "reading/readingScreen.h"
 
-#include <algorithm>
 
 #include "dialogs/dialogs.h"
 
 namespace reading {
-
-Extra extra(const ms::WindowDecl& grown) {
-  return {grown.rows - ms::MinScreenRows, grown.cols - ms::MinScreenColumns};
-}
-
-void stretch(ms::WindowDecl& w, std::function<ms::WindowDecl(Extra)> build) {
-  w.growth = ms::Growth::Stretch;
-  w.relayout = [build = std::move(build)](ms::WindowDecl& d) {
-    ms::WindowDecl grown = build(extra(d));
-    d.paint = std::move(grown.paint);
-    d.fields = std::move(grown.fields);
-  };
-}
-
-std::vector<int> grownColumns(std::vector<int> widths, const std::vector<int>& wants, int more) {
-  std::vector<size_t> order(widths.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] > widths[b]; });
-  for (size_t i : order) {
-    const int take = std::clamp(wants[i] - widths[i], 0, std::max(more, 0));
-    widths[i] += take;
-    more -= take;
-  }
-  if (more > 0 && !order.empty()) widths[order.front()] += more;
-  return widths;
-}
 
 void setHeadings(ms::Queue<std::string>& display, const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i)

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,17 +22,6 @@ inline const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 }  // namespace listScreen
 
-// How much larger than 80x25 a full-screen window is laid out.
-struct Extra {
-  int rows, cols;
-};
-Extra extra(const ms::WindowDecl& grown);
-// A full-screen window that takes the whole terminal: `build` declares it
-// at a size, and a resize takes its paint and fields from it.
-void stretch(ms::WindowDecl& w, std::function<ms::WindowDecl(Extra)> build);
-// Column widths `more` columns wider: the widest column grows first, as far
-// as it wants, then the next widest; what is left goes to the widest.
-std::vector<int> grownColumns(std::vector<int> widths, const std::vector<int>& wants, int more);
 // The list's heading lines, its first entries, in place or appended.
 void setHeadings(ms::Queue<std::string>& display, const std::vector<std::string>& lines);
 

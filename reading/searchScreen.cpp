@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -34,7 +36,20 @@ struct SearchView {
   std::vector<store::SearchHit> hits{};
   std::vector<std::string> conferenceNames{};  // of the hits, by hit
   std::string status{};
+  int longestName = 0;  // of the conferences
+  std::vector<int> columns{};  // conference, sender and subject
 };
+
+// The results' conference, sender and subject columns on a screen `more`
+// columns wider than 80: the subject grows first, then the conference.
+std::vector<int> hitColumns(int more, int longestName) {
+  return ms::text::grownColumns({18, 18, 26}, {longestName, 25, 45}, more);
+}
+
+std::string hitHeading(const std::vector<int>& columns) {
+  return "  " + ms::text::pad("Conference", static_cast<size_t>(columns[0])) + " Date     " +
+         ms::text::pad("From", static_cast<size_t>(columns[1])) + " Subject";
+}
 
 std::string dateShown(const store::Message& m) {
   if (m.year == 0) return "        ";
@@ -44,8 +59,9 @@ std::string dateShown(const store::Message& m) {
 
 std::string hitLine(const SearchView& v, size_t n) {
   const store::SearchHit& h = v.hits[n - 1];
-  return " " + ms::text::pad(v.conferenceNames[n - 1], 18) + " " + dateShown(h.message) + " " +
-         ms::text::pad(h.message.from, 18) + " " + ms::text::pad(h.message.subject, 26);
+  return " " + ms::text::pad(v.conferenceNames[n - 1], static_cast<size_t>(v.columns[0])) + " " +
+         dateShown(h.message) + " " + ms::text::pad(h.message.from, static_cast<size_t>(v.columns[1])) + " " +
+         ms::text::pad(h.message.subject, static_cast<size_t>(v.columns[2]));
 }
 
 ms::FieldDecl check(int row, int col, const char* label, uint8_t& v) {
@@ -55,19 +71,24 @@ ms::FieldDecl check(int row, int col, const char* label, uint8_t& v) {
   return f;
 }
 
-ms::WindowDecl searchWindow(SearchView& v) {
+// The form keeps its place at the top; the results take the extra rows
+// and columns.
+ms::WindowDecl searchWindow(SearchView& v, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
+  const int title = 33 + x.cols / 2;
   w.paint = {
-      {1, 1, repeat(32, 0xDB), BarAttr},
-      {1, 33, " Search mail ", FrameAttr},
-      {1, 46, repeat(35, 0xDB), BarAttr},
+      {1, 1, repeat(title - 1, 0xDB), BarAttr},
+      {1, title, " Search mail ", FrameAttr},
+      {1, title + 13, repeat(w.cols - title - 12, 0xDB), BarAttr},
       {3, 4, "&Words:", 0x70, WordsField, 0x74},
       {3, 60, "Look in:", 0x70},
-      {9, 4, "  Conference         Date     From               Subject", FrameAttr},
-      {22, 4, "Enter on a result reads it. Esc goes back, F1 help.", FrameAttr},
+      {9, 4, hitHeading(v.columns), FrameAttr},
+      {22 + x.rows, 4, "Enter on a result reads it. Esc goes back, F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
   ms::FieldDecl words = ms::dataField(ms::FieldKind::Entry, 3, 12, "s46", ms::var(v.words), EntryColors);
@@ -77,7 +98,8 @@ ms::WindowDecl searchWindow(SearchView& v) {
   where.list = {[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
   ms::FieldDecl results;
   results.kind = ms::FieldKind::List;
-  results.row = 10, results.col = 4, results.width = 74, results.height = 11, results.colors = ListColors;
+  results.row = 10, results.col = 4, results.colors = ListColors;
+  results.width = 74 + x.cols, results.height = 11 + x.rows;
   results.list = {[&v] { return v.hits.size(); }, [&v](size_t n) { return hitLine(v, n); }};
   w.fields = {words,
               check(5, 4, "as a &phrase", v.phrase),
@@ -86,7 +108,7 @@ ms::WindowDecl searchWindow(SearchView& v) {
               // Not bound to Enter: Enter on a result reads it.
               ms::buttonField(7, 26, "  &Find  |", ButtonColors),
               results,
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74})};
   w.helpTitle = "Search keys";
   w.help = {
@@ -175,7 +197,15 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
 
 void searchMail(store::MailStore& store, long conference) {
   SearchView v{store, conference};
-  ms::Window window(searchWindow(v));
+  for (const store::Conference& c : store.conferences())
+    v.longestName = std::max(v.longestName, static_cast<int>(c.name.size()));
+  v.columns = hitColumns(0, v.longestName);
+  ms::WindowDecl decl = searchWindow(v, {0, 0});
+  ms::stretch(decl, [&v](ms::Extra x) {
+    v.columns = hitColumns(x.cols, v.longestName);
+    return searchWindow(v, x);
+  });
+  ms::Window window(std::move(decl));
   window.open();
   window.select(WordsField);
   window.display();

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
@@ -15,44 +16,60 @@ enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportB
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
 
+// The list's board, receiver and subject columns on a screen `more` columns
+// wider than 80: the subject grows first, then the receiver.
+std::vector<int> replyColumns(int more) { return ms::text::grownColumns({9, 20, 36}, {9, 36, 72}, more); }
+
 struct ScreenView {
   store::MailStore& store;
   std::string folder;
   std::vector<store::Reply> list;
   std::vector<std::string> boardIds;
+  std::vector<int> columns = replyColumns(0);  // board, receiver and subject
 };
+
+std::string heading(const std::vector<int>& columns) {
+  return "      " + ms::text::pad("Board", static_cast<size_t>(columns[0])) +
+         ms::text::pad("To", static_cast<size_t>(columns[1])) + " Subject";
+}
 
 std::string line(const ScreenView& v, size_t n) {
   const store::Reply& r = v.list[n - 1];
-  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 9) +
-         ms::text::pad(r.to, 20) + " " + ms::text::pad(r.subject, 36);
+  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], static_cast<size_t>(v.columns[0])) +
+         ms::text::pad(r.to, static_cast<size_t>(v.columns[1])) + " " +
+         ms::text::pad(r.subject, static_cast<size_t>(v.columns[2]));
 }
 
-ms::WindowDecl screenWindow(ScreenView& v) {
+// The folder keeps its place at the top; the list takes the extra rows and
+// columns.
+ms::WindowDecl screenWindow(ScreenView& v, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
+  const int title = 34 + x.cols / 2;
   w.paint = {
-      {1, 1, std::string(33, '\xDB'), BarAttr},
-      {1, 34, " Replies ", FrameAttr},
-      {1, 43, std::string(38, '\xDB'), BarAttr},
+      {1, 1, std::string(static_cast<size_t>(title - 1), '\xDB'), BarAttr},
+      {1, title, " Replies ", FrameAttr},
+      {1, title + 9, std::string(static_cast<size_t>(w.cols - title - 8), '\xDB'), BarAttr},
       {3, 4, "Reply &folder:", 0x70, FolderField, 0x74},
-      {5, 4, "      Board    To                   Subject", FrameAttr},
-      {21, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
+      {5, 4, heading(v.columns), FrameAttr},
+      {21 + x.rows, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
   ms::FieldDecl list;
   list.kind = ms::FieldKind::List;
-  list.row = 6, list.col = 4, list.width = 74, list.height = 14, list.colors = ListColors;
+  list.row = 6, list.col = 4, list.width = 74 + x.cols, list.height = 14 + x.rows, list.colors = ListColors;
   list.list = {[&v] { return v.list.size(); }, [&v](size_t n) { return line(v, n); }};
   w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 19, "s58", ms::var(v.folder), EntryColors),
               list,
-              ms::buttonField(23, 4, "  &Edit  |", ButtonColors),
-              ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
-              ms::buttonField(23, 28, " E&xport |", ButtonColors),
-              ms::buttonField(23, 40, " &Names  |", ButtonColors),
-              ms::buttonField(23, 69, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
+              ms::buttonField(23 + x.rows, 4, "  &Edit  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 16, " &Delete |", ButtonColors, ms::KeyDel),
+              ms::buttonField(23 + x.rows, 28, " E&xport |", ButtonColors),
+              ms::buttonField(23 + x.rows, 40, " &Names  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 69 + x.cols, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
   w.help = {"Enter, Alt+E  read and edit the message highlighted",
             "Del, Alt+D    delete it",
             "Alt+X        export: <bbsid>.rep for each board with unsent",
@@ -98,7 +115,12 @@ void exportAll(ScreenView& v) {
 void repliesScreen(store::MailStore& store) {
   ScreenView v{store, store.settings().replyFolder, {}, {}};
   reload(v);
-  ms::Window window(screenWindow(v));
+  ms::WindowDecl decl = screenWindow(v, {0, 0});
+  ms::stretch(decl, [&v](ms::Extra x) {
+    v.columns = replyColumns(x.cols);
+    return screenWindow(v, x);
+  });
+  ms::Window window(std::move(decl));
   window.open();
   window.select(ListField);
   window.display();

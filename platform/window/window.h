@@ -116,6 +116,15 @@ FieldDecl dataField(FieldKind kind, int row, int col, std::string picture, Var b
 // half blocks between two full ones.
 void addScreenFrame(WindowDecl& d, uint8_t attr);
 
+// How much larger than 80x25 a window is laid out.
+struct Extra {
+  int rows, cols;
+};
+Extra extra(const WindowDecl& grown);
+// A full-screen window that takes the whole terminal: `build` declares it
+// at a size, and each layout takes its paint and fields from it.
+void stretch(WindowDecl& d, std::function<WindowDecl(Extra)> build);
+
 class Window {
  public:
   explicit Window(WindowDecl decl);
