@@ -18,7 +18,7 @@ constexpr uint8_t BarAttr = 0x1F;
 
 // The list's board, receiver and subject columns on a screen `more` columns
 // wider than 80: the subject grows first, then the receiver.
-std::vector<int> replyColumns(int more) { return ms::text::grownColumns({9, 20, 36}, {9, 36, 72}, more); }
+std::vector<int> replyColumns(int more) { return ms::text::grownColumns({9, 20, 36}, {9, 25, 60}, more); }
 
 struct ScreenView {
   store::MailStore& store;

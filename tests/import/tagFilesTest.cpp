@@ -65,6 +65,19 @@ TEST_F(TagFilesTest, ListsSubDirectoriesAndMatchingFiles) {
   EXPECT_EQ(ms::host::currentDirectory(), mail);
 }
 
+TEST_F(TagFilesTest, OnAWiderTerminalTaggedPathsShowWhole) {
+  term->screenSize = {40, 120};
+  const auto tagged = result({ms::KeyGreyPlus, AltO});
+  ASSERT_EQ(tagged, std::vector<std::string>{mail + "/B.QW1"});
+  // The tagged list gets half the extra columns: 47 wide.
+  const std::string path = mail + "/B.QW1";
+  ASSERT_LE(path.size(), 46u);
+  EXPECT_EQ(ms::text::clip(term->waits.at(1).rowText(9).substr(70, 46)), path);
+  // The files list, a quarter wider, moved right by the directories' gain;
+  // the tagged packet has left it.
+  EXPECT_EQ(ms::text::clip(term->waits.at(1).rowText(9).substr(29, 24)), "a.qwk");
+}
+
 TEST_F(TagFilesTest, TagsAcrossDirectoriesSortedWithoutDuplicates) {
   // Tag B.QW1; into sub/ (Shift+Tab to the Directories list, down, Enter);
   // tag x.qwk; back up, where B.QW1 is listed again; tag it again; Ok.

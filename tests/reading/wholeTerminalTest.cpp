@@ -93,5 +93,20 @@ TEST_F(WholeTerminalTest, TheFormWrapsAgainAtEachSizeAndArtKeepsItsCanvas) {
   EXPECT_EQ(cells(art, 6, 3, 81), std::string(80, 'x') + " ");
 }
 
+TEST_F(WholeTerminalTest, SearchResultsShowTheConferenceWhole) {
+  const std::string name = "Thirty characters of a name!!!";
+  ASSERT_EQ(name.size(), 30u);
+  add({"940325", "Zebra crossing", "ANN", "ALL", " ", "about a zebra"}, addConference(name));
+  term->screenSize = {40, 120};
+  term->type("zebra").keys({KeyEnter, KeyEsc});
+  reading::searchMail(*store, 0);
+  const Grid& g = term->waits.back();
+  // The subject grew first, then the conference to its longest name.
+  EXPECT_EQ(cells(g, 9, 4, 15), "  Conference   ");
+  EXPECT_EQ(text::clip(cells(g, 10, 4, 50)), " " + name + " 03-25-94 ANN");
+  EXPECT_NE(cells(g, 10, 4, 116).find("Zebra crossing"), std::string::npos);
+  EXPECT_EQ(cells(g, 40, 120, 1), "\xDB");
+}
+
 }  // namespace
 }  // namespace readingtest
