@@ -1,6 +1,7 @@
 // The conference's conversations: every thread as a tree of indented
 // subjects, the newest thread last, with its counts of messages and of new
 // ones. Reading a message from here moves on through the threads.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,10 @@ using namespace listScreen;
 enum ThreadField { LocatorField = 2, ListField = 4, ViewButton, ExitButton };
 
 constexpr int LocatorWidth = 25;
-constexpr size_t SubjectWidth = 40;
+constexpr size_t SubjectWidth = 35;
 constexpr int MaxIndent = 8;  // deeper answers line up under the eighth level
 
-const char* const Heading = "  Subject                                  Msgs  New From               Date";
+const char* const Heading = "  Subject                             Msgs  New From               Date";
 
 // The message's row: its subject indented by its depth; the thread's first
 // message carries the thread's counts.
@@ -45,8 +46,13 @@ std::string threadLine(const store::Threads& threads, const store::Threads::Entr
 // The rows: the entries in reading order, each known by its message.
 class ThreadRows : public ms::RowSource {
  public:
-  explicit ThreadRows(const store::Threads& threads) : threads_(threads) {}
-  void toStart() override { at_ = -1; }
+  ThreadRows(const store::Threads& threads, std::optional<size_t> startAt)
+      : threads_(threads), startAt_(startAt) {}
+  // The first page starts at the message to start at, once.
+  void toStart() override {
+    at_ = startAt_ ? static_cast<ptrdiff_t>(*startAt_) - 1 : -1;
+    startAt_.reset();
+  }
   void toEnd() override { at_ = size(); }
   bool seek(Row row) override {
     const auto i = threads_.find(row);
@@ -78,6 +84,7 @@ class ThreadRows : public ms::RowSource {
   ptrdiff_t size() const { return static_cast<ptrdiff_t>(threads_.entries().size()); }
   const store::Threads::Entry& entry(size_t i) const { return threads_.entries()[i]; }
   const store::Threads& threads_;
+  std::optional<size_t> startAt_;
   ptrdiff_t at_ = -1;
 };
 
@@ -116,7 +123,7 @@ std::vector<ms::RecordPointer> readingOrder(const store::Threads& threads) {
 
 class ThreadView {
  public:
-  explicit ThreadView(Session& session) : s_(session) {}
+  ThreadView(Session& session, bool resume) : s_(session), resume_(resume) {}
   // False when the list is left for good: Exit, or another conference.
   bool run();
 
@@ -124,6 +131,7 @@ class ThreadView {
   bool read();
 
   Session& s_;
+  const bool resume_;  // start at the message read last, else at the end
   store::Threads threads_;
   std::string locatorText_;
 };
@@ -145,7 +153,6 @@ bool ThreadView::run() {
     return false;
   }
   s_.messageCount = static_cast<int32_t>(threads_.entries().size());
-  ThreadRows rows(threads_);
   ms::Queue<std::string> display;
   ms::ScrollingList list;
   ms::Window window(threadWindow(s_, list, locatorText_));
@@ -156,8 +163,8 @@ bool ThreadView::run() {
   display.append(ms::text::pad("  " + repeat(SubjectWidth, 0xC4) + " " + repeat(9, 0xC4) + " " +
                                    repeat(18, 0xC4) + " " + repeat(6, 0xC4), LineWidth));
   // The message read last is highlighted again; the first time, the end.
-  const bool again = s_.at && threads_.find(s_.at->pointer);
-  if (again) rows.seek(s_.at->pointer);
+  const std::optional<size_t> again = resume_ && s_.at ? threads_.find(s_.at->pointer) : std::nullopt;
+  ThreadRows rows(threads_, again);
   list.start(window, ListField, LocatorField, {false, true, !again});
 
   bool readAgain = false, leave = false;
@@ -195,8 +202,8 @@ bool ThreadView::run() {
 }  // namespace
 
 void threadView(Session& session) {
-  for (bool again = true; again;) {
-    ThreadView view(session);
+  for (bool again = true, resume = false; again; resume = true) {
+    ThreadView view(session, resume);
     again = view.run();
   }
 }
