@@ -40,7 +40,8 @@ class Linker {
   std::optional<size_t> parentOf(size_t i) const {
     const Message& m = m_[i];
     if (!m.inReplyTo.empty()) {
-      const auto it = byId_.find(m.inReplyTo);
+      // Some gateways list more than one; the first is the parent.
+      const auto it = byId_.find(m.inReplyTo.substr(0, m.inReplyTo.find(' ')));
       if (it != byId_.end() && it->second != i) return it->second;
     }
     if (m.replyTo != 0) {
@@ -86,14 +87,14 @@ bool Threads::build(MessageFile& file) {
   std::vector<Message> messages;
   MessageCursor cursor(file, Order::Date);
   cursor.toStart();
-  for (;;) {
-    const MessageCursor::Step st = cursor.next();
-    if (st == MessageCursor::Step::End) break;
-    if (st == MessageCursor::Step::Failed) {
-      failure_ = cursor.failure();
-      return false;
-    }
-    messages.push_back(cursor.message());
+  // One transaction for the whole pass: the file is locked once, not per read.
+  const bool batch = file.begin();
+  MessageCursor::Step st;
+  while ((st = cursor.next()) == MessageCursor::Step::Found) messages.push_back(cursor.message());
+  if (batch) file.rollback();
+  if (st == MessageCursor::Step::Failed) {
+    failure_ = cursor.failure();
+    return false;
   }
 
   const std::vector<std::optional<size_t>> parents = Linker(messages).parents();
