@@ -1,10 +1,14 @@
 // Threads as the user meets them: two packets imported on different days,
 // linked by Message-ID, by reply number and, where the parent is missing,
 // by subject; the thread view's tree and counts, the form's thread keys,
-// and Alt+N reading on through the threads.
+// and Alt+N reading on through the threads; a reply written here, sent and
+// sent back by the board, in its thread.
+#include "packet/headersDat.h"
+#include "platform/text/text.h"
 #include "platform/screen/keys.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/repReader.h"
 
 namespace {
 
@@ -121,6 +125,75 @@ TEST(ThreadsE2E, TheTreeOfTwoPacketsAndReadingThroughIt) {
   EXPECT_TRUE(p->waitForText(6, 4, "  Picnic                                 3    0")) << p->screenText();
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(p->waitForText(1, 34, "Messages by Date")) << p->screenText();
+}
+
+// The board's copy of the reply: what the reply packet said, with the
+// board's own number and Message-ID.
+mstest::TestPacket echoOf(const std::string& repFile) {
+  std::string msg, headers;
+  for (const mstest::ZipMember& m : mstest::readArchiveMembers(repFile)) {
+    if (m.name == "TESTBBS.MSG") msg = m.bytes;
+    if (m.name == "HEADERS.DAT") headers = m.bytes;
+  }
+  const mstest::RepMessages rep = mstest::parseRepMessages(msg);
+  EXPECT_EQ(rep.messages.size(), 1u);
+  const auto sections = ms::packet::parseHeadersDat(headers);
+  EXPECT_EQ(sections.size(), 1u);
+  auto echo = message("01-09-26", 200, ms::text::clip(rep.messages.at(0).header.subject));
+  echo.from = ms::text::clip(rep.messages.at(0).header.from);
+  echo.messageId = "<200@test>";
+  echo.inReplyTo = sections.empty() ? "" : sections.begin()->second.inReplyTo;
+  return packet({echo});
+}
+
+TEST(ThreadsE2E, AReplyWrittenHereComesBackIntoItsThread) {
+  mstest::TempDir dir;
+  mstest::writePacketZip(firstDay(), dir / "mail.qwk");
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  importAll(*p, 3);
+  p->sendText("r");
+  ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(21, 60, " Alt+H by thread ")) << p->screenText();
+  p->sendKey(ms::altKey('H'));
+  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Thread")) << p->screenText();
+  p->sendKey(ms::KeyCtrlPgUp);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(textShown(*p, 100)) << p->screenText();
+  p->sendKey(ms::altKey('R'));
+  ASSERT_TRUE(p->waitForText(1, 44, " Write ")) << p->screenText();
+  p->sendText("Count me in.");
+  p->sendKey(ms::altKey('O'));
+  ASSERT_TRUE(textShown(*p, 100)) << p->screenText();
+  for (const char* shown : {"Messages by Thread", "Messages by Date", " Conferences "}) {
+    p->sendKey(ms::KeyEsc);
+    ASSERT_TRUE(p->waitForAnywhere(shown)) << p->screenText();
+  }
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendText("p");
+  ASSERT_TRUE(p->waitForText(1, 34, " Replies ")) << p->screenText();
+  p->sendKey(ms::altKey('X'));
+  ASSERT_TRUE(p->waitForAnywhere("1 message in 1 packet")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+
+  const mstest::TestPacket echo = echoOf(dir / "testbbs.rep");
+  ASSERT_EQ(echo.messages.at(0).inReplyTo, "<100@test>");
+  mstest::writePacketZip(echo, dir / "mail.qwk");
+  importAll(*p, 1);
+  p->sendText("r");
+  ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(21, 60, " Alt+H by thread ")) << p->screenText();
+  p->sendKey(ms::altKey('H'));
+  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Thread")) << p->screenText();
+  EXPECT_TRUE(p->waitForText(6, 4, "* Weather")) << p->screenText();
+  EXPECT_TRUE(p->waitForText(7, 4, "* Picnic                                 3    3")) << p->screenText();
+  EXPECT_TRUE(p->waitForText(8, 4, "*   Re: Picnic")) << p->screenText();
+  EXPECT_TRUE(p->waitForText(9, 4, "*   Re: Picnic                                  TEST USER")) << p->screenText();
 }
 
 }  // namespace
