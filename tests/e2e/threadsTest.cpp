@@ -55,6 +55,16 @@ mstest::TestPacket secondDay() {
   return packet({byNumber, byId, bySubject, alone});
 }
 
+// From the main screen, the thread view by way of the date browse.
+void openThreadView(mstest::PtyProgram& p) {
+  p.sendText("r");
+  ASSERT_TRUE(p.waitForText(1, 30, " Conferences ")) << p.screenText();
+  p.sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p.waitForText(21, 60, " Alt+H by thread ")) << p.screenText();
+  p.sendKey(ms::altKey('H'));
+  ASSERT_TRUE(p.waitForText(1, 34, "Messages by Thread")) << p.screenText();
+}
+
 bool textShown(mstest::PtyProgram& p, long number) { return p.waitForText(6, 3, "Text " + std::to_string(number)); }
 
 TEST(ThreadsE2E, TheTreeOfTwoPacketsAndReadingThroughIt) {
@@ -66,12 +76,7 @@ TEST(ThreadsE2E, TheTreeOfTwoPacketsAndReadingThroughIt) {
   mstest::writePacketZip(secondDay(), dir / "mail.qwk");
   importAll(*p, 4);
 
-  p->sendText("r");
-  ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(21, 60, " Alt+H by thread ")) << p->screenText();
-  p->sendKey(ms::altKey('H'));
-  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Thread")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(openThreadView(*p));
   const std::vector<std::string> rows = {
       "* Picnic                                 3    3 ANN                260101",
       "*   Re: Picnic                                  ANN                260102",
@@ -152,12 +157,7 @@ TEST(ThreadsE2E, AReplyWrittenHereComesBackIntoItsThread) {
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   importAll(*p, 3);
-  p->sendText("r");
-  ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(21, 60, " Alt+H by thread ")) << p->screenText();
-  p->sendKey(ms::altKey('H'));
-  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Thread")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(openThreadView(*p));
   p->sendKey(ms::KeyCtrlPgUp);
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(textShown(*p, 100)) << p->screenText();
@@ -184,12 +184,7 @@ TEST(ThreadsE2E, AReplyWrittenHereComesBackIntoItsThread) {
   ASSERT_EQ(echo.messages.at(0).inReplyTo, "<100@test>");
   mstest::writePacketZip(echo, dir / "mail.qwk");
   importAll(*p, 1);
-  p->sendText("r");
-  ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
-  p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForText(21, 60, " Alt+H by thread ")) << p->screenText();
-  p->sendKey(ms::altKey('H'));
-  ASSERT_TRUE(p->waitForText(1, 34, "Messages by Thread")) << p->screenText();
+  ASSERT_NO_FATAL_FAILURE(openThreadView(*p));
   EXPECT_TRUE(p->waitForText(6, 4, "* Weather")) << p->screenText();
   EXPECT_TRUE(p->waitForText(7, 4, "* Picnic                                 3    3")) << p->screenText();
   EXPECT_TRUE(p->waitForText(8, 4, "*   Re: Picnic")) << p->screenText();
