@@ -293,8 +293,8 @@ bool Form::settle() {
   return true;
 }
 
-// Moves to the neighbour in the browse's order; false when there is none
-// (the form then stays on the message left).
+// Moves to the neighbour in the browse's order, or the thread view's;
+// false when there is none (the form then stays on the message left).
 bool Form::stepTo(Move how) {
   if (!s_.readingOrder.empty()) return stepInReadingOrder(how);
   store::MessageCursor cursor(s_.file, s_.order);
@@ -318,9 +318,13 @@ bool Form::stepInReadingOrder(Move how) {
   if (here == order.end()) return false;
   const ptrdiff_t step = how == Move::Back ? -1 : 1;
   for (ptrdiff_t i = (here - order.begin()) + step; i >= 0 && i < ssize(order); i += step) {
-    std::optional<store::Message> next = s_.file.read(order[static_cast<size_t>(i)]);
+    const ms::RecordPointer at = order[static_cast<size_t>(i)];
+    if (how == Move::NextUnread) {
+      const std::optional<store::Message> header = s_.file.header(at);
+      if (!header || !header->isNew) continue;
+    }
+    std::optional<store::Message> next = s_.file.read(at);
     if (!next) continue;  // deleted since
-    if (how == Move::NextUnread && !next->isNew) continue;
     message_ = std::move(*next);
     return true;
   }
