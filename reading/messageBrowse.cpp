@@ -29,6 +29,7 @@ enum BrowseField {
   FirstOrderButton = 7,
   LastOrderButton = 9,
   ExitButton = 10,
+  ThreadButton = 11,
 };
 
 using namespace reading::listScreen;
@@ -75,6 +76,7 @@ const std::vector<std::string>& browseHelp() {
       "Del, Alt+D      delete it (the form asks for Ok)",
       "Alt+S, Alt+R, Alt+J, Alt+T   by sender, receiver,",
       "                subject, date (as the buttons show)",
+      "Alt+H           the conversations, as threads",
       "Esc, Alt+X      back to the list of conferences",
   };
   return lines;
@@ -139,26 +141,7 @@ std::string keyValue(const BrowseDesign& d, const store::Message& m) {
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
                             std::string& locatorText, ms::Extra x) {
   ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
-  std::string title = d.title;
-  // The heading's 31 columns stay; the title keeps the middle of the bar.
-  const int at = 34 + x.cols / 2;
-  w.paint = {
-      {1, 1, repeat(1, 0xDB), BarAttr},
-      {1, 33, " ", 0x70},
-      {1, 34, repeat(at - 34, 0xDB), BarAttr},
-      {1, at, title, FrameAttr},
-      {1, at + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
-      {1, at + 20, repeat(w.cols - at - 19, 0xDB), BarAttr},
-      {3, 5, repeat(1, 0x10), 0x70},
-      {3, 49 + x.cols, "Number of messages:", 0x70},
-      {21 + x.rows, 4, "* denotes new message", FrameAttr},
-  };
-  ms::addScreenFrame(w, FrameAttr);
+  reading::messageListFrame(w, d.title, x);
 
   const ms::FieldDecl locator = reading::locatorField(ms::var(locatorText), d.locatorWidth, FieldColors);
   ms::FieldDecl heading = reading::headingField(session);
@@ -174,6 +157,8 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   w.fields.push_back(button("  &Delete |", buttons, 15));
   for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, buttons, b.col));
   w.fields.push_back(button("  E&xit  |", buttons, 69 + x.cols, ms::KeyEsc));
+  w.fields.push_back(ms::buttonField(21 + x.rows, 60 + x.cols, " Alt+H by thread ",
+                                     {FrameAttr, 0x1F, 0x78, FrameAttr, 0x1F}, ms::altKey('H')));
   w.helpTitle = "List keys";
   w.help = browseHelp();
   return w;
@@ -213,6 +198,9 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
     case DeleteButton:
       return openForm(session, d, window, FormRequest::Delete);
     case ExitButton:
+      return true;
+    case ThreadButton:
+      session.nextOrder = Order::Thread;
       return true;
     default:
       if (field >= FirstOrderButton && field <= LastOrderButton) {

@@ -48,4 +48,27 @@ ms::FieldDecl headingField(Session& session) {
   return displayField(1, 2, "s31", ms::var(session.heading), {0x1F, 0x07, 0x1F, 0x7F, 0x0F});
 }
 
+void messageListFrame(ms::WindowDecl& w, const std::string& title, ms::Extra x) {
+  using namespace listScreen;
+  w.row = 1;
+  w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
+  w.attr = 0x70;
+  // The heading's 31 columns stay; the title keeps the middle of the bar.
+  const int at = 34 + x.cols / 2;
+  w.paint = {
+      {1, 1, repeat(1, 0xDB), BarAttr},
+      {1, 33, " ", 0x70},
+      {1, 34, repeat(at - 34, 0xDB), BarAttr},
+      {1, at, title, FrameAttr},
+      {1, at + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
+      {1, at + 20, repeat(w.cols - at - 19, 0xDB), BarAttr},
+      {3, 5, repeat(1, 0x10), 0x70},
+      {3, 49 + x.cols, "Number of messages:", 0x70},
+      {21 + x.rows, 4, "* denotes new message", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+}
+
 }  // namespace reading
