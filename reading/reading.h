@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
@@ -26,6 +27,7 @@ struct Session {
   std::optional<store::Message> at{};
   bool moved = false;        // the form was left on another message than it opened
   long nextConference = 0;   // chosen in the form: the conference to read next
+  std::vector<std::string> marks{};  // words the form marks in the text (search tokens)
 };
 
 // Every conference of every board with its totals; Enter reads one, Esc

@@ -204,12 +204,14 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
   p->sendText("zanzibar");
   p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForAnywhere("1 message found, newest first.")) << p->screenText();
+  ASSERT_TRUE(p->waitForAnywhere("1 message found, best match first.")) << p->screenText();
   EXPECT_EQ(p->text(10, 4, 9), " CHARLIE ");
   EXPECT_NE(p->row(10).find("Charlie one"), std::string::npos);
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Charlie one")) << p->screenText();
   EXPECT_EQ(p->text(6, 3, 24), "Text c1 went to Zanzibar");
+  EXPECT_EQ(p->attr(6, 19), 0x1E) << "the word found is marked";
+  EXPECT_EQ(p->attr(6, 3), 0x07);
   leave(*p);
 }
 
@@ -233,7 +235,9 @@ TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   p->sendText("s");
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  // Newest first reads every hit's header, so the damage is met.
   p->sendText("needle");
+  p->sendKey(ms::altKey('N'));
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForAnywhere("qwk4001 (BIG) is damaged:")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("its messages are missing from the results;")) << p->screenText();
@@ -241,7 +245,7 @@ TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForAnywhere("2 messages found in the other files, newest first.")) << p->screenText();
   EXPECT_NE(p->row(10).find("Small two"), std::string::npos) << p->screenText();
-  EXPECT_NE(p->row(11).find("Small one"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(12).find("Small one"), std::string::npos) << p->screenText();
   EXPECT_EQ(p->text(10, 4, 7), " SMALL ");
   leave(*p);
 }
