@@ -215,6 +215,45 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   leave(*p);
 }
 
+// The best match is the oldest message: it comes first, its line shows
+// the word between pointers, and the opened message marks each one, Alt+S
+// stepping down to the next.
+TEST(ReadingE2E, ASearchRanksTheOldBestMatchFirstAndMarksTheWords) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ATTIC"}, {2, "TODAY"}};
+  std::string text = "Dear all\n";
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "the quokka again, quokka";
+  packet.messages.push_back(message(1, "01-02-91", "Old best", "A quokka here\n" + text));
+  for (int i = 1; i <= 6; ++i)
+    packet.messages.push_back(message(2, "03-04-26", "New " + std::to_string(i),
+                                      "Boats and trains and planes and one quokka in the end"));
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 7);
+  ASSERT_TRUE(p);
+  p->sendText("s");
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("quokka");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("7 messages found, best match first.")) << p->screenText();
+  EXPECT_NE(p->row(10).find("Old best"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(11).find("A \u25BAquokka\u25C4 here"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(12).find("New "), std::string::npos) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Old best")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 13), "A quokka here");
+  for (int col = 3; col <= 13; ++col)
+    EXPECT_EQ(p->attr(6, col), col >= 5 && col <= 10 ? 0x1E : 0x07) << "column " << col;
+  p->sendKey(ms::altKey('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Found 1 of 2")) << p->screenText();
+  p->sendKey(ms::altKey('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Found 2 of 2")) << p->screenText();
+  // The last row found, at the foot of the last page.
+  EXPECT_EQ(p->text(20, 3, 24), "the quokka again, quokka");
+  EXPECT_EQ(p->attr(20, 7), 0x1E);
+  leave(*p);
+}
+
 // A page of BIG's file overwritten between two runs: the search says which
 // file is damaged and lists what SMALL holds.
 TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
