@@ -36,6 +36,9 @@ void conferenceList(store::MailStore& store);
 // Finds messages by words, in all conferences or, when the user says so,
 // only in `conference` (0: none to keep to).
 void searchMail(store::MailStore& store, long conference);
+// What the board sent besides mail (its screens, bulletins, new files):
+// a list, Enter shows one; a notice when there is none.
+void boardFilesScreen(store::MailStore& store, long board);
 // Reads the conference's messages, starting by date, until Exit or Esc;
 // the conference the user chose to read next, or 0.
 long readConference(store::MailStore& store, const store::Conference& conference);

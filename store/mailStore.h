@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/keptBoardFiles.h"
 #include "store/records.h"
 
 namespace store {
@@ -111,10 +112,7 @@ struct SearchResult {
   std::vector<long> unreadable;  // the store's conference numbers
 };
 
-// Opens a data file, creating a missing one; false when it can't be used.
-// The program's opener is the policy in store/fileOpening.h, which tells
-// the user why and throws where the session must end.
-using FileOpener = std::function<bool(ms::RecordFile&)>;
+// FileOpener: store/keptBoardFiles.h.
 
 // One conference's message file.
 class MessageFile {
@@ -231,6 +229,9 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
+  // What the boards sent besides mail.
+  KeptBoardFiles& boardFiles() { return boardFiles_; }
+
   // Messages holding the words, the best match or the newest first; a
   // file that fails is passed over and named in the result.
   SearchResult search(const SearchQuery& query);
@@ -281,6 +282,7 @@ class MailStore {
   // Conferences whose text may wait for the index; unset until listed.
   std::optional<std::vector<long>> toIndex_;
   int indexingHolds_ = 0;
+  KeptBoardFiles boardFiles_{folder_, opener_};
 };
 
 // The message's header fields in a record, and back.

@@ -254,6 +254,36 @@ TEST(ReadingE2E, ASearchRanksTheOldBestMatchFirstAndMarksTheWords) {
   leave(*p);
 }
 
+// A packet's bulletin and new-files list: listed from the conference list
+// for the highlighted conference's board, each shown in its colours.
+TEST(ReadingE2E, TheBoardsBulletinAndNewFilesListAreShownFromTheConferenceList) {
+  mstest::TestPacket packet;
+  packet.messages = {message(0, "01-02-26", "Hello", "Hi")};
+  packet.extraFiles = {{"BLT-0.1", "\x1b[1;33mBulletin one\x1b[0m\r\nRead the rules\r\n\x1a"},
+                       {"NEWFILES.DAT", "Files since 12-01-26\r\nGAME.ZIP   A game\r\n"}};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  p->sendKey(ms::altKey('B'));
+  ASSERT_TRUE(p->waitForAnywhere("From Test Board")) << p->screenText();
+  EXPECT_NE(p->row(3).find("Bulletin    BLT-0.1"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(4).find("New files   NEWFILES.DAT"), std::string::npos) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(2, 2, "Bulletin one")) << p->screenText();
+  EXPECT_EQ(p->attr(2, 2), 0x0E);
+  EXPECT_EQ(p->text(3, 2, 14), "Read the rules");
+  EXPECT_EQ(p->attr(3, 2), 0x07);
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForAnywhere("From Test Board")) << p->screenText();
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(2, 2, "Files since 12-01-26")) << p->screenText();
+  EXPECT_EQ(p->text(3, 2, 17), "GAME.ZIP   A game");
+  leave(*p);
+}
+
 // A page of BIG's file overwritten between two runs: the search says which
 // file is damaged and lists what SMALL holds.
 TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
