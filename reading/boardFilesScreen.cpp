@@ -31,6 +31,8 @@ const char* kindName(store::BoardFile::Kind kind) {
     case store::BoardFile::Kind::Goodbye: return "Goodbye";
     case store::BoardFile::Kind::Bulletin: return "Bulletin";
     case store::BoardFile::Kind::NewFiles: return "New files";
+    case store::BoardFile::Kind::Offered:
+    case store::BoardFile::Kind::DoorId: break;
   }
   return "";
 }
@@ -86,7 +88,8 @@ std::string fileLine(const store::BoardFile& f) {
 }  // namespace
 
 void boardFilesScreen(store::MailStore& store, long board) {
-  const std::vector<store::BoardFile> files = store.boardFiles().list(board);
+  std::vector<store::BoardFile> files = store.boardFiles().list(board);
+  std::erase_if(files, [](const store::BoardFile& f) { return f.kind > store::BoardFile::Kind::NewFiles; });
   const auto found = store.board(board);
   const std::string boardName = found ? found->name : std::string("the board");
   if (files.empty()) {

@@ -44,6 +44,15 @@ bool replacedBy(const Record& r, const BoardFile& f) {
                                                      ms::text::upper(f.name));
 }
 
+// Rolls the batch back, keeping the failure that ended it.
+bool failBatch(ms::RecordFile& file) {
+  const int code = ms::errorCode();
+  const std::string where = ms::errorFile(), text = ms::errorText();
+  file.rollback();
+  ms::setFileError(code, where, text);
+  return false;
+}
+
 }  // namespace
 
 KeptBoardFiles::KeptBoardFiles(const std::string& folder, const FileOpener& opener)
@@ -90,7 +99,7 @@ bool KeptBoardFiles::keep(long board, const std::vector<BoardFile>& files) {
     r.NUM = number;
     file_.get(BLT_KEY);
     if (ok()) file_.del();
-    if (!ok()) return file_.rollback(), false;
+    if (!ok()) return failBatch(file_);
   }
   for (const BoardFile& f : files) {
     std::memset(&r, 0, sizeof r);
@@ -100,7 +109,7 @@ bool KeptBoardFiles::keep(long board, const std::vector<BoardFile>& files) {
     ms::text::assign(r.NAME, f.name);
     text_ = f.text;
     file_.add();
-    if (!ok()) return file_.rollback(), false;
+    if (!ok()) return failBatch(file_);
   }
   file_.commit();
   return ok();

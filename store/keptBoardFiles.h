@@ -13,7 +13,9 @@
 namespace store {
 
 struct BoardFile {
-  enum class Kind : uint8_t { Welcome = 1, News, Goodbye, Bulletin, NewFiles };
+  // Offered: the conferences CONTROL.DAT lists, a "<number> <name>" line
+  // each; DoorId: DOOR.ID as sent. Neither is shown as a screen.
+  enum class Kind : uint8_t { Welcome = 1, News, Goodbye, Bulletin, NewFiles, Offered, DoorId };
   Kind kind = Kind::Bulletin;
   std::string name;  // as the packet spelled it
   std::string text;  // as sent
