@@ -48,15 +48,6 @@ ms::CellRows rendered(const std::string& text) {
   return ms::renderAnsi(ms::text::splitLines(text), TextColumns, ScreenAttr);
 }
 
-void titleBar(ms::WindowDecl& w, const std::string& title) {
-  const std::string shown = " " + title.substr(0, 60) + " ";
-  const int at = 41 - static_cast<int>(shown.size()) / 2;
-  w.paint.push_back({1, 1, repeat(at - 1, 0xDB), BarAttr});
-  w.paint.push_back({1, at, shown, FrameAttr});
-  w.paint.push_back({1, at + static_cast<int>(shown.size()), repeat(81 - at - static_cast<int>(shown.size()), 0xDB),
-                     BarAttr});
-}
-
 // The file on the whole screen below a title bar, until Esc.
 void showFile(const std::string& title, const store::BoardFile& file) {
   const ms::CellRows cells = rendered(file.text);

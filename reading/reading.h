@@ -39,6 +39,9 @@ void searchMail(store::MailStore& store, long conference);
 // What the board sent besides mail (its screens, bulletins, new files):
 // a list, Enter shows one; a notice when there is none.
 void boardFilesScreen(store::MailStore& store, long board);
+// Every conference the board offers, marked where stored here or asked to
+// be added or dropped; Alt+A, Alt+D and Alt+U ask and take back.
+void offeredConferences(store::MailStore& store, long board);
 // Reads the conference's messages, starting by date, until Exit or Esc;
 // the conference the user chose to read next, or 0.
 long readConference(store::MailStore& store, const store::Conference& conference);

@@ -32,5 +32,7 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors);
 void reportDamage(const std::string& path, const std::string& why);
 // The conference's name at the left of the title bar, cut to its 31 columns.
 ms::FieldDecl headingField(Session& session);
+// A title bar on row 1 with `title` (its first 60 characters) centred.
+void titleBar(ms::WindowDecl& w, const std::string& title);
 
 }  // namespace reading

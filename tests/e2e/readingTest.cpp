@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/screen/keys.h"
+#include "platform/text/text.h"
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
@@ -281,6 +282,34 @@ TEST(ReadingE2E, TheBoardsBulletinAndNewFilesListAreShownFromTheConferenceList) 
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForText(2, 2, "Files since 12-01-26")) << p->screenText();
   EXPECT_EQ(p->text(3, 2, 17), "GAME.ZIP   A game");
+  leave(*p);
+}
+
+// Every conference the board offers, from the conference list: the one
+// stored is marked so; Alt+A asks for another, Alt+D for a drop the door
+// does not take is refused.
+TEST(ReadingE2E, TheOfferedConferencesShowWhatIsStoredAndTheRequestsMade) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "MAIN"}, {2, "GAMES"}};
+  packet.messages = {message(1, "01-02-26", "Hello", "Hi")};
+  packet.extraFiles = {{"DOOR.ID", "CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n"}};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  p->sendKey(ms::altKey('O'));
+  ASSERT_TRUE(p->waitForAnywhere("Conferences Test Board offers")) << p->screenText();
+  EXPECT_EQ(ms::text::trim(p->text(4, 4, 74)), "1  MAIN                                         stored");
+  EXPECT_EQ(ms::text::trim(p->text(5, 4, 74)), "2  GAMES");
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::altKey('A'));
+  ASSERT_TRUE(p->waitForText(5, 5, "+ add")) << p->screenText();
+  p->sendKey(ms::altKey('D'));
+  ASSERT_TRUE(p->waitForAnywhere("The board's door takes no DROP requests.")) << p->screenText();
+  EXPECT_EQ(p->text(5, 5, 5), "+ add");
+  p->sendKey(ms::altKey('U'));
+  ASSERT_TRUE(p->waitForText(5, 5, "     ")) << p->screenText();
   leave(*p);
 }
 
