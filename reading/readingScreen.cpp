@@ -48,4 +48,22 @@ void titleBar(ms::WindowDecl& w, const std::string& title) {
                      BarAttr});
 }
 
+void messageListFrame(ms::WindowDecl& w, const std::string& title) {
+  using namespace listScreen;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, repeat(1, 0xDB), BarAttr},
+      {1, 33, " ", 0x70},
+      {1, 34, title, FrameAttr},
+      {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
+      {1, 54, repeat(27, 0xDB), BarAttr},
+      {3, 5, repeat(1, 0x10), 0x70},
+      {3, 49, "Number of messages:", 0x70},
+      {21, 4, "* denotes new message", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+}
+
 }  // namespace reading

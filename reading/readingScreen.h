@@ -34,5 +34,8 @@ void reportDamage(const std::string& path, const std::string& why);
 ms::FieldDecl headingField(Session& session);
 // A title bar on row 1 with `title` (its first 60 characters) centred.
 void titleBar(ms::WindowDecl& w, const std::string& title);
+// The full-screen frame of a list of messages, its title (at most 20
+// characters) on the title bar and the count's prompt on row 3.
+void messageListFrame(ms::WindowDecl& w, const std::string& title);
 
 }  // namespace reading
