@@ -13,7 +13,7 @@ namespace reading {
 
 namespace {
 
-enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton };
+enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton, BoardButton, OfferedButton };
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
@@ -73,7 +73,9 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
               list.listField(4, 4, 74 + x.cols, 17 + x.rows, ListColors),
               ms::buttonField(23 + x.rows, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23 + x.rows, 16, " &Search |", ButtonColors),
-              ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23 + x.rows, 28, "  &Board  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 40, " &Offered |", ButtonColors)};
   w.helpTitle = "Conference keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the conferences",
@@ -81,6 +83,10 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
       "typing                 find a conference by its name",
       "Enter, Alt+R           read the highlighted conference",
       "Alt+S                  search the messages",
+      "Alt+B                  what the highlighted conference's",
+      "                       board sent besides mail",
+      "Alt+O                  every conference that board offers,",
+      "                       to ask it to add or drop one",
       "Esc, Alt+X             back to the main menu",
   };
   return w;
@@ -177,6 +183,8 @@ void conferenceList(store::MailStore& store) {
     setHeadings(display, headings(v));
     list.start(window, ListField, LocatorField, {false, true});
     long chosen = 0;
+    long boardOf = 0;  // the conference whose board's files or conferences to show
+    bool offered = false;
     for (bool done = false; !done;) {
       switch (list.step(display, rows)) {
         case ms::ScrollingList::NothingToShow:
@@ -195,6 +203,10 @@ void conferenceList(store::MailStore& store) {
           } else if (field == SearchButton) {
             done = true;
             chosen = -highlighted;  // the highlighted one is the one a search may keep to
+          } else if (field == BoardButton || field == OfferedButton) {
+            done = true;
+            boardOf = highlighted;
+            offered = field == OfferedButton;
           }
           break;
         }
@@ -210,6 +222,10 @@ void conferenceList(store::MailStore& store) {
       if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, -chosen);
+    } else if (auto c = store.conference(boardOf)) {
+      if (offered) offeredConferences(store, c->board);
+      else boardFilesScreen(store, c->board);
+      startAt = c->name;
     }
   }
 }
