@@ -124,7 +124,7 @@ const std::vector<std::string>& formHelp() {
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
-      "Esc, Alt+C            leave without changing it",
+      "Esc, Alt+C            leave; an edit is not saved",
       "Tab                   the next field or button",
   };
   return lines;
@@ -192,17 +192,24 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 class Form {
  public:
   Form(Session& session, const store::Message& message, FormRequest request)
-      : s_(session), request_(request), message_(message) {
+      : s_(session), request_(request), message_(message),
+        markOnOpen_(request == FormRequest::View && !session.store.settings().onlyOkMarksRead) {
     load(message_, v_, request_);
+    markOpened();
   }
   void run();
+  bool marksChanged() const { return marksChanged_; }
 
  private:
   void open();
   bool write();
   bool settle();
   bool move(Move how);
-  bool stepTo(Move how);
+  enum class Stepped { No, Yes, FromTheStart };
+  Stepped stepTo(Move how);
+  bool stepFrom(store::MessageCursor& cursor, Move how);
+  void markOpened();
+  store::Result markNew(bool isNew);
   std::string offerNextConference();
   void keepNew();
   void writeReply(bool toThis);
@@ -215,6 +222,8 @@ class Form {
   FormView v_;
   std::unique_ptr<ms::Window> window_;
   bool updateFailed_ = false;
+  const bool markOnOpen_;
+  bool marksChanged_ = false;  // a new mark was set or cleared in the file
 };
 
 void Form::open() {
@@ -251,6 +260,7 @@ bool Form::write() {
   message_.text = v_.text;
   const store::Result r = s_.file.update(message_);
   if (!r) failed(r);
+  marksChanged_ = marksChanged_ || r;
   return static_cast<bool>(r);
 }
 
@@ -267,25 +277,50 @@ bool Form::settle() {
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  const store::Result r = s_.file.markNew(message_.pointer, false);
+  const store::Result r = markNew(false);
   if (!r) {
     failed(r);
     return false;
   }
-  message_.isNew = false;
   return true;
+}
+
+store::Result Form::markNew(bool isNew) {
+  const store::Result r = s_.file.markNew(message_.pointer, isNew);
+  if (r) {
+    message_.isNew = isNew;
+    marksChanged_ = true;
+  }
+  return r;
+}
+
+// Opening a message reads it, unless only Ok is to. A failed write is not
+// reported here: the mark stays, and Ok tries again and says why.
+void Form::markOpened() {
+  if (markOnOpen_ && message_.isNew) markNew(false);
 }
 
 // Moves to the neighbour in the browse's order; false when there is none
 // (the form then stays on the message left).
-bool Form::stepTo(Move how) {
+Form::Stepped Form::stepTo(Move how) {
   store::MessageCursor cursor(s_.file, s_.order);
-  if (!cursor.seek(message_.pointer)) return false;
+  if (!cursor.seek(message_.pointer)) return Stepped::No;
+  if (stepFrom(cursor, how)) return Stepped::Yes;
+  if (how != Move::NextUnread) return Stepped::No;
+  // Past the last new message: the first one left before it.
+  cursor.toStart();
+  return stepFrom(cursor, how) ? Stepped::FromTheStart : Stepped::No;
+}
+
+// The neighbour in the direction from the cursor's place, read whole; the
+// next new message is never the one shown (it may be kept new).
+bool Form::stepFrom(store::MessageCursor& cursor, Move how) {
   const bool forward = how != Move::Back;
   using Step = store::MessageCursor::Step;
   for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
        st = forward ? cursor.next() : cursor.previous()) {
-    if (how == Move::NextUnread && !cursor.message().isNew) continue;
+    if (how == Move::NextUnread && (!cursor.message().isNew || cursor.message().pointer == message_.pointer))
+      continue;
     std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
     message_ = std::move(*next);
@@ -316,15 +351,24 @@ std::string Form::offerNextConference() {
 bool Form::move(Move how) {
   if (!settle()) return false;
   std::string status = ViewStatus;
-  const bool stepped = stepTo(how);
-  if (!stepped && how == Move::NextUnread) {
+  const Stepped stepped = stepTo(how);
+  if (stepped == Stepped::FromTheStart) {
+    status = "Back to the first new message";
+  } else if (stepped == Stepped::No && how == Move::NextUnread) {
     status = offerNextConference();
     if (s_.nextConference != 0) return true;
-  } else if (!stepped) {
+  } else if (stepped == Stepped::No) {
     status = how == Move::Next ? "This is the last message" : "This is the first message";
   }
-  // Settling may have cleared the mark and read the text again.
+  // Settling may have cleared the mark and read the text again; a message
+  // stayed on keeps what Alt+K said of it.
+  const bool kept = v_.keptNew;
   load(message_, v_, request_);
+  if (stepped != Stepped::No) {
+    markOpened();
+  } else {
+    v_.keptNew = kept;
+  }
   setStatus(v_, status);
   open();
   return false;
@@ -332,12 +376,11 @@ bool Form::move(Move how) {
 
 // An edit is saved by Ok, not here.
 void Form::keepNew() {
-  const store::Result r = s_.file.markNew(message_.pointer, true);
+  const store::Result r = markNew(true);
   if (!r) {
     failed(r);
     return;
   }
-  message_.isNew = true;
   v_.keptNew = true;
   setStatus(v_, "Kept as a new message");
   window_->display(StatusField, StatusField);
@@ -397,6 +440,10 @@ void Form::run() {
 void messageForm(Session& session, const store::Message& message, FormRequest request) {
   Form form(session, message, request);
   form.run();
+  // The conference's counts follow the marks at once: the offer of the
+  // next conference and the lists read them.
+  if (form.marksChanged())
+    if (auto counted = session.store.recount(session.conference.number)) session.conference = *counted;
 }
 
 }  // namespace reading

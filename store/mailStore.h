@@ -69,6 +69,7 @@ struct Settings {
   std::string unzipParameters = "-o";
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
+  bool onlyOkMarksRead = false; // else opening a message marks it read
 };
 
 // A search of the messages' words.

@@ -197,31 +197,32 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
             "0\n");
 }
 
+// A settings file of the layout that ends before `cut`, holding a few values.
+void writeOldSettings(const mstest::TempDir& dir, size_t cut) {
+  ms::FileDecl oldDecl = store::cfgDecl();
+  oldDecl.recordSize = static_cast<uint16_t>(cut);
+  std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
+  store::CfgRecord cfg{};
+  const std::string name = dir.path() + "/qwk4cfg";
+  ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
+  ASSERT_TRUE(mstest::openOrCreate(file));
+  cfg.SYSID = 1;
+  put(cfg.CONFNAME, "FIDONEWS");
+  cfg.CONFNUM = 3;
+  put(cfg.UNZIPPGM, "unzip");
+  put(cfg.REPLYDIR, "/home/caller/up");
+  file.add();
+  ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+}
+
 }  // namespace
 
 // A settings file of the layout before the packet folder was kept: what it
 // holds stays, the all-conferences choice included, and the folder starts
 // blank and is kept once set.
 TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
-  // The layout up to the packet folder.
-  ms::FileDecl oldDecl = store::cfgDecl();
-  const size_t cut = offsetof(store::CfgRecord, PACKETDIR);
-  oldDecl.recordSize = static_cast<uint16_t>(cut);
-  std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
   mstest::TempDir dir;
-  {
-    store::CfgRecord cfg{};
-    const std::string name = dir.path() + "/qwk4cfg";
-    ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
-    ASSERT_TRUE(mstest::openOrCreate(file));
-    cfg.SYSID = 1;
-    put(cfg.CONFNAME, "FIDONEWS");
-    cfg.CONFNUM = 3;
-    put(cfg.UNZIPPGM, "unzip");
-    put(cfg.REPLYDIR, "/home/caller/up");
-    file.add();
-    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
-  }
+  writeOldSettings(dir, offsetof(store::CfgRecord, PACKETDIR));
   {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     store::Settings s = store.settings();
@@ -231,10 +232,29 @@ TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
     EXPECT_EQ(s.unzipProgram, "unzip");
     EXPECT_EQ(s.replyFolder, "/home/caller/up");
     EXPECT_EQ(s.packetFolder, "");
+    EXPECT_FALSE(s.onlyOkMarksRead);
     s.packetFolder = "/home/caller/Downloads";
     ASSERT_TRUE(store.saveSettings(s));
   }
   store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
+  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
+}
+
+// One from before the read-mark rule was kept: opening reads, until the
+// user says only Ok does.
+TEST(SettingsUpgrade, TheReadMarkRuleComesToAnOldFile) {
+  mstest::TempDir dir;
+  writeOldSettings(dir, offsetof(store::CfgRecord, READMARK));
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    store::Settings s = store.settings();
+    EXPECT_FALSE(s.onlyOkMarksRead);
+    EXPECT_EQ(s.replyFolder, "/home/caller/up");
+    s.onlyOkMarksRead = true;
+    ASSERT_TRUE(store.saveSettings(s));
+  }
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_TRUE(store.settings().onlyOkMarksRead);
   EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
 }
