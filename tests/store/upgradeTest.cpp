@@ -217,44 +217,30 @@ void writeOldSettings(const mstest::TempDir& dir, size_t cut) {
 
 }  // namespace
 
-// A settings file of the layout before the packet folder was kept: what it
-// holds stays, the all-conferences choice included, and the folder starts
-// blank and is kept once set.
+// Settings files of the layouts before the packet folder and before the
+// read-mark rule were kept: what they hold stays, the all-conferences choice
+// included; the new fields start blank (opening reads) and are kept once set.
 TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
-  mstest::TempDir dir;
-  writeOldSettings(dir, offsetof(store::CfgRecord, PACKETDIR));
-  {
+  for (size_t cut : {offsetof(store::CfgRecord, PACKETDIR), offsetof(store::CfgRecord, READMARK)}) {
+    mstest::TempDir dir;
+    writeOldSettings(dir, cut);
+    {
+      store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+      store::Settings s = store.settings();
+      EXPECT_FALSE(s.allConferences) << cut;
+      EXPECT_EQ(s.conferenceName, "FIDONEWS") << cut;
+      EXPECT_EQ(s.lastConference, 3) << cut;
+      EXPECT_EQ(s.unzipProgram, "unzip") << cut;
+      EXPECT_EQ(s.replyFolder, "/home/caller/up") << cut;
+      EXPECT_EQ(s.packetFolder, "") << cut;
+      EXPECT_FALSE(s.onlyOkMarksRead) << cut;
+      s.packetFolder = "/home/caller/Downloads";
+      s.onlyOkMarksRead = true;
+      ASSERT_TRUE(store.saveSettings(s));
+    }
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s = store.settings();
-    EXPECT_FALSE(s.allConferences);
-    EXPECT_EQ(s.conferenceName, "FIDONEWS");
-    EXPECT_EQ(s.lastConference, 3);
-    EXPECT_EQ(s.unzipProgram, "unzip");
-    EXPECT_EQ(s.replyFolder, "/home/caller/up");
-    EXPECT_EQ(s.packetFolder, "");
-    EXPECT_FALSE(s.onlyOkMarksRead);
-    s.packetFolder = "/home/caller/Downloads";
-    ASSERT_TRUE(store.saveSettings(s));
+    EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads") << cut;
+    EXPECT_TRUE(store.settings().onlyOkMarksRead) << cut;
+    EXPECT_EQ(store.settings().conferenceName, "FIDONEWS") << cut;
   }
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
-  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
-}
-
-// One from before the read-mark rule was kept: opening reads, until the
-// user says only Ok does.
-TEST(SettingsUpgrade, TheReadMarkRuleComesToAnOldFile) {
-  mstest::TempDir dir;
-  writeOldSettings(dir, offsetof(store::CfgRecord, READMARK));
-  {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s = store.settings();
-    EXPECT_FALSE(s.onlyOkMarksRead);
-    EXPECT_EQ(s.replyFolder, "/home/caller/up");
-    s.onlyOkMarksRead = true;
-    ASSERT_TRUE(store.saveSettings(s));
-  }
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  EXPECT_TRUE(store.settings().onlyOkMarksRead);
-  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
 }
