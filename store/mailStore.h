@@ -70,6 +70,7 @@ struct Settings {
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
   bool onlyOkMarksRead = false; // else opening a message marks it read
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // A search of the messages' words.

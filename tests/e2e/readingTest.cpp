@@ -216,6 +216,25 @@ TEST(ReadingE2E, OpeningAMessageReadsItAndTheConferenceCountsOneLessNew) {
   EXPECT_EQ(s.findConference("BRAVO").value().unread, 2);
 }
 
+TEST(ReadingE2E, TheSettingThatOnlyOkReadsKeepsAMessageLeftWithEscNew) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  p->sendText("t");
+  ASSERT_TRUE(p->waitForText(4, 10, "[ ] Only Ok marks a message read")) << p->screenText();
+  p->sendKey(ms::altKey('R'));
+  ASSERT_TRUE(p->waitForText(4, 10, "[X] Only Ok")) << p->screenText();
+  p->sendKey(ms::altKey('O'));
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  openBravo(*p);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  leave(*p);
+  EXPECT_EQ(bravoMarks(dir), "***");
+}
+
 TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   mstest::TempDir dir;
   auto p = startWithMail(dir, threeConferences(), 6);
