@@ -380,9 +380,8 @@ ScrollingList::Task ScrollingList::run() {
 int ScrollingList::mouseKey(int key) {
   if (key != KeyMouseLeft && key != KeyMouseSelect) return key;
   const FieldDecl& f = decl();
-  const WindowDecl& w = window_->decl();
-  int top = (w.row ? w.row : (ScreenRows - w.rows) / 2 + 1) + f.row - 1;
-  int left = (w.col ? w.col : (ScreenColumns - w.cols) / 2 + 1) + f.col - 1;
+  int top = window_->top() + f.row - 1;
+  int left = window_->left() + f.col - 1;
   int r = terminal().mouseRow - top, c = terminal().mouseColumn - left;
   int bottom = f.height - 1, right = f.width - 1;
   if (c == right) {
