@@ -31,7 +31,7 @@ ms::WindowDecl backgroundScreen() {
       "I  Import: bring in QWK packets",
       "S  Search: find messages by their words",
       "P  Replies: the messages you wrote, and reply packets",
-      "T  Settings: how reading marks mail, the import, the reply folder",
+      "T  Settings: the read marks, import and reply folder",
       "X  Exit (Esc does the same)",
       "Left, Right, Enter  move along the menu bar and choose",
   };
