@@ -112,7 +112,8 @@ const std::vector<std::string>& formHelp() {
       "Alt+N, Alt+B          the next or the previous message",
       "                      in the order of the list",
       "Alt+F                 the next new message; after the",
-      "                      last, the next conference with new mail",
+      "                      last, the first new one left, then",
+      "                      the next conference with new mail",
       "Alt+K                 keep this message new",
       "Alt+R                 reply to this message",
       "Alt+E                 write a new message here",
@@ -294,8 +295,8 @@ void Form::markOpened() {
   if (markOnOpen_ && message_.isNew) markNew(false);
 }
 
-// Moves to the neighbour in the browse's order; false when there is none
-// (the form then stays on the message left).
+// Moves to the neighbour in the browse's order; No when there is none (the
+// form then stays on the message left).
 Form::Stepped Form::stepTo(Move how) {
   store::MessageCursor cursor(s_.file, s_.order);
   if (!cursor.seek(message_.pointer)) return Stepped::No;
