@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 #include "replies/replies.h"
+#include "store/threads.h"
 
 namespace reading {
 
@@ -29,10 +31,15 @@ enum FormField {
   ReplyButton,
   NewButton,
   RawButton,
-  LastField = RawButton,
+  UpButton,
+  DownButton,
+  ThreadBackButton,
+  ThreadNextButton,
+  LastField = ThreadNextButton,
 };
 
 enum class Move { Next, Back, NextUnread };
+enum class Link { Parent, FirstAnswer, ThreadBack, ThreadNext };
 
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
@@ -60,6 +67,10 @@ constexpr KeyBarEntry KeyBar[] = {
     {" N next ", 7, 'N'},   {" B back ", 15, 'B'},        {" F next new ", 23, 'F'},
     {" K keep new ", 35, 'K'}, {" R reply ", 47, 'R'},    {" E new message ", 56, 'E'},
     {" D raw ", 71, 'D'},
+};
+// The thread keys, on row 22 beside the status.
+constexpr KeyBarEntry ThreadBar[] = {
+    {" A up ", 7, 'A'}, {" Y down ", 13, 'Y'}, {" H prev ", 56, 'H'}, {" L next ", 64, 'L'},
 };
 
 // What the form shows of the message.
@@ -117,6 +128,10 @@ const std::vector<std::string>& formHelp() {
       "Alt+K                 keep this message new",
       "Alt+R                 reply to this message",
       "Alt+E                 write a new message here",
+      "Alt+A                 the message this one answers",
+      "Alt+Y                 the first answer to this one",
+      "Alt+H, Alt+L          the previous or the next message",
+      "                      of this thread",
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
@@ -158,6 +173,8 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       {4, 6, "Subject:", PromptColors.normal},
       {5, 11, "To:", PromptColors.normal},
       {21, 3, "Alt+", KeyBarColors.normal},
+      {22, 3, "Alt+", KeyBarColors.normal},
+      {22, 72, "thread", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -179,6 +196,8 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
   };
   for (const KeyBarEntry& k : KeyBar)
     w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+  for (const KeyBarEntry& k : ThreadBar)
+    w.fields.push_back(ms::buttonField(22, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -202,9 +221,12 @@ class Form {
   bool move(Move how);
   enum class Stepped { No, Yes, FromTheStart };
   Stepped stepTo(Move how);
-  bool stepFrom(store::MessageCursor& cursor, Move how);
+  bool stepOn(Move how, bool fromStart);
+  bool stepInReadingOrder(Move how, bool fromStart);
   void markOpened();
   store::Result markNew(bool isNew);
+  void follow(Link link);
+  void show(const std::string& status, bool movedOn);
   std::string offerNextConference();
   void keepNew();
   void writeReply(bool toThis);
@@ -216,6 +238,7 @@ class Form {
   const ms::RecordPointer opened_ = message_.pointer;
   FormView v_;
   std::unique_ptr<ms::Window> window_;
+  std::optional<store::Threads> threads_;  // read at the first thread key
   bool updateFailed_ = false;
   const bool markOnOpen_;
   bool marksChanged_ = false;  // a new mark was set or cleared in the file
@@ -295,21 +318,23 @@ void Form::markOpened() {
   if (markOnOpen_ && message_.isNew) markNew(false);
 }
 
-// Moves to the neighbour in the browse's order; No when there is none (the
-// form then stays on the message left).
+// Moves to the neighbour in the browse's order, or the thread view's; No
+// when there is none (the form then stays on the message left).
 Form::Stepped Form::stepTo(Move how) {
-  store::MessageCursor cursor(s_.file, s_.order);
-  if (!cursor.seek(message_.pointer)) return Stepped::No;
-  if (stepFrom(cursor, how)) return Stepped::Yes;
-  if (how != Move::NextUnread) return Stepped::No;
+  if (stepOn(how, false)) return Stepped::Yes;
   // Past the last new message: the first one left before it.
-  cursor.toStart();
-  return stepFrom(cursor, how) ? Stepped::FromTheStart : Stepped::No;
+  if (how == Move::NextUnread && stepOn(how, true)) return Stepped::FromTheStart;
+  return Stepped::No;
 }
 
-// The neighbour in the direction from the cursor's place, read whole; the
-// next new message is never the one shown (it may be kept new).
-bool Form::stepFrom(store::MessageCursor& cursor, Move how) {
+// The neighbour in the direction, read whole, or with `fromStart` the first
+// of the order; the next new message is never the one shown (it may be
+// kept new).
+bool Form::stepOn(Move how, bool fromStart) {
+  if (!s_.readingOrder.empty()) return stepInReadingOrder(how, fromStart);
+  store::MessageCursor cursor(s_.file, s_.order);
+  if (fromStart) cursor.toStart();
+  else if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
   using Step = store::MessageCursor::Step;
   for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
@@ -318,6 +343,26 @@ bool Form::stepFrom(store::MessageCursor& cursor, Move how) {
       continue;
     std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
+    message_ = std::move(*next);
+    return true;
+  }
+  return false;
+}
+
+bool Form::stepInReadingOrder(Move how, bool fromStart) {
+  const std::vector<ms::RecordPointer>& order = s_.readingOrder;
+  const auto here = std::find(order.begin(), order.end(), message_.pointer);
+  if (here == order.end() && !fromStart) return false;
+  const ptrdiff_t step = how == Move::Back ? -1 : 1;
+  for (ptrdiff_t i = fromStart ? 0 : (here - order.begin()) + step; i >= 0 && i < ssize(order); i += step) {
+    const ms::RecordPointer at = order[static_cast<size_t>(i)];
+    if (how == Move::NextUnread) {
+      if (at == message_.pointer) continue;
+      const std::optional<store::Message> header = s_.file.header(at);
+      if (!header || !header->isNew) continue;
+    }
+    std::optional<store::Message> next = s_.file.read(at);
+    if (!next) continue;  // deleted since
     message_ = std::move(*next);
     return true;
   }
@@ -355,18 +400,51 @@ bool Form::move(Move how) {
   } else if (stepped == Stepped::No) {
     status = how == Move::Next ? "This is the last message" : "This is the first message";
   }
-  // Settling may have cleared the mark and read the text again; a message
-  // stayed on keeps what Alt+K said of it.
+  show(status, stepped != Stepped::No);
+  return false;
+}
+
+// Settling may have cleared the mark and read the text again. A message
+// moved to is opened, and so read; one stayed on keeps what Alt+K said.
+void Form::show(const std::string& status, bool movedOn) {
   const bool kept = v_.keptNew;
   load(message_, v_, request_);
-  if (stepped != Stepped::No) {
+  if (movedOn) {
     markOpened();
   } else {
     v_.keptNew = kept;
   }
   setStatus(v_, status);
   open();
-  return false;
+}
+
+void Form::follow(Link link) {
+  if (!threads_) {
+    threads_.emplace();
+    if (!threads_->build(s_.file)) {
+      reportDamage(s_.file.name(), threads_->failure().text);
+      threads_.reset();
+      return;
+    }
+  }
+  const ms::RecordPointer at = message_.pointer;
+  std::optional<ms::RecordPointer> to;
+  const char* none = "";
+  switch (link) {
+    case Link::Parent: to = threads_->parent(at), none = "It answers no message here"; break;
+    case Link::FirstAnswer: to = threads_->firstAnswer(at), none = "No answer to it here"; break;
+    case Link::ThreadBack: to = threads_->previousInThread(at), none = "The first of its thread"; break;
+    case Link::ThreadNext: to = threads_->nextInThread(at), none = "The last of its thread"; break;
+  }
+  std::optional<store::Message> next = to ? s_.file.read(*to) : std::nullopt;
+  if (!next) {
+    setStatus(v_, none);
+    window_->display(StatusField, StatusField);
+    return;
+  }
+  if (!settle()) return;
+  message_ = std::move(*next);
+  show(ViewStatus, true);
 }
 
 // An edit is saved by Ok, not here.
@@ -414,6 +492,10 @@ void Form::run() {
       case KeepButton: keepNew(); break;
       case ReplyButton: writeReply(true); break;
       case NewButton: writeReply(false); break;
+      case UpButton: follow(Link::Parent); break;
+      case DownButton: follow(Link::FirstAnswer); break;
+      case ThreadBackButton: follow(Link::ThreadBack); break;
+      case ThreadNextButton: follow(Link::ThreadNext); break;
       case RawButton:
         v_.raw = !v_.raw;
         if (!v_.raw) v_.cells = rendered(v_.text);

@@ -107,6 +107,15 @@ TEST_F(MovingTest, PastTheLastNewOneNextNewGoesBackToTheFirstLeftThenOffersTheNe
   EXPECT_EQ(marks(), "    ");
 }
 
+TEST_F(MovingTest, InAThreadViewsOrderNextNewAlsoGoesBackToTheFirstLeft) {
+  // Alpha last in the view's order: past it, Charlie is the first new one.
+  for (const Message& m : {C, B, D, A}) session().readingOrder.push_back(read(m.date).pointer);
+  term->keys({ms::altKey('F'), KeyEsc});
+  view(read(A.date));
+  EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Charlie"}));
+  EXPECT_TRUE(shown("Back to the first new message"));
+}
+
 TEST_F(MovingTest, NextNewNeverLandsOnTheMessageKeptNew) {
   ASSERT_TRUE(file().markNew(read(A.date).pointer, false));
   // Charlie, the one new message left, kept new: Alt+F finds no other.
