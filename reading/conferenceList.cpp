@@ -17,6 +17,7 @@ enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButt
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
+constexpr size_t NameLength = 80;  // the longest full name the store keeps
 
 // The name and board columns; at 80 columns 36 and 16 wide.
 const std::vector<int> NarrowColumns{36, 16};
@@ -181,7 +182,8 @@ void conferenceList(store::MailStore& store) {
     window.select(ListField);
     window.display();
     setHeadings(display, headings(v));
-    list.start(window, ListField, LocatorField, {false, true});
+    // A search takes the whole name; the field shows its first columns.
+    list.start(window, ListField, LocatorField, {false, true, false, NameLength});
     long chosen = 0;
     long boardOf = 0;  // the conference whose board's files or conferences to show
     bool offered = false;
