@@ -14,7 +14,7 @@
 
 namespace {
 
-enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, RepliesItem = -4, ExitItem = -5 };
+enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, TaggedItem = -4, RepliesItem = -5, ExitItem = -6 };
 
 constexpr uint8_t BackgroundAttr = 0x70;
 
@@ -30,6 +30,7 @@ ms::WindowDecl backgroundScreen() {
       "R  Read: the list of conferences, then their messages",
       "I  Import: bring in QWK packets",
       "S  Search: find messages by their words",
+      "T  Tagged: the messages you tagged, to read and print",
       "P  Replies: the messages you wrote, and reply packets",
       "X  Exit (Esc does the same)",
       "Left, Right, Enter  move along the menu bar and choose",
@@ -39,7 +40,7 @@ ms::WindowDecl backgroundScreen() {
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "Search", "Re&plies", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Tagged", "Re&plies", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   return m;
 }
@@ -110,6 +111,8 @@ void mainScreen() {
       readMail(store);
     } else if (chosen == SearchItem) {
       reading::searchMail(store, 0);
+    } else if (chosen == TaggedItem) {
+      reading::taggedList(store);
     } else if (chosen == RepliesItem) {
       replies::repliesScreen(store);
     } else if (chosen == ImportItem) {

@@ -3,7 +3,10 @@
 // hold it, wrapping at blanks when it is wider than the screen allows, and
 // an LF in a line starts a new row.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "store/fileOpening.h"
 
@@ -19,6 +22,10 @@ void notice(const Lines& lines);
 bool proceedOrAbort(const Lines& lines);
 // "Yes or No?": true for Yes; Esc says No.
 bool yesOrNo(const Lines& lines);
+
+// A box listing `rows` under `title`: the row Enter picks (0-based), or
+// nullopt on Esc or an empty list.
+std::optional<size_t> pickOne(const std::string& title, const std::vector<std::string>& rows);
 
 // The boxes' tone, sounded as each opens; a duration of 0 keeps them quiet.
 struct Tone {

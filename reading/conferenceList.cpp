@@ -12,7 +12,7 @@ namespace reading {
 
 namespace {
 
-enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton };
+enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, TaggedButton, ExitButton };
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
@@ -52,6 +52,7 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),
+              ms::buttonField(23, 28, " &Tagged |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Conference keys";
   w.help = {
@@ -60,6 +61,7 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
       "typing                 find a conference by its name",
       "Enter, Alt+R           read the highlighted conference",
       "Alt+S                  search the messages",
+      "Alt+T                  the tagged messages of every conference",
       "Esc, Alt+X             back to the main menu",
   };
   return w;
@@ -144,6 +146,7 @@ void conferenceList(store::MailStore& store) {
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     long chosen = 0;
+    bool showTagged = false;
     for (bool done = false; !done;) {
       switch (list.step(display, rows)) {
         case ms::ScrollingList::NothingToShow:
@@ -162,6 +165,8 @@ void conferenceList(store::MailStore& store) {
           } else if (field == SearchButton) {
             done = true;
             chosen = -highlighted;  // the highlighted one is the one a search may keep to
+          } else if (field == TaggedButton) {
+            done = showTagged = true;
           }
           break;
         }
@@ -177,6 +182,8 @@ void conferenceList(store::MailStore& store) {
       if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, -chosen);
+    } else if (showTagged) {
+      taggedList(store);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
+#include "reading/printing.h"
 #include "reading/readingScreen.h"
 #include "replies/replies.h"
 
@@ -21,7 +22,10 @@ enum FormField {
   TextField = 7,
   StatusField = 8,
   OkButton = 9,
-  CancelButton = 13,
+  TagButton,
+  PrintButton,
+  UntagButton,
+  CancelButton,
   NextButton,
   BackButton,
   UnreadButton,
@@ -29,7 +33,8 @@ enum FormField {
   ReplyButton,
   NewButton,
   RawButton,
-  LastField = RawButton,
+  ForwardButton,
+  LastField = ForwardButton,
 };
 
 enum class Move { Next, Back, NextUnread };
@@ -118,6 +123,9 @@ const std::vector<std::string>& formHelp() {
       "Alt+E                 write a new message here",
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
+      "Alt+W                 forward it to a conference",
+      "Alt+T, Alt+U          tag it for the Tagged list, untag it",
+      "Alt+P                 print it to the print folder's file",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
       "Esc, Alt+C            leave without changing it",
       "Tab                   the next field or button",
@@ -157,6 +165,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       {4, 6, "Subject:", PromptColors.normal},
       {5, 11, "To:", PromptColors.normal},
       {21, 3, "Alt+", KeyBarColors.normal},
+      {22, 59, "Alt+", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -178,6 +187,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
   };
   for (const KeyBarEntry& k : KeyBar)
     w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+  w.fields.push_back(ms::buttonField(22, 63, " W forward ", KeyBarColors, ms::altKey('W')));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -200,6 +210,8 @@ class Form {
   std::string offerNextConference();
   void keepNew();
   void writeReply(bool toThis);
+  void tag(bool tagged);
+  void print();
   void failed(const store::Result& result);
 
   Session& s_;
@@ -344,6 +356,23 @@ void Form::writeReply(bool toThis) {
   window_->display();
 }
 
+void Form::tag(bool tagged) {
+  const store::Result r = s_.file.markTagged(message_.pointer, tagged);
+  if (!r) {
+    failed(r);
+    return;
+  }
+  message_.tagged = tagged;
+  setStatus(v_, tagged ? "Tagged" : "Untagged");
+  window_->display(StatusField, StatusField);
+}
+
+// The message as stored: an edit not saved yet is not printed.
+void Form::print() {
+  printAndTell(s_.store.settings(), {{s_.conference.name, message_}});
+  window_->display();
+}
+
 void Form::run() {
   open();
   for (;;) {
@@ -370,6 +399,13 @@ void Form::run() {
       case KeepButton: keepNew(); break;
       case ReplyButton: writeReply(true); break;
       case NewButton: writeReply(false); break;
+      case TagButton: tag(true); break;
+      case UntagButton: tag(false); break;
+      case PrintButton: print(); break;
+      case ForwardButton:
+        replies::forwardMessage(s_.store, s_.conference.name, message_);
+        window_->display();
+        break;
       case RawButton:
         v_.raw = !v_.raw;
         if (!v_.raw) v_.cells = rendered(v_.text);

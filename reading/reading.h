@@ -31,6 +31,9 @@ struct Session {
 // Every conference of every board with its totals; Enter reads one, Esc
 // returns. It opens on the conference read last.
 void conferenceList(store::MailStore& store);
+// Every tagged message of every conference: Enter reads one, Print
+// prints them all to one file, Untag takes one off.
+void taggedList(store::MailStore& store);
 // Finds messages by words, in all conferences or, when the user says so,
 // only in `conference` (0: none to keep to).
 void searchMail(store::MailStore& store, long conference);

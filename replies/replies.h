@@ -17,6 +17,21 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
 // A new message to ALL in `conference`.
 store::Reply newMessage(store::MailStore& store, const store::Conference& conference);
 
+// A new message to ALL in `to` holding `message` of the conference named
+// `from`, under a line naming its author, date and conference.
+store::Reply forwarded(store::MailStore& store, const store::Conference& to, const std::string& from,
+                       const store::Message& message);
+// Asks which conference the message goes to, then writes it there.
+void forwardMessage(store::MailStore& store, const std::string& from, const store::Message& message);
+
+// The text with a tagline under it, as the settings say: none, a random
+// one (`choose` gets the number of taglines and returns one below it), or
+// the one the user picks.
+std::string withTagline(store::MailStore& store, const std::string& text,
+                        const std::function<size_t(size_t)>& choose = {});
+// The tagline file, edited in a window.
+void editTaglines(store::MailStore& store);
+
 // The editor: To, subject, private, sender and text. Ok saves the draft
 // (true); Esc asks before a changed draft is thrown away.
 bool editReply(store::MailStore& store, store::Reply& reply);

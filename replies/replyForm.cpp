@@ -139,6 +139,7 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
       edited.from = keptOrEdited(d.from, reply.from, NameWidth);
       edited.isPrivate = d.isPrivate != 0;
       edited.text = joinLines(textLines(d.text));
+      if (reply.number == 0) edited.text = withTagline(store, edited.text);
       edited.sent = false;
       stampNow(edited);
       if (!store.saveReply(edited)) {

@@ -112,6 +112,7 @@ void messageToRecord(const Message& m, QwkRecord& r) {
   r.MSGNUM = static_cast<int32_t>(m.number);
   r.REPLYTO = static_cast<int32_t>(m.replyTo);
   r.STATUS[0] = m.status;
+  r.TAGGED[0] = m.tagged ? '*' : ' ';
 }
 
 Message recordToMessage(const QwkRecord& r) {
@@ -133,6 +134,7 @@ Message recordToMessage(const QwkRecord& r) {
   m.number = r.MSGNUM;
   m.replyTo = r.REPLYTO;
   m.status = r.STATUS[0];
+  m.tagged = r.TAGGED[0] == '*';
   return m;
 }
 
@@ -245,17 +247,44 @@ Result MessageFile::update(const Message& message) {
 }
 
 Result MessageFile::markNew(ms::RecordPointer pointer, bool isNew) {
+  return setFlag(pointer, record_.NEWFLAG[0], isNew);
+}
+
+Result MessageFile::markTagged(ms::RecordPointer pointer, bool tagged) {
+  return setFlag(pointer, record_.TAGGED[0], tagged);
+}
+
+Result MessageFile::setFlag(ms::RecordPointer pointer, char& flag, bool on) {
   moved();
   // The text stays as stored: neither read nor written.
   file_.readMemo(false);
   file_.get(pointer);
   if (ok()) {
-    record_.NEWFLAG[0] = isNew ? '*' : ' ';
+    flag = on ? '*' : ' ';
     file_.put();
   }
   Result r = lastResult();
   file_.readMemo(true);
   return r;
+}
+
+// Tagged records sort after the untagged ones ('*' after ' '): read from
+// the end of the order.
+std::optional<std::vector<Message>> MessageFile::tagged() {
+  moved();
+  std::vector<Message> found;
+  file_.readMemo(false);
+  file_.set(QWK_BYTAG);
+  for (file_.previous(); ok() && record_.TAGGED[0] == '*'; file_.previous()) {
+    found.push_back(current());
+    found.back().text.clear();
+  }
+  const bool whole = ok() || ms::errorCode() == ms::ErrRecordNotAvailable;
+  file_.readMemo(true);
+  if (!whole) return std::nullopt;
+  ms::clearFileError();
+  std::reverse(found.begin(), found.end());
+  return found;
 }
 
 Result MessageFile::remove(ms::RecordPointer pointer) {
@@ -365,6 +394,10 @@ Settings MailStore::settings() {
   s.unzipParameters = clip(view(cfg_.UNZIPPARAM));
   s.replyFolder = clip(view(cfg_.REPLYDIR));
   s.packetFolder = clip(view(cfg_.PACKETDIR));
+  s.printFolder = clip(view(cfg_.PRINTDIR));
+  s.printCp437 = cfg_.PRINTCP437 != 0;
+  if (cfg_.TAGLINES <= static_cast<uint8_t>(Settings::Taglines::Picked))
+    s.taglines = static_cast<Settings::Taglines>(cfg_.TAGLINES);
   return s;
 }
 
@@ -384,6 +417,9 @@ bool MailStore::saveSettings(const Settings& s) {
   assign(cfg_.UNZIPPARAM, s.unzipParameters);
   assign(cfg_.REPLYDIR, s.replyFolder);
   assign(cfg_.PACKETDIR, s.packetFolder);
+  assign(cfg_.PRINTDIR, s.printFolder);
+  cfg_.PRINTCP437 = s.printCp437;
+  cfg_.TAGLINES = static_cast<uint8_t>(s.taglines);
   if (exists) cfgFile_.put();
   else cfgFile_.add();
   return ok();
@@ -623,6 +659,20 @@ SearchResult MailStore::search(const SearchQuery& query) {
   }
   std::sort(hits.begin(), hits.end(), newerFirst);
   if (hits.size() > query.limit) hits.resize(query.limit);
+  return result;
+}
+
+SearchResult MailStore::tagged() {
+  SearchResult result;
+  for (const Conference& c : conferences()) {
+    MessageFile* file = messages(c.number);
+    std::optional<std::vector<Message>> found = file ? file->tagged() : std::nullopt;
+    if (!found) {
+      result.unreadable.push_back(c.number);
+      continue;
+    }
+    for (Message& m : *found) result.hits.push_back({c.number, std::move(m)});
+  }
   return result;
 }
 

@@ -41,6 +41,7 @@ struct Message {
   char status = ' ';
   std::string subject, from, to;  // full values
   bool isNew = true;
+  bool tagged = false;   // marked by the user, for the Tagged list
   std::string text;      // rows of 76 columns, without line ends
 };
 
@@ -71,6 +72,10 @@ struct Settings {
   std::string unzipParameters = "-o";
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
+  std::string printFolder;      // where Print writes; blank: not set yet
+  bool printCp437 = false;      // printed text in the board's CP437, else UTF-8
+  enum class Taglines : uint8_t { Off, Random, Picked };
+  Taglines taglines = Taglines::Off;  // under each new reply or message
 };
 
 // A search of the messages' words.
@@ -150,6 +155,10 @@ class MessageFile {
   // Marks the message new or read, leaving the rest as stored.
   Result markNew(ms::RecordPointer pointer, bool isNew);
   Result remove(ms::RecordPointer pointer);
+  // Tags or untags the message, leaving the rest as stored.
+  Result markTagged(ms::RecordPointer pointer, bool tagged);
+  // The tagged messages' headers, by date; nullopt when a read fails.
+  std::optional<std::vector<Message>> tagged();
 
  private:
   friend class MessageCursor;
@@ -158,6 +167,7 @@ class MessageFile {
   bool isDuplicate(const Message& message);
   void mergeContinuedRecords();
   void moved() { positionedBy_ = 0; }
+  Result setFlag(ms::RecordPointer pointer, char& flag, bool on);
 
   std::string name_;
   const FileOpener& opener_;
@@ -221,6 +231,9 @@ class MailStore {
   // Messages holding the words, newest first; a file that fails is passed
   // over and named in the result.
   SearchResult search(const SearchQuery& query);
+  // Every tagged message of every conference, by conference name and
+  // date; the conferences whose file can't be read are in `unreadable`.
+  SearchResult tagged();
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every

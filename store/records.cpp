@@ -33,6 +33,7 @@ void upgradeMessage(void* record, std::string*) {
   if (blank(qwk.FULLFROM)) std::memcpy(qwk.FULLFROM, qwk.MSGFROM, sizeof qwk.MSGFROM);
   if (blank(qwk.FULLTO)) std::memcpy(qwk.FULLTO, qwk.MSGTO, sizeof qwk.MSGTO);
   if (qwk.STATUS[0] == '\0') qwk.STATUS[0] = ' ';
+  if (qwk.TAGGED[0] == '\0') qwk.TAGGED[0] = ' ';
 }
 
 // Boards of files of old share a blank full identifier until a packet
@@ -76,7 +77,10 @@ ms::FileDecl makeCfgDecl() {
            {"unzippgm", FieldType::String, offsetof(CfgRecord, UNZIPPGM), 48},
            {"unzipparam", FieldType::String, offsetof(CfgRecord, UNZIPPARAM), 20},
            {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255},
-           {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255}},
+           {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255},
+           {"printdir", FieldType::String, offsetof(CfgRecord, PRINTDIR), 255},
+           {"printcp437", FieldType::Byte, offsetof(CfgRecord, PRINTCP437), 1},
+           {"taglines", FieldType::Byte, offsetof(CfgRecord, TAGLINES), 1}},
           {{"key", {0}, false}},
           0, true, true};
 }
@@ -101,12 +105,14 @@ ms::FileDecl makeQwkDecl() {
                   {"status", FieldType::String, offsetof(QwkRecord, STATUS), 1},
                   {"fullsubject", FieldType::String, offsetof(QwkRecord, FULLSUBJECT), 128},
                   {"fullfrom", FieldType::String, offsetof(QwkRecord, FULLFROM), 128},
-                  {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128}},
+                  {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128},
+                  {"tagged", FieldType::String, offsetof(QwkRecord, TAGGED), 1}},
                  {{"key", {2, 12, 1}, true},
                   {"bydate", {12, 1}, true},
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
-                  {"bynumber", {8, 10, 12, 1}, true}},
+                  {"bynumber", {8, 10, 12, 1}, true},
+                  {"bytag", {QwkTaggedField, 12, 1}, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;
   d.memoUpgrade = upgradeText;

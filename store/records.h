@@ -43,6 +43,9 @@ struct CfgRecord {
   char UNZIPPARAM[20];
   char REPLYDIR[255];  // where reply packets are written; blank: the start folder
   char PACKETDIR[255]; // where the last import found its packets; blank: none yet
+  char PRINTDIR[255];  // where Print writes; blank: not set yet
+  uint8_t PRINTCP437;  // 1: printed text keeps the board's CP437 bytes, else UTF-8
+  uint8_t TAGLINES;    // 0 none, 1 a random one, 2 the user picks
 };
 
 struct QwkRecord {
@@ -73,6 +76,7 @@ struct QwkRecord {
   char FULLSUBJECT[128];
   char FULLFROM[128];
   char FULLTO[128];
+  char TAGGED[1];      // '*' tagged by the user
 };
 
 // An outgoing message, kept until the user deletes it.
@@ -99,8 +103,8 @@ enum BbsKey { BBS_KEY = 1, BBS_BYID = 2 };
 enum ConKey { CON_KEY = 1, CON_BYNAME = 2 };
 enum CfgKey { CFG_KEY = 1 };
 enum RepKey { REP_KEY = 1, REP_BYBOARD = 2 };
-enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5 };
-enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16 };
+enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYTAG = 6 };
+enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16, QwkTaggedField = 17 };
 
 const ms::FileDecl& bbsDecl();
 const ms::FileDecl& conDecl();
