@@ -30,7 +30,7 @@ ms::WindowDecl backgroundScreen() {
       "R  Read: the list of conferences, then their messages",
       "I  Import: bring in QWK packets",
       "S  Search: find messages by their words",
-      "T  Tagged: the messages you tagged, to read and print",
+      "G  Tagged: the messages you tagged, to read and print",
       "P  Replies: the messages you wrote, and reply packets",
       "X  Exit (Esc does the same)",
       "Left, Right, Enter  move along the menu bar and choose",
@@ -40,7 +40,7 @@ ms::WindowDecl backgroundScreen() {
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "Search", "Tagged", "Re&plies", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Ta&gged", "Re&plies", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   return m;
 }

@@ -24,9 +24,9 @@ TEST(WindowSystem, MenuBarHighlightFollowsTheArrowsAndAClickChoosesExit) {
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   EXPECT_EQ(p->text(1, 1, 40), "  Read  Import  Search  Tagged  Replies ");
-  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbhbbbbbbbbbhbbbbb");
+  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbbbhbbbbbbbhbbbbb");
   p->sendKey(ms::KeyRight);
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbhbbbbbbbbbhbbbbb"; })) << barAttributes(*p);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbb"; })) << barAttributes(*p);
   p->sendClick(1, 43);
   EXPECT_EQ(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());
@@ -55,7 +55,7 @@ TEST(WindowSystem, DialogEntryEditedThroughItsPromptHotLetterAndLeftWithEsc) {
   // Esc cancels the dialog; the menu comes back with Import highlighted.
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbhbbbbbbbbbhbbbbb"; })) << barAttributes(*p);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbb"; })) << barAttributes(*p);
   p->sendText("x");
   EXPECT_EQ(p->wait(), 0);
 }
