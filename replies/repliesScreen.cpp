@@ -10,7 +10,7 @@ namespace replies {
 
 namespace {
 
-enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, ExitButton };
+enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, TaglinesButton, ExitButton };
 
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
@@ -52,6 +52,7 @@ ms::WindowDecl screenWindow(ScreenView& v) {
               ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23, 28, " E&xport |", ButtonColors),
               ms::buttonField(23, 40, " &Names  |", ButtonColors),
+              ms::buttonField(23, 52, "&Taglines|", ButtonColors),
               ms::buttonField(23, 69, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
   w.help = {"Enter, Alt+E  read and edit the message highlighted",
             "Del, Alt+D    delete it",
@@ -59,6 +60,7 @@ ms::WindowDecl screenWindow(ScreenView& v) {
             "             messages, into the reply folder",
             "Alt+F        the reply folder; blank: the start folder",
             "Alt+N        your name on each board, the sender of its messages",
+            "Alt+T        the taglines, one a line, put under new messages",
             "Esc          back to the menu"};
   return w;
 }
@@ -115,6 +117,8 @@ void repliesScreen(store::MailStore& store) {
       exportAll(v);
     } else if (field == NamesButton) {
       boardNames(store);
+    } else if (field == TaglinesButton) {
+      editTaglines(store);
     } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
       if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
         store.removeReply(chosen->number);
