@@ -34,10 +34,8 @@ struct Tone {
 };
 void setTone(Tone tone);
 
-// The stop window's report of the last file error; true when there was
-// one (the caller then ends the program).
-bool reportFileError(const std::string& cause);
-// The stop window's report of a file error given whole.
+// The stop window's report of a file error: what was being done, the
+// record layer's code and text, and the file.
 void showFileError(const std::string& cause, int code, const std::string& text, const std::string& file);
 
 // What the store's opening policy tells the user, as notice boxes (and the

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "packet/packetReader.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 
 namespace import {
@@ -292,8 +291,9 @@ class Writers {
 
   void postFailure(size_t at) {
     WriteEvent e = WriteEvent::of(WriteEvent::Kind::Failed, at);
-    e.code = ms::errorCode();
-    e.text = ms::errorText();
+    const store::Result failure = store::lastResult();
+    e.code = failure.code;
+    e.text = failure.text;
     std::lock_guard lock(mutex_);
     lanes_[at]->failed = true;
     drop(*lanes_[at]);
@@ -387,7 +387,7 @@ class PacketReader {
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
   void tell(const WriteEvent& e);
-  void storeFailed(int code, const std::string& text);
+  void storeFailed(const store::Result& failure);
   void noticeStoreFailure(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
@@ -427,7 +427,7 @@ bool PacketReader::readControlFile() {
   }
   auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
   if (!board) {
-    storeFailed(ms::errorCode(), ms::errorText());
+    storeFailed(store::lastResult());
     return false;
   }
   board_ = *board;
@@ -450,7 +450,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
   if (!file || !file->begin()) {
-    storeFailed(ms::errorCode(), ms::errorText());
+    storeFailed(store::lastResult());
     return nullptr;
   }
   Target& t = targets_[conference->number];
@@ -460,10 +460,10 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   return byListed_[listedNumber] = &t;
 }
 
-void PacketReader::storeFailed(int code, const std::string& text) {
+void PacketReader::storeFailed(const store::Result& failure) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
-  noticeStoreFailure(code, text);
+  noticeStoreFailure(failure.code, failure.text);
 }
 
 void PacketReader::noticeStoreFailure(int code, const std::string& text) {

@@ -230,11 +230,7 @@ std::optional<Message> MessageFile::header(ms::RecordPointer pointer) {
   return m;
 }
 
-namespace {
-
 Result lastResult() { return {ms::errorCode(), ok() ? std::string() : ms::errorText()}; }
-
-}  // namespace
 
 Result MessageFile::update(const Message& message) {
   moved();

@@ -100,6 +100,11 @@ struct Result {
   explicit operator bool() const { return code == 0; }
 };
 
+// How the store's last call on this thread ended, for the calls that
+// answer only with a value or false: a writer thread's add or commit, a
+// board or conference not found or made.
+Result lastResult();
+
 // What a search found, and the message files it could not read whole
 // (damaged, or not to be opened): none of their messages are in the hits.
 struct SearchResult {
