@@ -96,6 +96,9 @@ void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
 
+// A tagged message says so as it is shown.
+std::string viewStatus(const store::Message& m) { return m.tagged ? "Tagged: TAB or ESCAPE to exit" : ViewStatus; }
+
 // The message, as the form starts on it.
 void load(const store::Message& m, FormView& v, FormRequest request) {
   v.date = shownDate(m);
@@ -108,7 +111,7 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.raw = request == FormRequest::Delete || !hasControls(m.text);
   v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
   v.keptNew = false;
-  setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
+  setStatus(v, request == FormRequest::View ? viewStatus(m) : "Select OK to delete");
 }
 
 const std::vector<std::string>& formHelp() {
@@ -301,7 +304,8 @@ bool Form::stepTo(Move how) {
 }
 
 // Past the conference's last new message: the next conference by name
-// that has new mail, if the user wants it; the status line when none has.
+// that has new mail, if the user wants it; the status line when none has
+// (blank: the usual one).
 std::string Form::offerNextConference() {
   const std::vector<store::Conference> all = s_.store.conferences();
   size_t here = 0;
@@ -313,7 +317,7 @@ std::string Form::offerNextConference() {
                           "Read " + c.name + " next (" + std::to_string(c.unread) + " new)?",
                           "Press ENTER to read it, or ESCAPE to stay"}))
       s_.nextConference = c.number;
-    return ViewStatus;
+    return {};
   }
   return "No more new messages";
 }
@@ -321,7 +325,7 @@ std::string Form::offerNextConference() {
 // True when the form is to be left.
 bool Form::move(Move how) {
   if (!settle()) return false;
-  std::string status = ViewStatus;
+  std::string status;
   const bool stepped = stepTo(how);
   if (!stepped && how == Move::NextUnread) {
     status = offerNextConference();
@@ -331,7 +335,7 @@ bool Form::move(Move how) {
   }
   // Settling may have cleared the mark and read the text again.
   load(message_, v_, request_);
-  setStatus(v_, status);
+  if (!status.empty()) setStatus(v_, status);
   open();
   return false;
 }

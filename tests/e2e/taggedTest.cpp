@@ -135,6 +135,7 @@ TEST(TaggedE2E, ThreeMessagesOfTwoConferencesTaggedStayTaggedAndPrint) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "First general")) << p->screenText();
   EXPECT_EQ(p->text(6, 3, 12), "General one.");
+  EXPECT_EQ(p->text(22, 25, 30), ms::text::centre("Tagged: TAB or ESCAPE to exit", 30));
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(p->waitForText(1, 34, " Tagged ")) << p->screenText();
 
