@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "dialogs/dialogs.h"
@@ -61,6 +62,9 @@ std::string printMessages(const store::Settings& settings, const std::vector<Pri
   const std::string folder = printFolder(settings);
   if (folder.empty()) return "Set the print folder on the Settings screen first.";
   const std::string path = folder + PrintFileName;
+  // A link would take the text out of the folder.
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(path, ignored)) return path + " is a link, not a file of the folder.";
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"), std::fclose);
   if (!file) return path + ": " + std::strerror(errno);
   for (const Printed& p : messages) {

@@ -44,6 +44,15 @@ TEST(Print, AppendsToTheFileInTheFolderAndSaysWhyNot) {
   EXPECT_EQ(reading::printMessages(settings, {sample(), sample()}), "");
   EXPECT_EQ(mstest::readFile(dir / "printed.txt"), one + one + one);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  // A link of that name is not followed out of the folder.
+  std::filesystem::create_directory(dir / "elsewhere");
+  std::filesystem::create_directory(dir / "linked");
+  std::filesystem::create_symlink(dir / "elsewhere/target.txt", dir / "linked/printed.txt");
+  settings.printFolder = dir / "linked";
+  EXPECT_EQ(reading::printMessages(settings, {sample()}),
+            dir / "linked/printed.txt is a link, not a file of the folder.");
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/target.txt"));
 }
 
 }  // namespace
