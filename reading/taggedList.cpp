@@ -160,13 +160,13 @@ enum class Chosen { None, Leave, Read, Print, Untag };
 
 void taggedList(store::MailStore& store) {
   long startAt = 0;
-  for (bool leave = false; !leave;) {
+  for (bool leave = false, first = true; !leave; first = false) {
     const std::vector<Tagged> all = load(store);
-    if (all.empty()) {
+    // Once the last tag is taken off here, the list just closes.
+    if (all.empty() && first)
       dialogs::notice({"No message is tagged.", "Tag a message with Alt+T as you read it;",
                        "the Tagged list then shows it."});
-      return;
-    }
+    if (all.empty()) return;
     int32_t count = static_cast<int32_t>(all.size());
     std::string locator;
     TaggedRows rows(all, startAt);

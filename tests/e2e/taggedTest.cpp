@@ -84,6 +84,10 @@ TEST(TaggedE2E, ThreeMessagesOfTwoConferencesTaggedStayTaggedAndPrint) {
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   ASSERT_NO_FATAL_FAILURE(importAll(*p, 4));
+  p->sendText("g");
+  ASSERT_TRUE(p->waitForAnywhere("No message is tagged.")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   p->sendText("r");
   ASSERT_TRUE(p->waitForText(1, 30, " Conferences ")) << p->screenText();
   ASSERT_NO_FATAL_FAILURE(readHighlighted(*p, "Second chat"));
