@@ -12,7 +12,7 @@ namespace reading {
 
 namespace {
 
-enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, TaggedButton, ExitButton };
+enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton, BoardButton, OfferedButton, TaggedButton };
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
@@ -52,8 +52,10 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),
-              ms::buttonField(23, 28, " &Tagged |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23, 28, "  &Board  |", ButtonColors),
+              ms::buttonField(23, 40, " &Offered |", ButtonColors),
+              ms::buttonField(23, 52, " &Tagged |", ButtonColors)};
   w.helpTitle = "Conference keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the conferences",
@@ -61,6 +63,10 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
       "typing                 find a conference by its name",
       "Enter, Alt+R           read the highlighted conference",
       "Alt+S                  search the messages",
+      "Alt+B                  what the highlighted conference's",
+      "                       board sent besides mail",
+      "Alt+O                  every conference that board offers,",
+      "                       to ask it to add or drop one",
       "Alt+T                  the tagged messages of every conference",
       "Esc, Alt+X             back to the main menu",
   };
@@ -146,6 +152,8 @@ void conferenceList(store::MailStore& store) {
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     long chosen = 0;
+    long boardOf = 0;  // the conference whose board's files or conferences to show
+    bool offered = false;
     bool showTagged = false;
     for (bool done = false; !done;) {
       switch (list.step(display, rows)) {
@@ -165,6 +173,10 @@ void conferenceList(store::MailStore& store) {
           } else if (field == SearchButton) {
             done = true;
             chosen = -highlighted;  // the highlighted one is the one a search may keep to
+          } else if (field == BoardButton || field == OfferedButton) {
+            done = true;
+            boardOf = highlighted;
+            offered = field == OfferedButton;
           } else if (field == TaggedButton) {
             done = showTagged = true;
           }
@@ -184,6 +196,10 @@ void conferenceList(store::MailStore& store) {
       searchMail(store, -chosen);
     } else if (showTagged) {
       taggedList(store);
+    } else if (auto c = store.conference(boardOf)) {
+      if (offered) offeredConferences(store, c->board);
+      else boardFilesScreen(store, c->board);
+      startAt = c->name;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/screen/ansiCanvas.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "platform/text/wordMarks.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/printing.h"
@@ -41,6 +42,8 @@ enum FormField {
   ThreadNextButton,
   ForwardButton,
   LastField = ForwardButton,
+  NextMarkButton,
+  BackMarkButton,
 };
 
 enum class Move { Next, Back, NextUnread };
@@ -53,6 +56,8 @@ const ms::Colors HeaderColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 const ms::Colors KeyBarColors{0x71, 0x17, 0x78, 0x71, 0x17};
 const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
+// Words a search found, in the viewer.
+constexpr uint8_t MarkAttr = 0x1E;
 // The colours a board's screens start in.
 const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
@@ -88,6 +93,8 @@ struct FormView {
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
   bool keptNew = false;
+  std::vector<size_t> markRows;  // viewer rows holding marked words
+  size_t mark = 0;               // the one stepped to last, from 1
 };
 
 // Art, and text laid out with tabs, is shown in the viewer; the rest in
@@ -103,6 +110,26 @@ ms::CellRows rendered(const std::string& text) {
   return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
+// The viewer's rows with the words in the mark colour.
+void markWords(FormView& v, const std::vector<std::string>& tokens) {
+  v.markRows.clear();
+  v.mark = 0;
+  if (tokens.empty()) return;
+  for (size_t r = 0; r < v.cells.size(); ++r) {
+    std::string row;
+    for (const ms::Cell& c : v.cells[r]) row += static_cast<char>(c.ch);
+    const std::vector<ms::text::Span> spans = ms::text::wordSpans(row, tokens);
+    for (const ms::text::Span& span : spans)
+      for (size_t at = span.first; at < span.second; ++at) v.cells[r][at].attr = MarkAttr;
+    if (!spans.empty()) v.markRows.push_back(r + 1);
+  }
+}
+
+void showCells(FormView& v, const std::vector<std::string>& tokens) {
+  v.cells = rendered(v.text);
+  markWords(v, tokens);
+}
+
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
@@ -111,7 +138,7 @@ void setStatus(FormView& v, const std::string& s) {
 std::string viewStatus(const store::Message& m) { return m.tagged ? "Tagged: TAB or ESCAPE to exit" : ViewStatus; }
 
 // The message, as the form starts on it.
-void load(const store::Message& m, FormView& v, FormRequest request) {
+void load(const store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
   v.date = shownDate(m);
   v.from = m.from;
   v.subject = m.subject;
@@ -119,8 +146,11 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.time = static_cast<int32_t>(m.time);
   v.text = m.text;
   v.saved = v.text;
-  v.raw = request == FormRequest::Delete || !hasControls(m.text);
-  v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
+  // Marked words are shown in the viewer.
+  v.raw = request == FormRequest::Delete || (!hasControls(m.text) && marks.empty());
+  v.cells.clear();
+  v.markRows.clear();
+  if (!v.raw) showCells(v, marks);
   v.keptNew = false;
   setStatus(v, request == FormRequest::View ? viewStatus(m) : "Select OK to delete");
 }
@@ -141,7 +171,9 @@ const std::vector<std::string>& formHelp() {
       "                      of this thread",
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
-      "Alt+W                 forward it to a conference",
+      "Alt+S, Alt+W          from a search: the next or the",
+      "                      previous row with a word found",
+      "Alt+V                 forward it to a conference",
       "Alt+T, Alt+U          tag it for the Tagged list, untag it",
       "Alt+P                 print it to the print folder's file",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
@@ -209,7 +241,11 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
     w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   for (const KeyBarEntry& k : ThreadBar)
     w.fields.push_back(ms::buttonField(22, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
-  w.fields.push_back(ms::buttonField(2, 66, " W forward ", KeyBarColors, ms::altKey('W')));
+  w.fields.push_back(ms::buttonField(2, 66, " V forward ", KeyBarColors, ms::altKey('V')));
+  if (!v.markRows.empty()) {
+    w.fields.push_back(ms::buttonField(22, 72, " S ", KeyBarColors, ms::altKey('S')));
+    w.fields.push_back(ms::buttonField(22, 75, " W ", KeyBarColors, ms::altKey('W')));
+  }
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -219,7 +255,7 @@ class Form {
  public:
   Form(Session& session, const store::Message& message, FormRequest request)
       : s_(session), request_(request), message_(message) {
-    load(message_, v_, request_);
+    load(message_, v_, request_, s_.marks);
   }
   void run();
 
@@ -234,6 +270,7 @@ class Form {
   void show(const std::string& status);
   std::string offerNextConference();
   void keepNew();
+  void stepMark(bool forward);
   void writeReply(bool toThis);
   void tag(bool tagged);
   void print();
@@ -380,9 +417,10 @@ bool Form::move(Move how) {
   return false;
 }
 
-// Settling may have cleared the mark and read the text again.
+// Settling may have cleared the mark and read the text again. A blank
+// status is the message's usual one.
 void Form::show(const std::string& status) {
-  load(message_, v_, request_);
+  load(message_, v_, request_, s_.marks);
   if (!status.empty()) setStatus(v_, status);
   open();
 }
@@ -413,7 +451,7 @@ void Form::follow(Link link) {
   }
   if (!settle()) return;
   message_ = std::move(*next);
-  show(ViewStatus);
+  show({});
 }
 
 // An edit is saved by Ok, not here.
@@ -427,6 +465,16 @@ void Form::keepNew() {
   v_.keptNew = true;
   setStatus(v_, "Kept as a new message");
   window_->display(StatusField, StatusField);
+}
+
+// Scrolls the viewer to the next (or previous) row with a marked word.
+void Form::stepMark(bool forward) {
+  const size_t count = v_.markRows.size();
+  if (v_.raw || count == 0) return;
+  v_.mark = forward ? v_.mark % count + 1 : (v_.mark + count - 2) % count + 1;
+  window_->setViewerTop(TextField, v_.markRows[v_.mark - 1]);
+  setStatus(v_, "Found " + std::to_string(v_.mark) + " of " + std::to_string(count));
+  window_->display();
 }
 
 void Form::writeReply(bool toThis) {
@@ -479,6 +527,8 @@ void Form::run() {
       case KeepButton: keepNew(); break;
       case ReplyButton: writeReply(true); break;
       case NewButton: writeReply(false); break;
+      case NextMarkButton: stepMark(true); break;
+      case BackMarkButton: stepMark(false); break;
       case UpButton: follow(Link::Parent); break;
       case DownButton: follow(Link::FirstAnswer); break;
       case ThreadBackButton: follow(Link::ThreadBack); break;
@@ -492,7 +542,7 @@ void Form::run() {
         break;
       case RawButton:
         v_.raw = !v_.raw;
-        if (!v_.raw) v_.cells = rendered(v_.text);
+        if (!v_.raw) showCells(v_, s_.marks);
         open();
         window_->select(TextField);
         break;

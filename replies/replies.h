@@ -17,6 +17,9 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
 // A new message to ALL in `conference`.
 store::Reply newMessage(store::MailStore& store, const store::Conference& conference);
 
+// The reply dated now, in local time.
+void stampNow(store::Reply& reply);
+
 // A new message to ALL in `to` holding `message` of the conference named
 // `from`, under a line naming its author, date and conference.
 store::Reply forwarded(store::MailStore& store, const store::Conference& to, const std::string& from,

@@ -105,9 +105,9 @@ TEST(WritingE2E, AForwardedMessageGoesToTheConferencePickedUnderALineNamingWhenc
   auto p = start(dir.path());
   ASSERT_NO_FATAL_FAILURE(openSunday(*p));
   // The key's place: row 2, the key bars of rows 21 and 22 being full.
-  EXPECT_EQ(p->text(2, 62, 15), "Alt+ W forward ") << p->screenText();
+  EXPECT_EQ(p->text(2, 62, 15), "Alt+ V forward ") << p->screenText();
   EXPECT_EQ(p->attr(2, 67), 0x71);
-  p->sendKey(ms::altKey('W'));
+  p->sendKey(ms::altKey('V'));
   ASSERT_TRUE(p->waitForAnywhere("Forward to which conference?")) << p->screenText();
   ASSERT_TRUE(p->waitForAnywhere(" CHAT ")) << p->screenText();
   p->sendKey(ms::KeyEnter);
