@@ -14,7 +14,15 @@
 
 namespace {
 
-enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, TaggedItem = -4, RepliesItem = -5, ExitItem = -6 };
+enum MenuItem {
+  ReadItem = -1,
+  ImportItem = -2,
+  SearchItem = -3,
+  TaggedItem = -4,
+  RepliesItem = -5,
+  SettingsItem = -6,
+  ExitItem = -7,
+};
 
 constexpr uint8_t BackgroundAttr = 0x70;
 
@@ -32,6 +40,7 @@ ms::WindowDecl backgroundScreen() {
       "S  Search: find messages by their words",
       "G  Tagged: the messages you tagged, to read and print",
       "P  Replies: the messages you wrote, and reply packets",
+      "T  Settings: the read marks, import and reply folder",
       "X  Exit (Esc does the same)",
       "Left, Right, Enter  move along the menu bar and choose",
   };
@@ -40,7 +49,7 @@ ms::WindowDecl backgroundScreen() {
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "Search", "Ta&gged", "Re&plies", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Ta&gged", "Re&plies", "Se&ttings", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   return m;
 }
@@ -115,6 +124,8 @@ void mainScreen() {
       reading::taggedList(store);
     } else if (chosen == RepliesItem) {
       replies::repliesScreen(store);
+    } else if (chosen == SettingsItem) {
+      settingsScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
       importPackets(store, folders.workDir);

@@ -394,6 +394,7 @@ Settings MailStore::settings() {
   s.unzipParameters = clip(view(cfg_.UNZIPPARAM));
   s.replyFolder = clip(view(cfg_.REPLYDIR));
   s.packetFolder = clip(view(cfg_.PACKETDIR));
+  s.onlyOkMarksRead = cfg_.READMARK != 0;
   s.printFolder = clip(view(cfg_.PRINTDIR));
   s.printCp437 = cfg_.PRINTCP437 != 0;
   if (cfg_.TAGLINES <= static_cast<uint8_t>(Settings::Taglines::Picked))
@@ -417,6 +418,7 @@ bool MailStore::saveSettings(const Settings& s) {
   assign(cfg_.UNZIPPARAM, s.unzipParameters);
   assign(cfg_.REPLYDIR, s.replyFolder);
   assign(cfg_.PACKETDIR, s.packetFolder);
+  cfg_.READMARK = s.onlyOkMarksRead;
   assign(cfg_.PRINTDIR, s.printFolder);
   cfg_.PRINTCP437 = s.printCp437;
   cfg_.TAGLINES = static_cast<uint8_t>(s.taglines);

@@ -75,10 +75,12 @@ struct Settings {
   std::string unzipParameters = "-o";
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
+  bool onlyOkMarksRead = false; // else opening a message marks it read
   std::string printFolder;      // where Print writes; blank: not set yet
   bool printCp437 = false;      // printed text in the board's CP437, else UTF-8
   enum class Taglines : uint8_t { Off, Random, Picked };
   Taglines taglines = Taglines::Off;  // under each new reply or message
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // A search of the messages' words.

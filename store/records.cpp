@@ -78,6 +78,7 @@ ms::FileDecl makeCfgDecl() {
            {"unzipparam", FieldType::String, offsetof(CfgRecord, UNZIPPARAM), 20},
            {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255},
            {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255},
+           {"readmark", FieldType::Byte, offsetof(CfgRecord, READMARK), 1},
            {"printdir", FieldType::String, offsetof(CfgRecord, PRINTDIR), 255},
            {"printcp437", FieldType::Byte, offsetof(CfgRecord, PRINTCP437), 1},
            {"taglines", FieldType::Byte, offsetof(CfgRecord, TAGLINES), 1}},

@@ -43,6 +43,7 @@ struct CfgRecord {
   char UNZIPPARAM[20];
   char REPLYDIR[255];  // where reply packets are written; blank: the start folder
   char PACKETDIR[255]; // where the last import found its packets; blank: none yet
+  uint8_t READMARK;    // 0: opening a message marks it read; 1: only Ok does
   char PRINTDIR[255];  // where Print writes; blank: not set yet
   uint8_t PRINTCP437;  // 1: printed text keeps the board's CP437 bytes, else UTF-8
   uint8_t TAGLINES;    // 0 none, 1 a random one, 2 the user picks
