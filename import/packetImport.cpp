@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -191,6 +192,7 @@ class Writers {
   // conferences keeps memory flat too.
   static constexpr size_t Capacity = 32;
   static constexpr size_t TotalCapacity = 256;
+  static constexpr long TextSlice = 2000;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -202,9 +204,12 @@ class Writers {
   Writers(const Writers&) = delete;
   Writers& operator=(const Writers&) = delete;
 
-  size_t addLane(store::MessageFile& file) {
+  // A bulk lane's file takes the run in one batch, its keys built at the
+  // end (MessageFile::deferKeys).
+  size_t addLane(store::MessageFile& file, bool bulk) {
     auto lane = std::make_unique<Lane>();
     lane->file = &file;
+    lane->bulk = bulk;
     Lane& l = *lane;
     {
       std::lock_guard lock(mutex_);
@@ -250,6 +255,7 @@ class Writers {
     std::deque<store::Message> waiting;
     std::condition_variable work;
     long pending = 0;  // added since the last commit
+    bool bulk = false;
     bool failed = false;
     std::thread thread;
   };
@@ -332,7 +338,7 @@ class Writers {
         break;
     }
     post(WriteEvent::of(WriteEvent::Kind::Added, at));
-    return ++lane.pending < CommitEvery || commit(lane, at, true);
+    return ++lane.pending < CommitEvery || lane.bulk || commit(lane, at, true);
   }
 
   // The lane's thread: its messages in order until the run ends, then the
@@ -353,7 +359,13 @@ class Writers {
       lock.unlock();
       if (!(ok = add(lane, at, message))) break;
     }
-    if (ok || lane.pending > 0) commit(lane, at, false);
+    if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
+    // What the run added is searchable once it ends: a file it filled
+    // indexed in one pass, new rows of a larger one in slices, each its own
+    // transaction so that the engine's journal of the index's pages stays small.
+    if (ok)
+      while (!lane.file->indexText(lane.bulk ? std::numeric_limits<long>::max() : TextSlice)) {
+      }
     lane.file->keepInLog(false);
   }
 
@@ -445,13 +457,16 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   }
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
-  if (!file || !file->begin()) {
+  // Keys built after the adds pay when the file starts empty; the
+  // duplicate check needs them during the adds.
+  const bool bulk = file && !options_.skipDuplicates && file->count() == 0;
+  if (!file || !file->begin() || (bulk && !file->deferKeys())) {
     storeFailed(ms::errorCode(), ms::errorText());
     return nullptr;
   }
   Target& t = targets_[conference->number];
   t.conference = *conference;
-  t.lane = writers_.addLane(*file);
+  t.lane = writers_.addLane(*file, bulk);
   byLane_.push_back(&t);
   return byListed_[listedNumber] = &t;
 }

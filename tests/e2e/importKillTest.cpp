@@ -2,7 +2,10 @@
 // moments read off the import screen's counters: its files still check
 // clean, the packet is untouched, and importing the packet again with
 // duplicates skipped leaves exactly the packet's messages, every one of
-// them found by a search once the full-text index has caught up.
+// them found by a search once the full-text index has caught up. The
+// import fills the new files in one batch each and builds their keys last,
+// so each moment kills it before a file's keys are built; killing it as
+// they are built is the record layer's test (tests/platform/records).
 #include <signal.h>
 
 #include <algorithm>
