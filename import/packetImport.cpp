@@ -568,10 +568,12 @@ PacketResult PacketReader::run() {
     storeMessages(scanned);
   }
   // A stop keeps what was handed on; a failure ends the writes at once.
-  if (result_.outcome == PacketOutcome::StoreFailed)
+  if (result_.outcome == PacketOutcome::StoreFailed) {
     writers_.stop(report_);
-  else
+  } else {
+    if (!targets_.empty()) progress_.indexesBuilding();
     writers_.finish(report_);
+  }
   recountTargets();
   return result_;
 }
