@@ -48,7 +48,7 @@ class TagFiles {
   bool nameInDirectoryShown(const std::string& path, std::string& name) const;
   void putBackFile(const std::string& name);
   void addTagged(const std::string& path);
-  void pickedFromList(int button);
+  bool pickedFromList(int button);
 
   ms::Queue<std::string>& result_;
   const std::string startFolder_;

@@ -38,10 +38,10 @@ void TagFiles::run() {
           leaveSelection();
         break;
       case FilesList:
-        pickedFromList(TagButton);
+        if (pickedFromList(TagButton)) tag();
         break;
       case TaggedFilesList:
-        pickedFromList(UntagButton);
+        if (pickedFromList(UntagButton)) untag();
         break;
       case TagButton: tag(); break;
       case UntagButton: untag(); break;
@@ -59,15 +59,12 @@ void TagFiles::run() {
 }
 
 // Enter on a list moves to its button; a double click or the space bar
-// presses it as well.
-void TagFiles::pickedFromList(int button) {
+// presses it as well (true).
+bool TagFiles::pickedFromList(int button) {
   const int key = ms::ui::keyCode();
-  if (key == ms::KeyMouseSelect || key == ' ') {
-    window_.select(button);
-    ms::ui::pressKey(ms::KeyEnter);
-  } else if (key == ms::KeyEnter) {
-    window_.select(button);
-  }
+  if (key != ms::KeyMouseSelect && key != ' ' && key != ms::KeyEnter) return false;
+  window_.select(button);
+  return key != ms::KeyEnter;
 }
 
 // The packets' folder is the directory shown when a tagged packet lies in

@@ -1,7 +1,8 @@
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
@@ -18,7 +19,7 @@ constexpr int LocatorWidth = 30;
 
 struct ListView {
   store::MailStore& store;
-  store::ConRecord& record;
+  std::string locator{};
   int32_t count = 0;
   std::map<long, std::string> boardNames{};
 
@@ -46,7 +47,7 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
   ms::addScreenFrame(w, FrameAttr);
   // The whole key is the locator's, so a search never keeps the tail of
   // the name read last; only its first columns show.
-  w.fields = {locatorField(ms::var(v.record.FULLNAME), LocatorWidth, FieldColors),
+  w.fields = {locatorField(ms::var(v.locator), LocatorWidth, FieldColors),
               displayField(3, 64, "n10", ms::var(v.count), FieldColors),
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
@@ -64,32 +65,73 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
   return w;
 }
 
-std::string listLine(ListView& v) {
-  const store::Conference c = store::MailStore::toConference(v.record);
+std::string listLine(ListView& v, const store::Conference& c) {
   std::string line = " " + ms::text::pad(c.name, 36) + " " + ms::text::pad(v.boardName(c.board), 16);
   line += ms::text::format(c.total, "n9") + " " + ms::text::format(c.unread, "n8");
   return ms::text::pad(line, LineWidth);
 }
 
-void positionAt(ms::RecordFile& file, store::ConRecord& record, const std::string& name) {
-  ms::text::assign(record.FULLNAME, name);
-  file.setAtValue(store::CON_BYNAME);
-}
+// The conferences by name, as the store lists them; a row is a conference's
+// number.
+class ConferenceRows : public ms::RowSource {
+ public:
+  ConferenceRows(ListView& v, std::vector<store::Conference> all, const std::string& startAt)
+      : v_(v), all_(std::move(all)), startAt_(startAt) {}
+
+  // The first page starts at the conference to start at, once.
+  void toStart() override {
+    at_ = before(startAt_);
+    startAt_.clear();
+  }
+  void toEnd() override {
+    startAt_.clear();
+    at_ = static_cast<long>(all_.size());
+  }
+  bool seek(Row row) override {
+    auto found = std::find_if(all_.begin(), all_.end(), [&](const store::Conference& c) { return c.number == row; });
+    if (found == all_.end()) return false;
+    at_ = found - all_.begin();
+    return true;
+  }
+  void seekValue(const std::string& value) override { at_ = before(value); }
+  Step next() override { return stepTo(at_ + 1); }
+  Step previous() override { return stepTo(at_ - 1); }
+  Row row() const override { return all_[static_cast<size_t>(at_)].number; }
+  std::string line() override { return listLine(v_, all_[static_cast<size_t>(at_)]); }
+
+ private:
+  // The place before the first name at or after the value, without regard to case.
+  long before(const std::string& value) const {
+    const std::string wanted = ms::text::upper(value);
+    auto first = std::find_if(all_.begin(), all_.end(),
+                              [&](const store::Conference& c) { return ms::text::upper(c.name) >= wanted; });
+    return (first - all_.begin()) - 1;
+  }
+  Step stepTo(long i) {
+    const long last = static_cast<long>(all_.size());
+    at_ = std::clamp(i, -1L, last);
+    return at_ >= 0 && at_ < last ? Step::Found : Step::End;
+  }
+
+  ListView& v_;
+  std::vector<store::Conference> all_;
+  std::string startAt_;
+  long at_ = -1;  // -1 before the first, size() after the last
+};
 
 }  // namespace
 
 void conferenceList(store::MailStore& store) {
-  ms::RecordFile* file = store.conferenceFile();
-  if (!file) return;
-  ListView v{store, store.conferenceRecord()};
+  ListView v{store};
   const store::Settings settings = store.settings();
   std::string startAt;
   if (auto last = store.conference(settings.lastConference)) startAt = last->name;
   for (bool leave = false; !leave;) {
-    v.count = static_cast<int32_t>(file->records());
-    std::string line(LineWidth, ' ');
+    std::vector<store::Conference> all = store.conferences();
+    v.count = static_cast<int32_t>(all.size());
+    ConferenceRows rows(v, std::move(all), startAt);
     ms::Queue<std::string> display;
-    ms::ScrollingList list(line);
+    ms::ScrollingList list;
     ms::Window window(listWindow(v, list));
     window.open();
     window.select(ListField);
@@ -101,39 +143,25 @@ void conferenceList(store::MailStore& store) {
     display.append(ms::text::pad(" " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
-    bool firstPositioning = true;
     long chosen = 0;
     for (bool done = false; !done;) {
-      switch (list.step(display, store::CON_BYNAME, *file)) {
-        case ms::ScrollingList::BuildLine:
-          line = listLine(v);
-          break;
-        case ms::ScrollingList::PositionForward:
-          if (firstPositioning && !startAt.empty()) positionAt(*file, v.record, startAt);
-          else file->set(store::CON_BYNAME);
-          firstPositioning = false;
-          break;
-        case ms::ScrollingList::PositionBackward:
-          file->set(store::CON_BYNAME);
-          break;
+      switch (list.step(display, rows)) {
         case ms::ScrollingList::NothingToShow:
           done = leave = true;
-          break;
-        case ms::ScrollingList::ReadFailed:
-          reportDamage("qwk4con");
           break;
         case ms::ScrollingList::FieldCompleted: {
           const int field = window.field();
           const int key = ms::ui::keyCode();
+          const long highlighted = list.highlighted().value_or(0);
           if (field == ExitButton || key == ms::KeyEsc) {
             done = leave = true;
           } else if (field == ReadButton ||
                      (field == ListField && (key == ms::KeyEnter || key == ms::KeyMouseSelect))) {
-            chosen = v.record.NUM;
+            chosen = highlighted;
             done = true;
           } else if (field == SearchButton) {
             done = true;
-            chosen = -v.record.NUM;  // the highlighted one is the one a search may keep to
+            chosen = -highlighted;  // the highlighted one is the one a search may keep to
           }
           break;
         }

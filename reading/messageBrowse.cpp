@@ -1,21 +1,21 @@
 #include "reading/messageBrowse.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-using ms::text::view;
 using reading::displayField;
+using reading::FormRequest;
 using reading::Order;
 using reading::repeat;
+using reading::shownDate;
 using reading::Session;
-using store::QwkRecord;
 
 namespace {
 
@@ -58,7 +58,62 @@ const std::vector<std::string>& browseHelp() {
   return lines;
 }
 
-ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list) {
+// The list's rows: the conference's messages in the browse's order.
+class MessageRows : public ms::RowSource {
+ public:
+  MessageRows(store::MessageFile& file, const BrowseDesign& d, std::optional<store::Message> startAt)
+      : cursor_(file, d.storeOrder), design_(d), startAt_(std::move(startAt)) {}
+
+  // The first page starts at the message to start at, once.
+  void toStart() override {
+    if (startAt_) {
+      cursor_.seekAt(*startAt_);
+    } else {
+      cursor_.toStart();
+    }
+    startAt_.reset();
+  }
+  void toEnd() override {
+    startAt_.reset();
+    cursor_.toEnd();
+  }
+  bool seek(Row row) override { return cursor_.seek(row); }
+  void seekValue(const std::string& value) override { cursor_.seekValue(value); }
+  Step next() override { return converted(cursor_.next()); }
+  Step previous() override { return converted(cursor_.previous()); }
+  Row row() const override { return cursor_.message().pointer; }
+  std::string line() override { return messageListLine(design_, cursor_.message()); }
+
+  const store::MessageCursor& cursor() const { return cursor_; }
+
+ private:
+  static Step converted(store::MessageCursor::Step s) {
+    switch (s) {
+      case store::MessageCursor::Step::Found: return Step::Found;
+      case store::MessageCursor::Step::End: return Step::End;
+      case store::MessageCursor::Step::Failed: break;
+    }
+    return Step::Failed;
+  }
+
+  store::MessageCursor cursor_;
+  const BrowseDesign& design_;
+  std::optional<store::Message> startAt_;
+};
+
+// The first characters of the message's key in the browse's order.
+std::string keyValue(const BrowseDesign& d, const store::Message& m) {
+  switch (d.storeOrder) {
+    case store::Order::Subject: return m.subject;
+    case store::Order::Sender: return m.from;
+    case store::Order::Receiver: return m.to;
+    case store::Order::Date: break;
+  }
+  return shownDate(m);
+}
+
+ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
+                            std::string& locatorText) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -76,10 +131,7 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   };
   ms::addScreenFrame(w, FrameAttr);
 
-  const ms::FieldDecl locator = reading::locatorField(
-      {ms::Var::Chars, reinterpret_cast<char*>(&session.file.record()) + d.locator,
-       static_cast<size_t>(d.locatorWidth)},
-      d.locatorWidth, FieldColors);
+  const ms::FieldDecl locator = reading::locatorField(ms::var(locatorText), d.locatorWidth, FieldColors);
   ms::FieldDecl heading = reading::headingField(session);
   if (d.locatorField == 1) {
     w.fields = {locator, heading};
@@ -97,37 +149,19 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   return w;
 }
 
-// Where the list reads forward from: the first time at the key value in the
-// buffer, then at the start of the key order. Coming back from the form on
-// another message starts at that message.
-void positionForward(ms::RecordFile& file, const BrowseDesign& d, bool& firstPositioning, bool resume) {
-  if (!firstPositioning) {
-    file.set(d.key);
-    return;
-  }
-  firstPositioning = false;
-  file.setAtValue(d.key);
-  if (d.lastPageFirst && !resume) {
-    file.previous();
-    ms::ui::pressKey(ms::KeyCtrlPgDn);
-  }
-}
-
 void nothingToShow() {
   dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
 }
 
-// The list reads records without their text; the form needs it.
-
 // True when the browse is to be left: the form moved to another message,
 // which the browse then starts at, or chose another conference.
-bool openForm(Session& session, const BrowseDesign& d, ms::Window& window) {
-  ms::RecordFile& file = session.file.file();
-  file.readMemo(true);
-  file.get(file.pointer());
-  session.browseKey = d.key;
-  reading::messageForm(session);
-  file.readMemo(false);
+bool openForm(Session& session, const BrowseDesign& d, ms::Window& window, FormRequest request) {
+  // The list reads messages without their text; the form needs it.
+  const std::optional<store::Message> message =
+      session.at ? session.file.read(session.at->pointer) : std::nullopt;
+  if (!message) return false;
+  session.order = d.storeOrder;
+  reading::messageForm(session, *message, request);
   window.select(ListField);
   if (session.nextConference != 0) return true;
   if (!session.moved) return false;
@@ -141,15 +175,13 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
   int key = ms::ui::keyCode();
   switch (field) {
     case ListField:
-      if (key == ms::KeyEnter || key == ms::KeyMouseSelect || key == ms::KeyDel)
-        return openForm(session, d, window);
+      if (key == ms::KeyEnter || key == ms::KeyMouseSelect) return openForm(session, d, window, FormRequest::View);
+      if (key == ms::KeyDel) return openForm(session, d, window, FormRequest::Delete);
       return false;
     case ViewButton:
-      ms::ui::setKeyCode(ms::KeyEnter);
-      return openForm(session, d, window);
+      return openForm(session, d, window, FormRequest::View);
     case DeleteButton:
-      ms::ui::setKeyCode(ms::KeyDel);
-      return openForm(session, d, window);
+      return openForm(session, d, window, FormRequest::Delete);
     case ExitButton:
       return true;
     default:
@@ -164,99 +196,90 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
 }  // namespace
 
 const BrowseDesign DateBrowse{
-    "Messages by Date", store::QWK_BYDATE, {Date, Subject, Sender, Receiver},
+    "Messages by Date", store::Order::Date, {Date, Subject, Sender, Receiver},
     "  Date   Subject                   From               To", {6, 25, 18, 18},
-    1, offsetof(QwkRecord, DATE), 6, {Order::Sender, Order::Receiver, Order::Subject},
+    1, 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
-    true, false, false, Order::Date};
+    true, false, Order::Date};
 
 const BrowseDesign SubjectBrowse{
-    "Messages by Subject", store::QWK_KEY, {Subject, Sender, Receiver, Date},
+    "Messages by Subject", store::Order::Subject, {Subject, Sender, Receiver, Date},
     "  Subject                   From               To                 Date", {25, 18, 18, 8},
-    2, offsetof(QwkRecord, SUBJECT), 25, {Order::Sender, Order::Receiver, Order::Date},
+    2, 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false, Order::Subject};
+    false, false, Order::Subject};
 
 const BrowseDesign FromBrowse{
-    "Messages by Sender", store::QWK_BYMSGFROM, {Sender, Receiver, Subject, Date},
+    "Messages by Sender", store::Order::Sender, {Sender, Receiver, Subject, Date},
     "  From               To                 Subject                   Date", {18, 18, 25, 6},
-    2, offsetof(QwkRecord, FROMKEY), 12, {Order::Subject, Order::Receiver, Order::Date},
+    2, 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
-    false, true, false, Order::Sender};
+    false, false, Order::Sender};
 
 const BrowseDesign ToBrowse{
-    "Messages by Receiver", store::QWK_BYMSGTO, {Receiver, Sender, Subject, Date},
+    "Messages by Receiver", store::Order::Receiver, {Receiver, Sender, Subject, Date},
     "  To                 From               Subject                   Date", {18, 18, 25, 6},
-    2, offsetof(QwkRecord, TOKEY), 12, {Order::Subject, Order::Sender, Order::Date},
+    2, 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
-    false, true, true, Order::Receiver};
+    false, true, Order::Receiver};
 
-std::string messageListLine(const BrowseDesign& d, const QwkRecord& record) {
-  std::string line(view(record.NEWFLAG));
+std::string messageListLine(const BrowseDesign& d, const store::Message& m) {
+  std::string line(1, m.isNew ? '*' : ' ');
   for (MessageColumn c : d.columns) {
     line += ' ';
     switch (c) {
-      case Date: line += view(record.DATE); break;
-      case Subject: line += view(record.SUBJECT); break;
-      case Sender: line += view(record.MSGFROM).substr(0, 18); break;
-      case Receiver: line += view(record.MSGTO).substr(0, 18); break;
+      case Date: line += shownDate(m); break;
+      case Subject: line += ms::text::pad(m.subject, 25); break;
+      case Sender: line += ms::text::pad(m.from, 18); break;
+      case Receiver: line += ms::text::pad(m.to, 18); break;
     }
   }
   return ms::text::pad(line, LineWidth);
 }
 
 void messageBrowse(Session& session, const BrowseDesign& d) {
-  ms::RecordFile& file = session.file.file();
-  QwkRecord& record = session.file.record();
-  std::string line(LineWidth, ' ');
-  bool firstPositioning = true;
   const bool resume = std::exchange(session.moved, false);
+  const bool atEnd = d.lastPageFirst && !resume;
   session.messageCount = static_cast<int32_t>(session.file.count());
-  file.readMemo(false);
+  std::string locatorText;
+  MessageRows rows(session.file, d, atEnd ? std::nullopt : session.at);
   ms::Queue<std::string> display;
-  ms::ScrollingList list(line);
-  ms::Window window(browseWindow(session, d, list));
+  ms::ScrollingList list;
+  ms::Window window(browseWindow(session, d, list, locatorText));
   window.open();
   window.select(ListField);
   window.display();
-  line = ms::text::pad(d.heading, LineWidth);
-  display.append(line);
-  line = ms::text::pad(underline(d), LineWidth);
-  display.append(line);
-  list.start(window, ListField, d.locatorField, {d.rereadOnMove, true});
+  display.append(ms::text::pad(d.heading, LineWidth));
+  display.append(ms::text::pad(underline(d), LineWidth));
+  list.start(window, ListField, d.locatorField, {d.locatorFollows, true, atEnd});
 
+  // The highlighted message, as the next browse and the form start at it.
+  auto noteHighlighted = [&] {
+    const auto row = list.highlighted();
+    if (row && rows.seek(*row)) {
+      session.at = rows.cursor().message();
+    } else {
+      session.at.reset();
+    }
+  };
   for (bool leave = false; !leave;) {
-    switch (list.step(display, d.key, file)) {
-      case ms::ScrollingList::BuildLine:
-        line = messageListLine(d, record);
-        break;
+    switch (list.step(display, rows)) {
       case ms::ScrollingList::FieldCompleted:
+        noteHighlighted();
         leave = fieldCompleted(session, d, window);
         break;
       case ms::ScrollingList::NothingToShow:
         nothingToShow();
-        window.select(ExitButton);
-        ms::ui::pressKey(ms::KeyEnter);
+        leave = true;
         break;
-      case ms::ScrollingList::PositionForward:
-        positionForward(file, d, firstPositioning, resume);
-        break;
-      case ms::ScrollingList::PositionBackward:
-        file.set(d.key);
-        break;
-      case ms::ScrollingList::Reread:
+      case ms::ScrollingList::Moved:
+        noteHighlighted();
+        if (session.at) locatorText = keyValue(d, *session.at).substr(0, static_cast<size_t>(d.locatorWidth));
         window.display(1, 3);
         window.display(ViewButton, ExitButton);
         break;
       case ms::ScrollingList::ReadFailed:
-        reading::reportDamage(session.file.name());
-        break;
-      case ms::ScrollingList::LocatorSearch:
-        if (d.blankDateOnSearch) {
-          ms::text::blank(record.DATE);
-          ms::text::blank(record.SORTDATE);
-          record.TIME = 0;
-        }
+        reading::reportDamage(session.file.name(), rows.cursor().failure().text);
         break;
       default:
         break;
@@ -264,7 +287,6 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
   }
 
   list.end();
-  file.readMemo(true);
   display.free();
   window.close();
 }

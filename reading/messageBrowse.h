@@ -16,24 +16,22 @@ struct BrowseButton {
 
 struct BrowseDesign {
   const char* title;
-  int key;                      // store::QwkKey
+  store::Order storeOrder;      // the order the list reads in
   MessageColumn columns[4];     // after the new-message mark
   const char* heading;          // the list's first heading line
   int underline[4];             // runs of the underline, its second
   int locatorField;             // 1 or 2; the heading text takes the other
-  size_t locator;               // offset of the first key component in the record
   int locatorWidth;
   reading::Order orders[3];     // the orders the three order buttons choose
   BrowseButton orderButtons[3];
   bool lastPageFirst;           // the first positioning ends on the last page
-  bool blankDateOnSearch;       // a locator search starts at the value's first date
-  bool rereadOnMove;            // the highlighted message is read on each move
+  bool locatorFollows;          // the locator shows the highlighted message's key
   reading::Order order;         // the browse's own order
 };
 
 extern const BrowseDesign DateBrowse, SubjectBrowse, FromBrowse, ToBrowse;
 
-// The line of the message in the record, 74 characters.
-std::string messageListLine(const BrowseDesign& design, const store::QwkRecord& record);
+// The message's line in the list, 74 characters.
+std::string messageListLine(const BrowseDesign& design, const store::Message& message);
 // Runs a browse until an order button, Exit or Esc, or an empty file.
 void messageBrowse(reading::Session& session, const BrowseDesign& design);

@@ -1,8 +1,11 @@
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
+#include "platform/screen/ansiCanvas.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -29,7 +32,6 @@ enum FormField {
   LastField = RawButton,
 };
 
-enum class FormRequest { View, Delete };
 enum class Move { Next, Back, NextUnread };
 
 constexpr uint8_t FrameAttr = 0x76;
@@ -43,9 +45,8 @@ const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
+constexpr int ArtColumns = 80;  // the screen art is drawn for
 constexpr int TextRows = 15;
-// Blank lines the editor offers past the end of the text.
-constexpr size_t SpareLines = 50;
 
 const char* const ViewStatus = "Press TAB or ESCAPE to exit";
 
@@ -61,47 +62,45 @@ constexpr KeyBarEntry KeyBar[] = {
     {" D raw ", 71, 'D'},
 };
 
-// What the form shows of the message in the record buffer, and its own
-// copies of what the record packs out of alignment or keeps as a string.
+// What the form shows of the message.
 struct FormView {
   char status[30];
+  std::string date, from, subject, to;
   int32_t time = 0;
-  std::string text;   // whole rows of 76 columns, edited in place
+  std::string text;   // lines joined by '\n', edited in place
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
   bool keptNew = false;
 };
 
+// Art, and text laid out with tabs, is shown in the viewer; the rest in
+// the text field.
 bool hasControls(const std::string& text) {
-  return text.find_first_of("\x1B\t") != std::string::npos;
+  return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
+// Art is drawn on the canvas it was made for, wider than the text area:
+// Left and Right scroll it.
 ms::CellRows rendered(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns)
-    lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return ms::renderAnsi(lines, static_cast<int>(Columns), ViewerColors.normal);
+  if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
 
-std::string editableText(const std::string& memo) {
-  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
-  std::string text = memo;
-  text.resize(lines * Columns, ' ');
-  return text;
-}
-
-// The message now in the record buffer, as the form starts on it.
-void load(Session& session, FormView& v, FormRequest request) {
-  v.time = session.file.record().TIME;
-  v.text = editableText(session.file.memo());
+// The message, as the form starts on it.
+void load(const store::Message& m, FormView& v, FormRequest request) {
+  v.date = shownDate(m);
+  v.from = m.from;
+  v.subject = m.subject;
+  v.to = m.to;
+  v.time = static_cast<int32_t>(m.time);
+  v.text = m.text;
   v.saved = v.text;
-  v.raw = request == FormRequest::Delete || !hasControls(session.file.memo());
+  v.raw = request == FormRequest::Delete || !hasControls(m.text);
   v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
   v.keptNew = false;
   setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
@@ -134,8 +133,7 @@ ms::FieldDecl textArea(FormView& v) {
   text.width = Columns;
   text.height = TextRows;
   if (v.raw) {
-    text.memo = v.text.data();
-    text.memoSize = v.text.size();
+    text.text = &v.text;
     text.colors = TextColors;
   } else {
     text.cells = &v.cells;
@@ -145,7 +143,6 @@ ms::FieldDecl textArea(FormView& v) {
 }
 
 ms::WindowDecl formWindow(Session& session, FormView& v) {
-  store::QwkRecord& record = session.file.record();
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
@@ -165,12 +162,12 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 
   w.fields = {
       displayField(1, 2, "s39", ms::var(session.heading), {BarAttr, 0x07, BarAttr, 0x7F, 0x0F}),
-      displayField(3, 15, "s6", ms::var(record.DATE), HeaderColors),
+      displayField(3, 15, "s6", ms::var(v.date), HeaderColors),
       displayField(3, 23, "t1", ms::var(v.time), HeaderColors),
       // The whole values, as far as the row has room.
-      displayField(3, 39, "s39", ms::var(record.FULLFROM), HeaderColors),
-      displayField(4, 15, "s63", ms::var(record.FULLSUBJECT), HeaderColors),
-      displayField(5, 15, "s63", ms::var(record.FULLTO), HeaderColors),
+      displayField(3, 39, "s39", ms::var(v.from), HeaderColors),
+      displayField(4, 15, "s63", ms::var(v.subject), HeaderColors),
+      displayField(5, 15, "s63", ms::var(v.to), HeaderColors),
       textArea(v),
       displayField(22, 25, "s30", ms::var(v.status), {0x74, 0x07, 0x78, 0x7F, 0x0F}),
       ms::buttonField(23, 6, "    &Ok    |", ButtonColors, ms::KeyEnter),
@@ -188,9 +185,9 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 
 class Form {
  public:
-  Form(Session& session, FormRequest request) : s_(session), request_(request) {
-    load(s_, v_, request_);
-    opened_ = current_ = s_.file.file().pointer();
+  Form(Session& session, const store::Message& message, FormRequest request)
+      : s_(session), request_(request), message_(message) {
+    load(message_, v_, request_);
   }
   void run();
 
@@ -203,13 +200,14 @@ class Form {
   std::string offerNextConference();
   void keepNew();
   void writeReply(bool toThis);
-  void failed();
+  void failed(const store::Result& result);
 
   Session& s_;
   FormRequest request_;
+  store::Message message_;  // the message shown, with its text
+  const ms::RecordPointer opened_ = message_.pointer;
   FormView v_;
   std::unique_ptr<ms::Window> window_;
-  ms::RecordPointer opened_ = 0, current_ = 0;
   bool updateFailed_ = false;
 };
 
@@ -226,9 +224,9 @@ void Form::open() {
   window_->display();
 }
 
-void Form::failed() {
-  const int code = ms::errorCode();
-  const std::string text = ms::errorText();
+void Form::failed(const store::Result& result) {
+  const int code = result.code;
+  const std::string& text = result.text;
   const std::string path = s_.file.name();
   const std::string name = path.substr(path.find_last_of('/') + 1);
   dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
@@ -241,54 +239,53 @@ void Form::failed() {
   window_->display();
 }
 
-// Writes the record buffer and the text over the message; a failure leaves
+// Writes the message with the text over the stored one; a failure leaves
 // only Cancel.
 bool Form::write() {
-  s_.file.memo() = v_.text;
-  s_.file.file().put();
-  if (ms::errorCode() == ms::ErrNone) return true;
-  failed();
-  return false;
+  message_.text = ms::text::withoutBlankEnd(v_.text);
+  const store::Result r = s_.file.update(message_);
+  if (!r) failed(r);
+  return static_cast<bool>(r);
 }
 
 // Done with the message, as Ok is: it is marked read unless kept new, and
 // an edit is saved when the user says so. False when the write failed.
 bool Form::settle() {
-  store::QwkRecord& record = s_.file.record();
-  const bool isNew = !ms::text::isBlank(ms::text::view(record.NEWFLAG)) && !v_.keptNew;
+  const bool isNew = message_.isNew && !v_.keptNew;
   if (!ms::text::sameText(v_.text, v_.saved)) {
     if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
                           "Press ENTER to save, or ESCAPE not to save"})) {
-      if (!v_.keptNew) ms::text::blank(record.NEWFLAG);
+      if (!v_.keptNew) message_.isNew = false;
       return write();
     }
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  ms::text::blank(record.NEWFLAG);
-  return write();
+  const store::Result r = s_.file.markNew(message_.pointer, false);
+  if (!r) {
+    failed(r);
+    return false;
+  }
+  message_.isNew = false;
+  return true;
 }
 
-// Reads the neighbour the move goes to into the buffer; false when there
-// is none (the buffer then still holds the message left).
+// Moves to the neighbour in the browse's order; false when there is none
+// (the form then stays on the message left).
 bool Form::stepTo(Move how) {
-  ms::RecordFile& file = s_.file.file();
-  const ms::RecordPointer from = file.pointer();
-  file.set(s_.browseKey);
-  file.get(from);
+  store::MessageCursor cursor(s_.file, s_.order);
+  if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
-  file.readMemo(how != Move::NextUnread);
-  bool found = false;
-  for (forward ? file.next() : file.previous(); ms::errorCode() == ms::ErrNone;
-       forward ? file.next() : file.previous()) {
-    if (how != Move::NextUnread || s_.file.record().NEWFLAG[0] == '*') {
-      found = true;
-      break;
-    }
+  using Step = store::MessageCursor::Step;
+  for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
+       st = forward ? cursor.next() : cursor.previous()) {
+    if (how == Move::NextUnread && !cursor.message().isNew) continue;
+    std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
+    if (!next) return false;
+    message_ = std::move(*next);
+    return true;
   }
-  file.readMemo(true);
-  file.get(found ? file.pointer() : from);
-  return found;
+  return false;
 }
 
 // Past the conference's last new message: the next conference by name
@@ -313,34 +310,35 @@ std::string Form::offerNextConference() {
 bool Form::move(Move how) {
   if (!settle()) return false;
   std::string status = ViewStatus;
-  if (stepTo(how)) {
-    current_ = s_.file.file().pointer();
-  } else if (how == Move::NextUnread) {
+  const bool stepped = stepTo(how);
+  if (!stepped && how == Move::NextUnread) {
     status = offerNextConference();
     if (s_.nextConference != 0) return true;
-  } else {
+  } else if (!stepped) {
     status = how == Move::Next ? "This is the last message" : "This is the first message";
   }
   // Settling may have cleared the mark and read the text again.
-  load(s_, v_, request_);
+  load(message_, v_, request_);
   setStatus(v_, status);
   open();
   return false;
 }
 
+// An edit is saved by Ok, not here.
 void Form::keepNew() {
-  s_.file.record().NEWFLAG[0] = '*';
-  const std::string edited = v_.text;
-  v_.text = v_.saved;  // an edit is saved by Ok, not here
-  if (!write()) return;
-  v_.text = edited;
+  const store::Result r = s_.file.markNew(message_.pointer, true);
+  if (!r) {
+    failed(r);
+    return;
+  }
+  message_.isNew = true;
   v_.keptNew = true;
   setStatus(v_, "Kept as a new message");
   window_->display(StatusField, StatusField);
 }
 
 void Form::writeReply(bool toThis) {
-  store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, s_.file.current())
+  store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, message_)
                               : replies::newMessage(s_.store, s_.conference);
   replies::editReply(s_.store, reply);
   window_->display();
@@ -351,20 +349,17 @@ void Form::run() {
   for (;;) {
     window_->accept();
     const int field = window_->field();
-    if (ms::ui::keyCode() == ms::KeyEsc && field != CancelButton) {
-      window_->select(CancelButton);
-      ms::ui::pressKey(ms::KeyEnter);
-      continue;
-    }
-    if (field == CancelButton) {
-      if (request_ == FormRequest::View) s_.file.file().release();
-      break;
-    }
+    // Esc anywhere is Cancel.
+    if (field == CancelButton || ms::ui::keyCode() == ms::KeyEsc) break;
     if (updateFailed_) continue;
     if (field == OkButton) {
-      if (request_ == FormRequest::View ? settle() : (s_.file.file().del(), ms::errorCode() == ms::ErrNone))
-        break;
-      if (request_ == FormRequest::Delete) failed();
+      if (request_ == FormRequest::View) {
+        if (settle()) break;
+        continue;
+      }
+      const store::Result r = s_.file.remove(message_.pointer);
+      if (r) break;
+      failed(r);
       continue;
     }
     bool leave = false;
@@ -385,15 +380,16 @@ void Form::run() {
     }
     if (leave) break;
   }
-  s_.moved = current_ != opened_;
+  s_.moved = message_.pointer != opened_;
+  message_.text.clear();
+  s_.at = std::move(message_);
   window_->close();
 }
 
 }  // namespace
 
-void messageForm(Session& session) {
-  const FormRequest request = ms::ui::keyCode() == ms::KeyDel ? FormRequest::Delete : FormRequest::View;
-  Form form(session, request);
+void messageForm(Session& session, const store::Message& message, FormRequest request) {
+  Form form(session, message, request);
   form.run();
 }
 

@@ -2,9 +2,11 @@
 // that shows, edits and deletes one of them.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/mailStore.h"
+#include "store/messageCursor.h"
 
 namespace reading {
 
@@ -18,7 +20,10 @@ struct Session {
   std::string heading;     // the conference's name, for the title bars
   int32_t messageCount = 0;
   Order nextOrder = Order::None;  // set by a browse's order buttons
-  int browseKey = store::QWK_BYDATE;  // the order the form moves through
+  store::Order order = store::Order::Date;  // the order the form moves through
+  // The message highlighted or read last: a browse opened after another
+  // one, or after the form moved on, starts at it.
+  std::optional<store::Message> at{};
   bool moved = false;        // the form was left on another message than it opened
   long nextConference = 0;   // chosen in the form: the conference to read next
 };
@@ -40,8 +45,8 @@ void dateBrowse(Session& session);
 void subjectBrowse(Session& session);
 void senderBrowse(Session& session);
 void receiverBrowse(Session& session);
-// The message now in the session file's record buffer; the key code of the
-// browse says whether to view it or to delete it.
-void messageForm(Session& session);
+enum class FormRequest { View, Delete };
+// Shows the message to read it (and move on from it) or to delete it.
+void messageForm(Session& session, const store::Message& message, FormRequest request);
 
 }  // namespace reading

@@ -1,11 +1,16 @@
 #include "reading/readingScreen.h"
 
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
 
 namespace reading {
 
 std::string repeat(int n, unsigned char c) { return std::string(static_cast<size_t>(n), static_cast<char>(c)); }
+
+std::string shownDate(const store::Message& m) {
+  if (m.year == 0) return std::string(6, ' ');
+  auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
+  return two(m.year % 100) + two(m.month) + two(m.day);
+}
 
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors) {
   return ms::dataField(ms::FieldKind::Display, row, col, std::move(picture), bound, colors);
@@ -23,9 +28,9 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors) {
   return f;
 }
 
-void reportDamage(const std::string& path) {
+void reportDamage(const std::string& path, const std::string& why) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({name + " is damaged: the rest can't be read", ms::errorText(),
+  dialogs::notice({name + " is damaged: the rest can't be read", why,
                    "docs/records.md tells how to recover it"});
 }
 

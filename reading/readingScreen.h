@@ -21,12 +21,15 @@ inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 }  // namespace listScreen
 
 std::string repeat(int n, unsigned char c);
+// The message's date as the lists and the form show it: yymmdd, blank
+// without one.
+std::string shownDate(const store::Message& message);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);
 // The entry on row 3 that a list's typed search fills: `width` columns of
 // `bound` show.
 ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors);
 // A read that fails midway is shown, never taken for the end of a list.
-void reportDamage(const std::string& path);
+void reportDamage(const std::string& path, const std::string& why);
 // The conference's name at the left of the title bar, cut to its 31 columns.
 ms::FieldDecl headingField(Session& session);
 

@@ -45,7 +45,7 @@ ms::WindowDecl namesWindow(NamesView& v) {
   list.list = {[&v] { return v.boards.size(); },
                [&v](size_t n) {
                  const store::Board& b = v.boards[n - 1];
-                 return ms::text::pad(b.id, 9) + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
+                 return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
                }};
   w.fields = {list, ms::dataField(ms::FieldKind::Entry, 12, 10, "s25", ms::var(v.name), EntryColors),
               ms::buttonField(15, 16, "   &Save   ", ButtonColors),

@@ -1,8 +1,8 @@
 // The mail store: boards, conferences, messages and settings as typed
 // values, kept in the data files of one folder. It is the only code that
-// reads and writes those files; screens borrow a message file's record
-// buffer to bind their fields to.
+// reads and writes those files: screens get values and hand values back.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +16,7 @@ namespace store {
 
 struct Board {
   long number = 0;
-  std::string id;        // the identifier the board gives in its packets
+  std::string id;        // the identifier the board gives in its packets, whole
   std::string name;
   std::string userName;  // the caller's name there, the sender of replies
 };
@@ -55,6 +55,8 @@ struct Reply {
   long time = 0;         // as a message's
   bool isPrivate = false;
   bool sent = false;
+  std::string packet;    // sent: the reply packet it is in, while that may be in the folder still
+  long packetCount = 0;  // the messages that packet was written with
   std::string to, from, subject;
   std::string text;      // rows of 76 columns
 };
@@ -86,8 +88,28 @@ struct SearchHit {
   Message message;         // its header; the text is left empty
 };
 
-// Opens a data file, creating a missing one; false when it can't be used
-// (the opener has told the user why).
+// How a write ended: the record layer's code (0: done) and what it says.
+struct Result {
+  int code = 0;
+  std::string text;
+  explicit operator bool() const { return code == 0; }
+};
+
+// How the store's last call on this thread ended, for the calls that
+// answer only with a value or false: a writer thread's add or commit, a
+// board or conference not found or made.
+Result lastResult();
+
+// What a search found, and the message files it could not read whole
+// (damaged, or not to be opened): none of their messages are in the hits.
+struct SearchResult {
+  std::vector<SearchHit> hits;
+  std::vector<long> unreadable;  // the store's conference numbers
+};
+
+// Opens a data file, creating a missing one; false when it can't be used.
+// The program's opener is the policy in store/fileOpening.h, which tells
+// the user why and throws where the session must end.
 using FileOpener = std::function<bool(ms::RecordFile&)>;
 
 // One conference's message file.
@@ -100,6 +122,8 @@ class MessageFile {
 
   bool open();
   bool isOpen() const;
+  // The last open upgraded the file from an older layout.
+  bool upgraded() const { return file_.upgraded(); }
   const std::string& name() const { return name_; }
 
   enum class AddResult { Added, Duplicate, Failed };
@@ -125,28 +149,33 @@ class MessageFile {
   // Pointers of the messages holding the words in the field (-1 every
   // indexed field, -2 the text); the index is brought up to date first.
   std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
+  // The message with its text; nullopt when it is gone or can't be read.
   std::optional<Message> read(ms::RecordPointer pointer);
-  bool update(const Message& message);
-  bool remove(ms::RecordPointer pointer);
-
-  // What screens bind to: the record buffer, its memo and the file the
-  // scrolling list reads pages from.
-  QwkRecord& record() { return record_; }
-  std::string& memo() { return memo_; }
-  ms::RecordFile& file() { return file_; }
-  // The message now in the record buffer.
-  Message current() const;
-  void setCurrent(const Message& message);
+  // The same without the text.
+  std::optional<Message> header(ms::RecordPointer pointer);
+  // Writes the message (its header and text) over the stored one.
+  Result update(const Message& message);
+  // Marks the message new or read, leaving the rest as stored.
+  Result markNew(ms::RecordPointer pointer, bool isNew);
+  Result remove(ms::RecordPointer pointer);
 
  private:
+  friend class MessageCursor;
+  Message current() const;
+  void setCurrent(const Message& message);
   bool isDuplicate(const Message& message);
   void mergeContinuedRecords();
+  void moved() { positionedBy_ = 0; }
 
   std::string name_;
   const FileOpener& opener_;
   QwkRecord record_{};
   std::string memo_;
   ms::RecordFile file_;
+  // The cursor the file's position in its order belongs to (0: none), by
+  // the number each cursor on the file gets.
+  uint64_t positionedBy_ = 0;
+  uint64_t cursors_ = 0;
 };
 
 class MailStore {
@@ -179,13 +208,17 @@ class MailStore {
   std::optional<Conference> findConference(const std::string& name);
   // Every conference, by name.
   std::vector<Conference> conferences();
-  // Counts the conference's messages again and keeps the counts.
+  // Counts the conference's messages again and keeps the counts, clearing
+  // its recount mark; nullopt when the count or its write fails.
   std::optional<Conference> recount(long number);
+  // Marks the conference's counts as waiting for recount(). An import marks
+  // each conference before it adds to it, so that the counts of a run that
+  // a full disk or a kill stopped are taken again later.
+  bool markForRecount(long number);
+  // Counts every marked conference again; false at the first that fails
+  // (the error state says why), which stays marked with those after it.
+  Result recountMarked();
 
-  // What the conference list binds to: the conferences file (nullptr when
-  // it can't be opened) and its record buffer.
-  ms::RecordFile* conferenceFile() { return openFile(conFile_) ? &conFile_ : nullptr; }
-  ConRecord& conferenceRecord() { return con_; }
   static Conference toConference(const ConRecord& record);
 
   // The conference's message file, opened on first use and kept open;
@@ -193,8 +226,9 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
-  // Messages holding the words, newest first.
-  std::vector<SearchHit> search(const SearchQuery& query);
+  // Messages holding the words, newest first; a file that fails is passed
+  // over and named in the result.
+  SearchResult search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every
@@ -219,8 +253,9 @@ class MailStore {
   // Adds a new reply (number 0 gets the next number) or writes one over.
   bool saveReply(Reply& reply);
   bool removeReply(long number);
-  // Marks the replies sent, all together or none.
-  bool markSent(const std::vector<long>& numbers);
+  // Marks the replies sent, all together or none: as the messages of
+  // `packet`, or as in no packet now (blank).
+  bool markSent(const std::vector<long>& numbers, const std::string& packet = {});
 
   // "qwk4" and the number in three digits at least.
   static std::string messageFileName(long conference);

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "platform/records/fileError.h"
 #include "platform/screen/terminal.h"
 #include "platform/text/text.h"
 
@@ -56,11 +55,11 @@ constexpr int IgnoredClick = -1;
 
 bool isSearchKey(int key) { return (key >= 32 && key <= 127) || key == KeyBackspace; }
 
-bool ok() { return errorCode() == ErrNone; }
+using Step = RowSource::Step;
 
 }  // namespace
 
-ScrollingList::ScrollingList(std::string& line) : line_(line) {}
+ScrollingList::ScrollingList() = default;
 ScrollingList::~ScrollingList() = default;
 
 FieldDecl ScrollingList::listField(int row, int col, int width, int height, Colors colors) {
@@ -87,14 +86,13 @@ void ScrollingList::start(Window& window, int list, int locator, Options options
   highlight_ = 0;
   search_.clear();
   display_ = nullptr;
-  file_ = nullptr;
+  source_ = nullptr;
   run_.reset();
 }
 
-int ScrollingList::step(Queue<std::string>& display, int key, RecordFile& file) {
+int ScrollingList::step(Queue<std::string>& display, RowSource& source) {
   display_ = &display;
-  key_ = key;
-  file_ = &file;
+  source_ = &source;
   if (!run_) {
     headings_ = display.count();
     run_ = std::make_unique<Task>(run());
@@ -107,8 +105,13 @@ void ScrollingList::end() {
   rows_.clear();
   search_.clear();
   display_ = nullptr;
-  file_ = nullptr;
+  source_ = nullptr;
   window_ = nullptr;
+}
+
+std::optional<RowSource::Row> ScrollingList::highlighted() const {
+  if (rows_.empty()) return std::nullopt;
+  return rows_[highlight_].id;
 }
 
 const FieldDecl& ScrollingList::decl() const { return window_->decl().fields[listField_ - 1]; }
@@ -118,63 +121,47 @@ size_t ScrollingList::pageSize() const {
   return textRows > static_cast<int>(headings_) ? textRows - headings_ : 1;
 }
 
-// Positions the file at record `p` in key order, so that next() and
-// previous() read its neighbours. False when `p` is gone.
-bool ScrollingList::seekTo(RecordPointer p) {
-  file_->get(p);
-  return ok();
-}
+// Positions the source at the row, so that next() and previous() read its
+// neighbours. False when the row is gone.
+bool ScrollingList::seekTo(RowSource::Row row) { return source_->seek(row); }
 
-bool ScrollingList::readHighlighted() {
-  if (rows_.empty()) return false;
-  file_->get(rows_[highlight_].pointer);
-  return ok();
-}
-
-// Rows read into fetched_ in the order of reading, each with its line from
-// the caller.
+// Rows read into fetched_ in the order of reading, each with its line.
 ScrollingList::Task ScrollingList::read(size_t n, bool backward) {
   fetched_.clear();
   while (fetched_.size() < n) {
-    if (backward) {
-      file_->previous();
-    } else {
-      file_->next();
-    }
-    if (!ok()) {
-      // The end of the order is no news; anything else the caller reports.
-      if (errorCode() != ErrRecordNotAvailable) co_yield ReadFailed;
+    const Step step = backward ? source_->previous() : source_->next();
+    if (step != Step::Found) {
+      // The end of the order is no news; a failure the caller reports.
+      if (step == Step::Failed) co_yield ReadFailed;
       break;
     }
-    fetched_.push_back({file_->pointer(), {}});
-    co_yield BuildLine;
-    fetched_.back().line = line_;
+    fetched_.push_back({source_->row(), source_->line()});
   }
 }
 
-// fetched_ gets up to `n` rows before `p`, nearest first.
-ScrollingList::Task ScrollingList::readBackFrom(RecordPointer p, size_t n) {
+// fetched_ gets up to `n` rows before `from`, nearest first.
+ScrollingList::Task ScrollingList::readBackFrom(RowSource::Row from, size_t n) {
   fetched_.clear();
-  if (!seekTo(p)) co_return;
+  if (!seekTo(from)) co_return;
   MS_AWAIT_REQUESTS(read(n, true));
 }
 
 ScrollingList::Task ScrollingList::firstPage() {
-  co_yield PositionForward;
+  source_->toStart();
   MS_AWAIT_REQUESTS(read(pageSize()));
   rows_ = fetched_;
   highlight_ = 0;
 }
 
 ScrollingList::Task ScrollingList::lastPage() {
-  co_yield PositionBackward;
+  source_->toEnd();
   MS_AWAIT_REQUESTS(read(pageSize(), true));
   rows_.assign(fetched_.rbegin(), fetched_.rend());
   highlight_ = rows_.empty() ? 0 : rows_.size() - 1;
 }
 
 ScrollingList::Task ScrollingList::forward(size_t n) {
-  if (rows_.empty() || !seekTo(rows_.back().pointer)) co_return;
+  if (rows_.empty() || !seekTo(rows_.back().id)) co_return;
   MS_AWAIT_REQUESTS(read(n));
   rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());
   if (rows_.size() > pageSize()) rows_.erase(rows_.begin(), rows_.end() - pageSize());
@@ -183,16 +170,16 @@ ScrollingList::Task ScrollingList::forward(size_t n) {
 
 ScrollingList::Task ScrollingList::backward(size_t n) {
   if (rows_.empty()) co_return;
-  MS_AWAIT_REQUESTS(readBackFrom(rows_.front().pointer, n));
+  MS_AWAIT_REQUESTS(readBackFrom(rows_.front().id, n));
   rows_.insert(rows_.begin(), fetched_.rbegin(), fetched_.rend());
   if (rows_.size() > pageSize()) rows_.resize(pageSize());
   highlight_ = 0;
 }
 
-// The page from the first record at or after the key value in the buffer;
-// past the last key, the last page.
+// The page from the first row at or after the locator's value; past the
+// last, the last page.
 ScrollingList::Task ScrollingList::locate() {
-  file_->setAtValue(key_);
+  source_->seekValue(locatorText());
   MS_AWAIT_REQUESTS(read(pageSize()));
   if (fetched_.empty()) {
     MS_AWAIT_REQUESTS(lastPage());
@@ -224,18 +211,14 @@ ScrollingList::Task ScrollingList::search(int key) {
       last = terminal().clock();
     }
   }
-  if (text::isBlank(search_)) {
-    co_yield LocatorSearch;
-    co_return;
-  }
+  if (text::isBlank(search_)) co_return;
   setLocator(search_);
-  co_yield LocatorSearch;
   MS_AWAIT_REQUESTS(locate());
   MS_AWAIT_REQUESTS(moved());
 }
 
-// A highlight moved by a list key drops the search; the caller may want
-// the highlighted record in the buffer.
+// A highlight moved by a list key drops the search; the caller may want to
+// hear of the move.
 ScrollingList::Task ScrollingList::movedByKey() {
   search_.clear();
   if (options_.clearLocatorOnMove) clearLocator();
@@ -243,7 +226,7 @@ ScrollingList::Task ScrollingList::movedByKey() {
 }
 
 ScrollingList::Task ScrollingList::moved() {
-  if (options_.rereadOnMove && readHighlighted()) co_yield Reread;
+  if (options_.reportMoves && !rows_.empty()) co_yield Moved;
 }
 
 ScrollingList::Task ScrollingList::listKey(int key) {
@@ -295,51 +278,41 @@ ScrollingList::Task ScrollingList::listKey(int key) {
   MS_AWAIT_REQUESTS(movedByKey());
 }
 
-// Whether the row still sits between its neighbours in key order.
+// Whether the row still sits between its neighbours in the order.
 bool ScrollingList::inPlace(size_t i) {
-  RecordPointer p = rows_[i].pointer;
+  const RowSource::Row row = rows_[i].id;
   bool same;
   if (i > 0) {
-    same = seekTo(rows_[i - 1].pointer);
-    if (same) {
-      file_->next();
-      same = ok() && file_->pointer() == p;
-    }
+    same = seekTo(rows_[i - 1].id) && source_->next() == Step::Found && source_->row() == row;
   } else {
-    same = seekTo(p);
+    same = seekTo(row);
   }
-  if (same && i + 1 < rows_.size()) {
-    file_->next();
-    same = ok() && file_->pointer() == rows_[i + 1].pointer;
-  }
+  if (same && i + 1 < rows_.size())
+    same = source_->next() == Step::Found && source_->row() == rows_[i + 1].id;
   return same;
 }
 
-// Back from the caller's work on the highlighted record (the form): its line
+// Back from the caller's work on the highlighted row (the form): its line
 // is rebuilt when it kept its place, otherwise the page is read again.
 ScrollingList::Task ScrollingList::refresh() {
-  if (!rows_.empty() && inPlace(highlight_)) {
-    file_->get(rows_[highlight_].pointer);
-    co_yield BuildLine;
-    rows_[highlight_].line = line_;
+  if (!rows_.empty() && inPlace(highlight_) && seekTo(rows_[highlight_].id)) {
+    rows_[highlight_].line = source_->line();
     co_return;
   }
   size_t keep = highlight_;
   auto survivor = std::find_if(rows_.begin(), rows_.end(),
-                               [&](const Row& r) { return seekTo(r.pointer); });
+                               [&](const Row& r) { return seekTo(r.id); });
   if (survivor == rows_.end()) {
     MS_AWAIT_REQUESTS(firstPage());
   } else {
-    // The survivor is in the buffer and the file at it.
-    Row top{survivor->pointer, {}};
-    co_yield BuildLine;
-    top.line = line_;
+    // The source is at the survivor.
+    Row top{survivor->id, source_->line()};
     MS_AWAIT_REQUESTS(read(pageSize() - 1));
     rows_.assign(1, top);
     rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());
-    // A page cut short by the end of the file fills up from before it.
+    // A page cut short by the end of the order fills up from before it.
     if (rows_.size() < pageSize()) {
-      MS_AWAIT_REQUESTS(readBackFrom(top.pointer, pageSize() - rows_.size()));
+      MS_AWAIT_REQUESTS(readBackFrom(top.id, pageSize() - rows_.size()));
       rows_.insert(rows_.begin(), fetched_.rbegin(), fetched_.rend());
       keep += fetched_.size();
     }
@@ -348,7 +321,11 @@ ScrollingList::Task ScrollingList::refresh() {
 }
 
 ScrollingList::Task ScrollingList::run() {
-  MS_AWAIT_REQUESTS(firstPage());
+  if (options_.startAtEnd) {
+    MS_AWAIT_REQUESTS(lastPage());
+  } else {
+    MS_AWAIT_REQUESTS(firstPage());
+  }
   MS_AWAIT_REQUESTS(moved());
   for (;;) {
     show();
@@ -380,12 +357,11 @@ ScrollingList::Task ScrollingList::run() {
       continue;
     }
     // Any other key on the list, or the focus gone to another field: the
-    // caller gets the highlighted record.
+    // caller gets the highlighted row.
     if (field != listField_) {
       search_.clear();
       if (options_.clearLocatorOnMove) clearLocator();
     }
-    readHighlighted();
     show();
     co_yield FieldCompleted;
     MS_AWAIT_REQUESTS(refresh());
@@ -398,9 +374,8 @@ ScrollingList::Task ScrollingList::run() {
 int ScrollingList::mouseKey(int key) {
   if (key != KeyMouseLeft && key != KeyMouseSelect) return key;
   const FieldDecl& f = decl();
-  const WindowDecl& w = window_->decl();
-  int top = (w.row ? w.row : (ScreenRows - w.rows) / 2 + 1) + f.row - 1;
-  int left = (w.col ? w.col : (ScreenColumns - w.cols) / 2 + 1) + f.col - 1;
+  int top = window_->top() + f.row - 1;
+  int left = window_->left() + f.col - 1;
   int r = terminal().mouseRow - top, c = terminal().mouseColumn - left;
   int bottom = f.height - 1, right = f.width - 1;
   if (c == right) {
@@ -432,12 +407,14 @@ int ScrollingList::locatorWidth() const {
   return static_cast<int>(text::pictureWidth(f.picture));
 }
 
-bool ScrollingList::locatorBlank() const {
+std::string ScrollingList::locatorText() const {
   Var v = locatorVar();
-  if (v.kind == Var::Chars) return text::isBlank({static_cast<const char*>(v.p), v.size});
-  if (v.kind == Var::Text) return text::isBlank(*static_cast<const std::string*>(v.p));
-  return true;
+  if (v.kind == Var::Chars) return text::clip({static_cast<const char*>(v.p), v.size});
+  if (v.kind == Var::Text) return text::clip(*static_cast<const std::string*>(v.p));
+  return {};
 }
+
+bool ScrollingList::locatorBlank() const { return text::isBlank(locatorText()); }
 
 void ScrollingList::setLocator(const std::string& s) {
   Var v = locatorVar();

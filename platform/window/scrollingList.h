@@ -1,44 +1,62 @@
-// The scrolling list: shows a record file page by page through one of its
-// keys in a list field of a window, with a locator field for searching.
+// The scrolling list: shows the rows of a row source page by page in a list
+// field of a window, with a locator field for searching.
 //
 // The caller drives it with a request loop: step() does list work (the
 // accept cycles of the whole window included) until the list needs the
-// caller, and returns a request. The list reads records itself once the
-// caller has positioned the file; the caller turns each record read into a
-// line (request BuildLine) and positions the file on request. It remembers
-// the record pointers of the page's rows and steps on from them, so a step
-// costs what the page costs, whatever the size of the file.
+// caller, and returns a request. The list reads rows from the source
+// itself. It remembers the identities of the page's rows and steps on from
+// them, so a step costs what the page costs, whatever the size of the source.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/records/recordFile.h"
 #include "platform/text/queue.h"
 #include "platform/window/window.h"
 
 namespace ms {
 
+// Rows in an order, read one step at a time from a position, as a cursor
+// over a file reads them.
+class RowSource {
+ public:
+  using Row = int64_t;  // a row's identity, valid while the row exists
+  enum class Step { Found, End, Failed };
+  virtual ~RowSource() = default;
+  // Where the first page starts: next() then reads its first row.
+  virtual void toStart() = 0;
+  // After the last row: previous() then reads it.
+  virtual void toEnd() = 0;
+  // At the row, so that next() and previous() read its neighbours; false
+  // when it is gone.
+  virtual bool seek(Row row) = 0;
+  // Before the first row at or after the value the locator holds.
+  virtual void seekValue(const std::string& value) = 0;
+  virtual Step next() = 0;
+  virtual Step previous() = 0;
+  // The row read or sought last, and its line.
+  virtual Row row() const = 0;
+  virtual std::string line() = 0;
+};
+
 class ScrollingList {
  public:
   enum Request : int {
-    NoRequest = 0,
-    BuildLine = 1,         // a record is in the buffer: put its line into the line buffer
-    FieldCompleted = 2,    // a field was completed or a key pressed on the list
-    NothingToShow = 3,     // not a single record can be read
-    PositionForward = 5,   // position the file for reading forward
-    PositionBackward = 6,  // position at the start, for reading backward from the end
-    Reread = 7,            // the highlighted record was read into the buffer again
-    LocatorSearch = 8,     // an incremental search is about to position the list
-    ReadFailed = 9,        // a read failed for another cause than the end (the file error says why)
+    NoRequest,
+    FieldCompleted,  // a field was completed or a key pressed on the list
+    NothingToShow,   // not a single row can be read
+    Moved,           // the highlight moved (with Options::reportMoves)
+    ReadFailed,      // a read failed for another cause than the end (the source says why)
   };
   struct Options {
-    bool rereadOnMove = false;       // read the highlighted record on each move (Reread)
+    bool reportMoves = false;        // request Moved on each move of the highlight
     bool clearLocatorOnMove = false; // blank the locator whenever the highlight moves
+    bool startAtEnd = false;         // the first page is the last one
   };
 
-  // `line` is the line buffer the caller fills on BuildLine.
-  explicit ScrollingList(std::string& line);
+  ScrollingList();
   ~ScrollingList();
   ScrollingList(const ScrollingList&) = delete;
   ScrollingList& operator=(const ScrollingList&) = delete;
@@ -51,8 +69,11 @@ class ScrollingList {
   // `list` and `locator` are field numbers of `window`. The display queue's
   // entries at the first step stay on top of the list (column headings).
   void start(Window& window, int list, int locator, Options options);
-  int step(Queue<std::string>& display, int key, RecordFile& file);
+  int step(Queue<std::string>& display, RowSource& source);
   void end();
+
+  // The highlighted row; nullopt when the list shows none.
+  std::optional<RowSource::Row> highlighted() const;
 
   // The text the incremental search has collected.
   const std::string& searchText() const { return search_; }
@@ -61,13 +82,13 @@ class ScrollingList {
 
  private:
   struct Row {
-    RecordPointer pointer;
+    RowSource::Row id;
     std::string line;
   };
 
   Task run();
   Task read(size_t n, bool backward = false);
-  Task readBackFrom(RecordPointer p, size_t n);
+  Task readBackFrom(RowSource::Row from, size_t n);
   Task firstPage();
   Task lastPage();
   Task forward(size_t n);
@@ -79,14 +100,14 @@ class ScrollingList {
   Task moved();
   Task refresh();
 
-  bool seekTo(RecordPointer p);
-  bool readHighlighted();
+  bool seekTo(RowSource::Row row);
   bool inPlace(size_t row);
   const FieldDecl& decl() const;
   size_t pageSize() const;
   int mouseKey(int key);
   void show();
   Var locatorVar() const;
+  std::string locatorText() const;
   int locatorWidth() const;
   bool locatorBlank() const;
   void setLocator(const std::string& s);
@@ -94,12 +115,10 @@ class ScrollingList {
   void draw(Grid& grid, int row, int col, bool focused);
 
   Window* window_ = nullptr;
-  std::string& line_;
   int listField_ = 0, locatorField_ = 0;
   Options options_;
   Queue<std::string>* display_ = nullptr;
-  RecordFile* file_ = nullptr;
-  int key_ = 0;
+  RowSource* source_ = nullptr;
   size_t headings_ = 0;
   std::vector<Row> rows_;
   size_t highlight_ = 0;

@@ -25,12 +25,12 @@ mstest::TestMessage shortHeader(const std::string& text) {
 // The message form on the stored message; its screen.
 ms::Grid shownInTheForm(store::MailStore& store, const Stored& stored) {
   store::MessageFile* file = store.messages(1);
-  EXPECT_TRUE(file && file->read(stored.message.pointer));
+  const std::optional<store::Message> message = file ? file->read(stored.message.pointer) : std::nullopt;
+  EXPECT_TRUE(message);
   reading::Session session{store, *file, *store.conference(1), "MAIN", 1};
   auto& term = mstest::installRecordingTerminal();
   term.keys({ms::KeyEsc});
-  ms::ui::setKeyCode(ms::KeyNone);
-  reading::messageForm(session);
+  reading::messageForm(session, message.value_or(store::Message{}), reading::FormRequest::View);
   return term.waits.at(0);
 }
 

@@ -1,10 +1,10 @@
 // The four message browses and the list entry that switches between them.
 #include <functional>
 
-#include "platform/records/recordFile.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "reading/reading.h"
+#include "reading/readingScreen.h"
 #include "tests/reading/readingHarness.h"
 
 using namespace ms;
@@ -91,7 +91,6 @@ TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
   };
   for (const Case& c : cases) {
     session_.reset();
-    file().record() = {};  // no key value left by the browse before
     term->waits.clear();
     term->keys({KeyEsc});
     c.browse(session());
@@ -119,14 +118,15 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
     add({date, "Subject", "FROM", "TO"});
   }
   // A buffer left on an early message by another browse changes nothing.
-  text::assign(file().record().DATE, "940105");
+  session().at = read("940105");
   term->keys({KeyEsc});
   reading::dateBrowse(session());
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 8), "* 940107");
   EXPECT_EQ(cells(g, 19, 4, 8), "* 940120");
   EXPECT_EQ(highlightRow(g), 19);
-  EXPECT_EQ(text::view(file().record().DATE), "940120");  // the highlighted message is in the buffer
+  ASSERT_TRUE(session().at);
+  EXPECT_EQ(reading::shownDate(*session().at), "940120");  // the highlighted message is the session's
   // Title bar, frame and legend in their attributes.
   std::string bar;
   for (int c = 1; c <= 80; ++c) bar += g.at(1, c).attr == 0x1F ? 'b' : g.at(1, c).attr == 0x71 ? 't' : '?';
@@ -172,7 +172,6 @@ TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
 TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   for (const char* name : {"ADAM", "BOB JONES", "BOBBY", "CAROL", "DAVE", "EVE"})
     add({"940101", "Subject", name, "TO"});
-  text::blank(file().record().FROMKEY);
   // "bo", a pause, "bb": the text grows to "bobb"; Enter opens the form on
   // the highlighted message, Esc leaves it and then the browse.
   term->keys({KeyDown}).type("bo").pause(50).type("bb").pause(50).keys({KeyEnter, KeyEsc, KeyEsc});
@@ -187,7 +186,8 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   const Grid& afterBo = term->waits[static_cast<size_t>(at("BOB JONES") - firsts.begin())];
   EXPECT_EQ(cells(afterBo, 3, 6, 12), "bo          ");
   EXPECT_EQ(highlightRow(afterBo), 6);
-  EXPECT_EQ(text::clip(text::view(file().record().FROMKEY)), "BOBBY");
+  ASSERT_TRUE(session().at);
+  EXPECT_EQ(session().at->from, "BOBBY");
   EXPECT_TRUE(term->script.empty());
 }
 
@@ -214,9 +214,6 @@ TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
     message("931201", "ADAM");
     message("940201", "ADAM");
     message("940101", "BOB");
-    text::blank(file().record().SUBJECT);
-    text::blank(file().record().FROMKEY);
-    text::blank(file().record().TOKEY);
     term->waits.clear();
     term->type("adam").pause(50).keys({KeyEsc});
     c.browse(session());
@@ -226,9 +223,30 @@ TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
   }
 }
 
+TEST_F(BrowseTest, TypingADateMovesThePageToThatDay) {
+  for (const char* date : {"931231", "940101", "940110", "940110", "940120", "000101"})
+    add({date, "Subject", "FROM", "TO"});
+  struct Case {
+    const char* typed;
+    const char* top;
+  } cases[] = {
+      {"940110", "* 940110"},  // the day's first message
+      {"9402", "* 000101"},    // a month: the first at or after it, 00 in this century
+      {"9312", "* 931231"},
+  };
+  for (const Case& c : cases) {
+    session_.reset();
+    term->waits.clear();
+    term->type(c.typed).pause(50).keys({KeyEsc});
+    reading::dateBrowse(session());
+    const Grid& g = term->waits.back();
+    EXPECT_EQ(cells(g, 6, 4, 8), c.top) << c.typed;
+    EXPECT_EQ(highlightRow(g), 6) << c.typed;
+  }
+}
+
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
   addThree();
-  text::blank(file().record().TOKEY);
   term->keys({KeyDown, KeyEsc});
   reading::receiverBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 6, 12), "ALICE SMITH ");
@@ -246,7 +264,7 @@ TEST_F(BrowseTest, DeletedMessageLeavesTheListButNotTheCount) {
   EXPECT_EQ(cells(g, 8, 4, 8), "        ");
   EXPECT_EQ(highlightRow(g), 7);
   EXPECT_EQ(cells(g, 3, 49, 30), "Number of messages:          3");
-  EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 2u);
+  EXPECT_EQ(inOrder().size(), 2u);
 }
 
 TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
@@ -273,7 +291,7 @@ TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
     });
     ASSERT_NE(form, term->waits.end()) << c.name;
     EXPECT_EQ(cells(*form, 4, 15, 9), "Apple pie") << c.name;
-    EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 3u) << c.name;
+    EXPECT_EQ(inOrder().size(), 3u) << c.name;
   }
 }
 
@@ -283,7 +301,7 @@ TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
   term->keys({KeyUp, KeyEnter, ms::altKey('O'), KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits.back(), 7, 4, 8), "  940101");
-  EXPECT_EQ(text::view(inOrder(store::QWK_BYDATE)[1].NEWFLAG), " ");
+  EXPECT_FALSE(inOrder()[1].isNew);
 }
 
 }  // namespace

@@ -21,23 +21,18 @@ const Message Hello{"940325", "Greetings", "ALICE SMITH", "BOB JONES", "*", "Hel
 
 class FormTest : public ReadingTest {
  protected:
-  // The one message, read as the browse leaves it; MSGNUM changed in the
-  // buffer only, so that a written record shows it.
-  void openOn(const std::string& flag) {
+  // The one message, as the browse hands it to the form.
+  store::Message openOn(const std::string& flag) {
     Message m = Hello;
     m.flag = flag;
     add(m);
-    read(m.date);
-    file().record().MSGNUM = 7;
+    return read(m.date);
   }
-  store::QwkRecord stored() {
-    std::vector<store::QwkRecord> all = inOrder(store::QWK_BYDATE);
-    return all.empty() ? store::QwkRecord{} : all[0];
+  store::Message stored() {
+    std::vector<store::Message> all = inOrder();
+    return all.empty() ? store::Message{} : all[0];
   }
-  std::string storedText() {
-    read(Hello.date);
-    return text::clip(file().memo());
-  }
+  std::string storedText() { return text::clip(read(Hello.date).text); }
 };
 
 TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
@@ -52,7 +47,7 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
   } cases[] = {
       {"Ok unchanged, new", "*", {ms::altKey('O')}, true, "Hello world", false},
       {"Ok unchanged, read", " ", {ms::altKey('O')}, false, "Hello world", false},
-      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
+      {"only trailing spaces edited", " ", {KeyCtrlEnd, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
       {"changed, Yes", "*", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
       {"changed, Yes, read", " ", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
       {"changed, No, new", "*", {'X', ms::altKey('O'), no}, true, "Hello world", true},
@@ -70,43 +65,28 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
   } shortWait;
   for (const Case& c : cases) {
     restart();
-    openOn(c.flag);
+    const store::Message m = openOn(c.flag);
     for (int k : c.keys) term->keys({k});
-    ui::setKeyCode(KeyEnter);
-    reading::messageForm(session());
+    view(m);
     EXPECT_TRUE(term->script.empty()) << c.name;
-    store::QwkRecord after = stored();
-    EXPECT_EQ(int{after.MSGNUM}, c.written ? 7 : 0) << c.name;
-    EXPECT_EQ(text::view(after.NEWFLAG), c.written ? " " : c.flag) << c.name;
+    EXPECT_EQ(stored().isNew, !c.written && std::string(c.flag) == "*") << c.name;
     EXPECT_EQ(storedText(), c.text) << c.name;
     EXPECT_EQ(shown("You have changed this message"), c.asked) << c.name;
     EXPECT_EQ(shown("Press ENTER to save, or ESCAPE not to save"), c.asked) << c.name;
   }
 }
 
-TEST_F(FormTest, CancelForgetsTheCurrentRecord) {
-  openOn("*");
-  term->keys({ms::altKey('C')});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
-  file().file().put();
-  EXPECT_EQ(errorCode(), ErrRecordNotAvailable);
-}
-
 TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {
-  openOn(" ");
+  const store::Message m = openOn(" ");
   term->keys({'X', ms::altKey('O'), KeyEsc});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
-  EXPECT_EQ(text::clip(file().memo()), "Hello world");
+  view(m);
   EXPECT_EQ(storedText(), "Hello world");
 }
 
 TEST_F(FormTest, ScreenOfAViewRequest) {
-  openOn("*");
+  const store::Message m = openOn("*");
   term->keys({KeyEsc});
-  ui::setKeyCode(KeyMouseSelect);
-  reading::messageForm(session());
+  view(m);
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 1, 1, 50), "\xDB" + text::pad("GENERAL", 40) + " Message\xDB");
   EXPECT_EQ(text::clip(cells(g, 3, 2, 78)), "       Date: 940325  12:34     From: ALICE SMITH");
@@ -123,26 +103,24 @@ TEST_F(FormTest, ScreenOfAViewRequest) {
 }
 
 TEST_F(FormTest, DeleteRequestShowsTheMessageDisabledAndOkDeletes) {
-  openOn("*");
+  const store::Message m = openOn("*");
   // Text keys are refused; Ok (the first field that takes the focus) deletes.
   term->keys({'X', KeyEnter});
-  ui::setKeyCode(KeyDel);
-  reading::messageForm(session());
+  reading::messageForm(session(), m, reading::FormRequest::Delete);
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 22, 25, 30), "      Select OK to delete     ");
   EXPECT_EQ(g.at(22, 25).attr, 0x74);
   EXPECT_EQ(g.at(3, 15).attr, 0x78);  // disabled header
   EXPECT_EQ(g.at(6, 3).attr, 0x78);   // disabled text
-  EXPECT_TRUE(inOrder(store::QWK_BYDATE).empty());
+  EXPECT_TRUE(inOrder().empty());
   EXPECT_FALSE(shown("Yes or No?"));
 }
 
 TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
-  openOn("*");
+  const store::Message m = openOn("*");
   term->keys({KeyTab, KeyEsc});
-  ui::setKeyCode(KeyDel);
-  reading::messageForm(session());
-  EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 1u);
+  reading::messageForm(session(), m, reading::FormRequest::Delete);
+  EXPECT_EQ(inOrder().size(), 1u);
 }
 
 // Another program holding the write lock of the message file for as long as
@@ -197,11 +175,11 @@ class WriteLock {
 
 TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
   struct Case {
-    int request;
+    reading::FormRequest request;
     const char* line1;
   } cases[] = {
-      {KeyEnter, "Error attempting to CHANGE Record"},
-      {KeyDel, "Error attempting to DELETE Record"},
+      {reading::FormRequest::View, "Error attempting to CHANGE Record"},
+      {reading::FormRequest::Delete, "Error attempting to DELETE Record"},
   };
   // The lock is never let go while the form waits: wait a tenth of a
   // second, not the default five, for each refused write.
@@ -211,15 +189,14 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
   } shortWait;
   for (const Case& c : cases) {
     restart();
-    openOn("*");
+    const store::Message m = openOn("*");
     {
       WriteLock lock(RecordFile::pathFor(file().name()));
       ASSERT_TRUE(lock.locked());
       // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
       // Enter on Cancel, which has the focus, leaves.
       term->keys({ms::altKey('O'), KeyEnter, ms::altKey('O'), KeyTab, 'X', KeyEnter});
-      ui::setKeyCode(c.request);
-      reading::messageForm(session());
+      reading::messageForm(session(), m, c.request);
     }
     EXPECT_TRUE(term->script.empty()) << c.line1;
     ASSERT_FALSE(term->waits.empty()) << c.line1;
@@ -229,9 +206,8 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
     const Grid& last = term->waits.back();
     EXPECT_EQ(last.at(23, 6).attr, 0x18) << c.line1;   // Ok disabled
     EXPECT_EQ(last.at(23, 64).attr, 0x47) << c.line1;  // Cancel has the focus
-    store::QwkRecord after = stored();
-    EXPECT_EQ(text::view(after.NEWFLAG), "*") << c.line1;
-    EXPECT_EQ(int{after.MSGNUM}, 0) << c.line1;
+    EXPECT_TRUE(stored().isNew) << c.line1;
+    EXPECT_EQ(inOrder().size(), 1u) << c.line1;
   }
 }
 

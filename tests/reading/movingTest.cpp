@@ -36,7 +36,7 @@ class MovingTest : public ReadingTest {
   }
   std::string marks() {
     std::string out;
-    for (const store::QwkRecord& r : inOrder(store::QWK_BYDATE)) out += r.NEWFLAG[0];
+    for (const store::Message& m : inOrder()) out += m.isNew ? '*' : ' ';
     return out;
   }
 };
@@ -68,7 +68,6 @@ TEST_F(MovingTest, TheSubjectOrderIsTheOrderMovedIn) {
 }
 
 TEST_F(MovingTest, BackAtTheFirstMessageSaysSo) {
-  file().record() = {};
   term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('B'), KeyEsc, KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha"}));
@@ -98,9 +97,7 @@ TEST_F(MovingTest, DecliningTheNextConferenceStaysOnTheMessage) {
   add({"940101", "Stripes", "ZED", "ALL", "*", "Z"}, addConference("ZEBRAS"));
   term->keys({ms::altKey('F'), KeyEsc, KeyEsc, KeyEsc});
   // On Charlie, the last new message.
-  read(C.date);
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
+  view(read(C.date));
   EXPECT_EQ(session().nextConference, 0);
   EXPECT_TRUE(shown("Read ZEBRAS next (1 new)?"));
   EXPECT_EQ(text::clip(cells(term->waits.back(), 4, 15, 20)), "Charlie");
@@ -108,10 +105,8 @@ TEST_F(MovingTest, DecliningTheNextConferenceStaysOnTheMessage) {
 }
 
 TEST_F(MovingTest, WithoutNewMailAnywhereNextNewSaysSo) {
-  read(C.date);
   term->keys({ms::altKey('F'), KeyEsc});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
+  view(read(C.date));
   EXPECT_TRUE(shown("No more new messages"));
   EXPECT_FALSE(shown("Yes or No"));
 }
@@ -129,22 +124,18 @@ TEST_F(MovingTest, KeepNewLeavesTheMessageNewThroughOkAndMoves) {
   for (const Case& c : cases) {
     restart();
     for (const Message& m : {A, B, C, D}) add(m);
-    read(A.date);
-    file().record().NEWFLAG[0] = ' ';  // as if read before
+    store::Message a = read(A.date);
+    a.isNew = false;  // as if read before
     for (int k : c.keys) term->keys({k});
-    ui::setKeyCode(KeyEnter);
-    session().browseKey = store::QWK_BYDATE;
-    reading::messageForm(session());
+    view(a);
     EXPECT_EQ(marks(), std::string(c.marks).substr(0, 1) + " * ") << c.name;
     EXPECT_TRUE(shown("Kept as a new message")) << c.name;
   }
 }
 
 TEST_F(MovingTest, ReplyAndNewMessageOpenTheEditorWithTheirDrafts) {
-  read(A.date);
   term->keys({ms::altKey('R'), KeyEsc, ms::altKey('E'), KeyEsc, KeyEsc});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
+  view(read(A.date));
   const Grid* reply = screenWith("Re: Alpha");
   ASSERT_TRUE(reply);
   EXPECT_EQ(text::clip(cells(*reply, 3, 14, 40)), "ANN");
@@ -155,10 +146,8 @@ TEST_F(MovingTest, ReplyAndNewMessageOpenTheEditorWithTheirDrafts) {
 }
 
 TEST_F(MovingTest, FormNamesItsKeysAndF1ShowsThem) {
-  read(A.date);
   term->keys({KeyF1, KeyEsc, KeyEsc});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
+  view(read(A.date));
   EXPECT_EQ(text::clip(cells(term->waits[0], 21, 3, 76)),
             "Alt+ N next  B back  F next new  K keep new  R reply  E new message  D raw");
   EXPECT_TRUE(shown("Alt+N, Alt+B          the next or the previous message"));
@@ -166,13 +155,11 @@ TEST_F(MovingTest, FormNamesItsKeysAndF1ShowsThem) {
 }
 
 TEST_F(MovingTest, DeleteRequestRefusesMoves) {
-  read(A.date);
   term->keys({ms::altKey('N'), ms::altKey('F'), KeyEsc});
-  ui::setKeyCode(KeyDel);
-  reading::messageForm(session());
+  reading::messageForm(session(), read(A.date), reading::FormRequest::Delete);
   EXPECT_FALSE(session().moved);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha"}));
-  EXPECT_EQ(inOrder(store::QWK_BYDATE).size(), 4u);
+  EXPECT_EQ(inOrder().size(), 4u);
 }
 
 class LongTextTest : public ReadingTest {};
@@ -180,7 +167,7 @@ class LongTextTest : public ReadingTest {};
 TEST_F(LongTextTest, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   Message m{"940101", "Long", "ANN", "ALL"};
   m.text.clear();
-  for (int i = 1; i <= 450; ++i) m.text += text::pad("Line " + std::to_string(i), 76);
+  for (int i = 1; i <= 450; ++i) m.text += "Line " + std::to_string(i) + (i < 450 ? "\n" : "");
   add(m);
   EXPECT_EQ(file().count(), 1);
   // Ctrl+End to the last line; then from the top, PgDn 30 times.
@@ -189,24 +176,21 @@ TEST_F(LongTextTest, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   term->keys({KeyEsc, KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 49, 30), "Number of messages:          1");
-  // Ctrl+End and the 29th PgDn show the last page whole (the 30th goes on
-  // into the blank lines the editor offers).
+  // Ctrl+End and the 29th and 30th PgDn show the last page whole.
   auto lastPage = [](const Grid& g) {
     return text::clip(cells(g, 6, 3, 76)) == "Line 436" && text::clip(cells(g, 20, 3, 76)) == "Line 450";
   };
-  EXPECT_EQ(std::count_if(term->waits.begin(), term->waits.end(), lastPage), 2);
+  EXPECT_EQ(std::count_if(term->waits.begin(), term->waits.end(), lastPage), 3);
 }
 
 class AnsiTest : public ReadingTest {};
 
 TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
   Message m{"940101", "Colours", "ANN", "ALL"};
-  m.text = text::pad("\x1B[1;31mRed\x1B[0m plain\x1B[2J\x1B[3Cgap", 76) + text::pad("a\tb\x1B[44mblue", 76);
+  m.text = "\x1B[1;31mRed\x1B[0m plain\x1B]0;title\a\x1B[3Cgap\na\tb\x1B[44mblue";
   add(m);
-  read(m.date);
   term->keys({ms::altKey('D'), KeyEsc});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
+  view(read(m.date));
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 6, 3, 18), "Red plain   gap   ");
   EXPECT_EQ(g.at(6, 3).attr, 0x0C);   // bold red on black
@@ -218,19 +202,16 @@ TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
   const Grid& raw = term->waits.at(1);
   EXPECT_EQ(cells(raw, 6, 3, 8), "\x1B[1;31mR");
   EXPECT_EQ(raw.at(6, 12).attr, 0x07);  // the focused text field
-  EXPECT_EQ(text::clip(file().memo()), text::clip(m.text));
+  EXPECT_EQ(text::clip(read(m.date).text), text::clip(m.text));
 }
 
 TEST_F(AnsiTest, AnEditInTheRawTextIsSavedAsTyped) {
   Message m{"940101", "Colours", "ANN", "ALL", " "};
-  m.text = text::pad("\x1B[31mRed", 76);
+  m.text = "\x1B[31mRed";
   add(m);
-  read(m.date);
   term->keys({ms::altKey('D'), KeyCtrlEnd, '!', ms::altKey('O'), KeyEnter});
-  ui::setKeyCode(KeyEnter);
-  reading::messageForm(session());
-  read(m.date);
-  EXPECT_EQ(text::clip(file().memo()), "\x1B[31mRed!");
+  view(read(m.date));
+  EXPECT_EQ(text::clip(read(m.date).text), "\x1B[31mRed!");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
+#include "reading/readingScreen.h"
 #include "tests/support/storeOpener.h"
 
 namespace readingtest {
@@ -49,20 +50,20 @@ void ReadingTest::add(const Message& m, long number) {
   store->recount(number ? number : conference.number);
 }
 
-std::vector<store::QwkRecord> ReadingTest::inOrder(int key) {
-  std::vector<store::QwkRecord> out;
-  ms::RecordFile& f = file().file();
-  f.set(key);
-  for (f.next(); ms::errorCode() == ms::ErrNone; f.next()) out.push_back(file().record());
-  return out;
+std::vector<store::Message> ReadingTest::inOrder(store::Order order) {
+  store::MessageCursor cursor(file(), order);
+  return cursor.page(SIZE_MAX);
 }
 
-void ReadingTest::read(const std::string& date) {
-  ms::RecordFile& f = file().file();
-  f.set(store::QWK_BYDATE);
-  for (f.next(); ms::errorCode() == ms::ErrNone; f.next())
-    if (ms::text::view(file().record().DATE) == date) return;
-  FAIL() << "no message of " << date;
+store::Message ReadingTest::read(const std::string& date) {
+  for (const store::Message& m : inOrder())
+    if (reading::shownDate(m) == date) return file().read(m.pointer).value();
+  ADD_FAILURE() << "no message of " << date;
+  return {};
+}
+
+void ReadingTest::view(const store::Message& message) {
+  reading::messageForm(session(), message, reading::FormRequest::View);
 }
 
 reading::Session& ReadingTest::session() {

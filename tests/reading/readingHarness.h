@@ -33,10 +33,12 @@ class ReadingTest : public ::testing::Test {
   // Adds to the conference `number` (0: GENERAL).
   void add(const Message& m, long number = 0);
   long addConference(const std::string& name);
-  // The messages of GENERAL's file in the order of `key`.
-  std::vector<store::QwkRecord> inOrder(int key);
-  // Reads the message dated `date` into the record buffer as the current record.
-  void read(const std::string& date);
+  // The messages of GENERAL's file in the order, without their text.
+  std::vector<store::Message> inOrder(store::Order order = store::Order::Date);
+  // The message dated `date`, with its text.
+  store::Message read(const std::string& date);
+  // The form on it, to view it.
+  void view(const store::Message& message);
   store::MessageFile& file() { return *store->messages(conference.number); }
   // A session on GENERAL, as readConference makes one.
   reading::Session& session();

@@ -1,6 +1,6 @@
-// The scrolling list over a small record file: paging, scrolling across
-// records of equal key, the incremental search, the locator, the re-read
-// after the caller's work, the mouse and the drawing.
+// The scrolling list over a small record file as its row source: paging,
+// scrolling across records of equal key, the incremental search, the
+// locator, the re-read after the caller's work, the mouse and the drawing.
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -30,6 +30,42 @@ FileDecl itemDecl() {
           {{"byname", {0}, true}},
           0, true, true};
 }
+
+// The rows of a record file in the order of its key, each shown as name.seq.
+class FileRows : public RowSource {
+ public:
+  FileRows(RecordFile& file, Item& rec) : file_(file), rec_(rec) {}
+  void toStart() override { file_.set(1); }
+  void toEnd() override { file_.set(1); }
+  bool seek(Row row) override {
+    file_.get(row);
+    return errorCode() == ErrNone;
+  }
+  void seekValue(const std::string& value) override {
+    values.push_back(value);
+    text::assign(rec_.name, value);
+    file_.setAtValue(1);
+  }
+  Step next() override { return stepped(&RecordFile::next); }
+  Step previous() override { return stepped(&RecordFile::previous); }
+  Row row() const override { return file_.pointer(); }
+  std::string line() override {
+    ++lines;
+    return text::clip(text::view(rec_.name)) + "." + std::to_string(rec_.seq);
+  }
+
+  std::vector<std::string> values;  // the values sought
+  int lines = 0;                    // lines built
+
+ private:
+  Step stepped(void (RecordFile::*step)()) {
+    (file_.*step)();
+    if (errorCode() == ErrNone) return Step::Found;
+    return errorCode() == ErrRecordNotAvailable ? Step::End : Step::Failed;
+  }
+  RecordFile& file_;
+  Item& rec_;
+};
 
 enum { Locator = 1, List = 2 };
 constexpr int ListRow = 3;  // heading on row 3, messages from row 4
@@ -62,7 +98,7 @@ class ScrollingListTest : public WindowTest {
     d.row = d.col = 1;
     d.rows = 12;
     d.cols = 30;
-    FieldDecl locator = entry(1, 2, "s8", var(rec.name));
+    FieldDecl locator = entry(1, 2, "s8", var(locatorText));
     d.fields = {locator, list.listField(ListRow, 2, 21, 6, {0x70, 0x1F, 0x78, 0x7F, 0x1F})};
     window = std::make_unique<Window>(d);
     window->open();
@@ -78,26 +114,16 @@ class ScrollingListTest : public WindowTest {
     open();
     term->script.clear();
     requests.clear();
+    source.values.clear();
   }
 
   // Steps, answering as a caller does, until one of `stops` is requested.
   int until(std::initializer_list<int> stops) {
     for (;;) {
-      int r = list.step(display, 1, file);
+      int r = list.step(display, source);
       requests.push_back(r);
       for (int s : stops)
         if (r == s) return r;
-      switch (r) {
-        case ScrollingList::BuildLine:
-          line = text::clip(text::view(rec.name)) + "." + std::to_string(rec.seq);
-          break;
-        case ScrollingList::PositionForward:
-        case ScrollingList::PositionBackward:
-          file.set(1);
-          break;
-        default:
-          break;
-      }
     }
   }
   int keysThen(std::initializer_list<int> keys) {
@@ -110,7 +136,11 @@ class ScrollingListTest : public WindowTest {
     size_t row = window->listRow(List);
     return row ? display[row] : "";
   }
-  std::string locator() const { return text::clip(text::view(rec.name)); }
+  // The highlighted record, read.
+  std::string highlighted() {
+    auto row = list.highlighted();
+    return row && source.seek(*row) ? text::clip(text::view(rec.name)) + "." + std::to_string(rec.seq) : "";
+  }
   // Dump rows without their trailing blanks, or cut to `width` characters.
   static std::string rows(const std::string& dump, size_t width = 0) {
     std::string out, row;
@@ -123,8 +153,9 @@ class ScrollingListTest : public WindowTest {
   char nameVar[4096]{};
   Item rec{};
   RecordFile file{itemDecl(), &rec, nullptr, nameVar};
-  std::string line;
-  ScrollingList list{line};
+  std::string locatorText;
+  FileRows source{file, rec};
+  ScrollingList list;
   Queue<std::string> display;
   std::unique_ptr<Window> window;
   std::vector<int> requests;
@@ -161,8 +192,8 @@ TEST_F(ScrollingListTest, KeysMoveTheHighlightAndPageThroughEqualKeys) {
     EXPECT_EQ(first(), c.top) << testing::PrintToString(c.keys);
     EXPECT_EQ(lit(), c.highlighted) << testing::PrintToString(c.keys);
     EXPECT_EQ(display.count(), 5u) << testing::PrintToString(c.keys);
-    // The caller gets the highlighted record.
-    EXPECT_EQ(text::clip(text::view(rec.name)) + "." + std::to_string(rec.seq), c.highlighted);
+    // The caller gets the highlighted row.
+    EXPECT_EQ(highlighted(), c.highlighted);
     EXPECT_EQ(ui::keyCode(), KeyEnter);
   }
 }
@@ -172,10 +203,10 @@ TEST_F(ScrollingListTest, HomeEndLeftAndRightReadNoRecords) {
   open();
   term->keys({KeyPgDn});
   keysThen({});
-  requests.clear();
+  source.lines = 0;
   keysThen({KeyHome, KeyEnd, KeyLeft, KeyRight, KeyHome});
   // Only the highlighted line is built again, after the completion.
-  EXPECT_EQ(std::count(requests.begin(), requests.end(), ScrollingList::BuildLine), 1);
+  EXPECT_EQ(source.lines, 1);
   EXPECT_EQ(lit(), "N00.0");
 }
 
@@ -204,8 +235,8 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
     c.script(*term);
     term->pause(50).keys({KeyEnter});
     ASSERT_EQ(until({ScrollingList::FieldCompleted}), ScrollingList::FieldCompleted) << c.name;
-    EXPECT_NE(std::find(requests.begin(), requests.end(), ScrollingList::LocatorSearch), requests.end())
-        << c.name;
+    ASSERT_FALSE(source.values.empty()) << c.name;
+    EXPECT_EQ(source.values.back(), c.search) << c.name;
     EXPECT_EQ(first(), c.top) << c.name;
     EXPECT_EQ(lit(), c.highlighted) << c.name;
     EXPECT_EQ(list.searchText(), c.search) << c.name;
@@ -213,14 +244,14 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
   // The text is shown in the locator as it grows and stays after the search.
   reopen();
   term->type("N0").pause(20);
-  term->pause(100).keys({KeyDown});
-  until({ScrollingList::LocatorSearch});
+  term->pause(100).keys({KeyEnter});
+  until({ScrollingList::FieldCompleted});
+  EXPECT_EQ(source.values, std::vector<std::string>{"N0"});
   EXPECT_EQ(list.searchText(), "N0");
   EXPECT_EQ(rows(text(1, 1)), " N0\n");
-  until({ScrollingList::BuildLine});
   // A list key moves the highlight and clears the text and the locator.
-  term->keys({KeyEnter});
-  until({ScrollingList::FieldCompleted});
+  keysThen({KeyDown});
+  EXPECT_EQ(rows(text(1, 1)), "\n");
   EXPECT_EQ(list.searchText(), "");
   EXPECT_EQ(lit(), "N00.1");
 }
@@ -230,7 +261,7 @@ TEST_F(ScrollingListTest, BlankSearchOnlyReportsTheRequest) {
   open();
   term->keys({KeyPgDn}).type(" ").pause(60).keys({KeyEnter});
   until({ScrollingList::FieldCompleted});
-  EXPECT_NE(std::find(requests.begin(), requests.end(), ScrollingList::LocatorSearch), requests.end());
+  EXPECT_TRUE(source.values.empty());
   EXPECT_EQ(lit(), "N01.0");  // where PgDn left it
 }
 
@@ -257,15 +288,17 @@ TEST_F(ScrollingListTest, AfterTheCallersWorkTheLineOrThePageIsReadAgain) {
   keysThen({});
   ASSERT_EQ(lit(), "N00.1");
   // Changed in place: only its line is built again.
+  ASSERT_EQ(highlighted(), "N00.1");
   rec.seq = 7;
   file.put();
   ASSERT_EQ(errorCode(), ErrNone);
-  requests.clear();
+  source.lines = 0;
   keysThen({});
   EXPECT_EQ(lit(), "N00.7");
-  EXPECT_EQ(std::count(requests.begin(), requests.end(), ScrollingList::BuildLine), 1);
+  EXPECT_EQ(source.lines, 1);
 
   // Deleted: the page is read again, the highlight on the record after it.
+  ASSERT_EQ(highlighted(), "N00.7");
   file.del();
   ASSERT_EQ(errorCode(), ErrNone);
   keysThen({});
@@ -277,6 +310,7 @@ TEST_F(ScrollingListTest, AfterTheCallersWorkTheLineOrThePageIsReadAgain) {
   term->keys({KeyCtrlPgDn});
   keysThen({});
   ASSERT_EQ(lit(), "N09.2");
+  ASSERT_EQ(highlighted(), "N09.2");
   file.del();
   keysThen({});
   EXPECT_EQ(first(), "N08.1");
@@ -289,7 +323,7 @@ TEST_F(ScrollingListTest, KeyChangedElsewhereRereadsThePage) {
   open();
   term->keys({KeyDown});
   keysThen({});
-  ASSERT_EQ(lit(), "N00.1");
+  ASSERT_EQ(highlighted(), "N00.1");
   text::assign(rec.name, "N05");
   file.put();
   keysThen({});
@@ -304,15 +338,22 @@ TEST_F(ScrollingListTest, EmptyFileReportsNothingToShow) {
   EXPECT_EQ(display.count(), 1u);
 }
 
-TEST_F(ScrollingListTest, RereadOptionReportsEveryMove) {
+TEST_F(ScrollingListTest, MovesAreReportedWhenAskedFor) {
   fill(10);
   open({true, true});
   term->keys({KeyDown});
-  ASSERT_EQ(until({ScrollingList::Reread}), ScrollingList::Reread);  // the first page
-  text::blank(rec.name);
-  ASSERT_EQ(until({ScrollingList::Reread}), ScrollingList::Reread);
-  EXPECT_EQ(locator(), "N00");
-  EXPECT_EQ(int{rec.seq}, 1);
+  ASSERT_EQ(until({ScrollingList::Moved}), ScrollingList::Moved);  // the first page
+  EXPECT_EQ(highlighted(), "N00.0");
+  ASSERT_EQ(until({ScrollingList::Moved}), ScrollingList::Moved);
+  EXPECT_EQ(highlighted(), "N00.1");
+}
+
+TEST_F(ScrollingListTest, TheFirstPageMayBeTheLast) {
+  fill(10);
+  open({false, true, true});
+  ASSERT_EQ(keysThen({}), ScrollingList::FieldCompleted);
+  EXPECT_EQ(first(), "N08.2");
+  EXPECT_EQ(lit(), "N09.2");
 }
 
 TEST_F(ScrollingListTest, MouseSelectsRowsAndScrollBarsStandForKeys) {
@@ -326,7 +367,7 @@ TEST_F(ScrollingListTest, MouseSelectsRowsAndScrollBarsStandForKeys) {
   EXPECT_EQ(ui::keyCode(), KeyMouseSelect);
   EXPECT_EQ(first(), "N00.1");
   EXPECT_EQ(lit(), "N00.2");
-  EXPECT_EQ(int{rec.seq}, 2);
+  EXPECT_EQ(highlighted(), "N00.2");
   term->click(KeyMouseLeft, 3, 22).click(KeyMouseLeft, 3, 22).keys({KeyEnter});
   until({ScrollingList::FieldCompleted});
   EXPECT_EQ(first(), "N00.0");
