@@ -5,7 +5,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -191,7 +190,7 @@ class Writers {
   // conferences keeps memory flat too.
   static constexpr size_t Capacity = 32;
   static constexpr size_t TotalCapacity = 256;
-  static constexpr long TextSlice = 2000;
+  static constexpr long TextSlice = 500;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -360,11 +359,11 @@ class Writers {
       if (!(ok = add(lane, at, message))) break;
     }
     if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
-    // What the run added is searchable once it ends: a file it filled
-    // indexed in one pass, new rows of a larger one in slices, each its own
-    // transaction so that the engine's journal of the index's pages stays small.
+    // What the run added is searchable once it ends. Slices, each a
+    // transaction, keep the engine's pending terms and its journal of the
+    // index's pages small: memory stays flat however large the packet.
     if (ok)
-      while (!lane.file->indexText(lane.bulk ? std::numeric_limits<long>::max() : TextSlice)) {
+      while (!lane.file->indexText(TextSlice)) {
       }
     lane.file->keepInLog(false);
   }
