@@ -15,6 +15,8 @@ constexpr long PollEvery = 64;
 // The counters are drawn once in this many messages (and shown by the
 // throttled refresh).
 constexpr long DrawEvery = 50;
+// In the conference's place once the last message is handed on.
+constexpr const char* IndexesBuilding = "Building the indexes";
 // Besides Esc, for terminals where Esc is slow to arrive.
 constexpr int StopKey = ms::altKey('S');
 
@@ -199,6 +201,11 @@ void ImportForm::messageStored(long inConference, long inPacket) {
   messagesInConference = static_cast<int32_t>(inConference);
   totalMessages = static_cast<int32_t>(packetBase_ + inPacket);
   if (fell || inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
+}
+
+void ImportForm::indexesBuilding() {
+  conferenceShown = IndexesBuilding;
+  show(ConferenceField, TotalMessagesField);
 }
 
 bool ImportForm::stopRequested() {

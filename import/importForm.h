@@ -52,6 +52,7 @@ class ImportForm : public import::ImportProgress {
   // import::ImportProgress
   void conferenceStarted(const std::string& name) override;
   void messageStored(long inConference, long inPacket) override;
+  void indexesBuilding() override;
   void notice(const std::string& line1, const std::string& line2, const std::string& line3) override;
   bool stopRequested() override;
 

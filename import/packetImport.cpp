@@ -193,6 +193,7 @@ class Writers {
   // conferences keeps memory flat too.
   static constexpr size_t Capacity = 32;
   static constexpr size_t TotalCapacity = 256;
+  static constexpr long TextSlice = 500;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -204,9 +205,12 @@ class Writers {
   Writers(const Writers&) = delete;
   Writers& operator=(const Writers&) = delete;
 
-  size_t addLane(store::MessageFile& file) {
+  // A bulk lane's file takes the run in one batch, its keys built at the
+  // end (MessageFile::deferKeys).
+  size_t addLane(store::MessageFile& file, bool bulk) {
     auto lane = std::make_unique<Lane>();
     lane->file = &file;
+    lane->bulk = bulk;
     Lane& l = *lane;
     {
       std::lock_guard lock(mutex_);
@@ -252,6 +256,7 @@ class Writers {
     std::deque<store::Message> waiting;
     std::condition_variable work;
     long pending = 0;  // added since the last commit
+    bool bulk = false;
     bool failed = false;
     std::thread thread;
   };
@@ -335,7 +340,7 @@ class Writers {
         break;
     }
     post(WriteEvent::of(WriteEvent::Kind::Added, at));
-    return ++lane.pending < CommitEvery || commit(lane, at, true);
+    return ++lane.pending < CommitEvery || lane.bulk || commit(lane, at, true);
   }
 
   // The lane's thread: its messages in order until the run ends, then the
@@ -356,7 +361,13 @@ class Writers {
       lock.unlock();
       if (!(ok = add(lane, at, message))) break;
     }
-    if (ok || lane.pending > 0) commit(lane, at, false);
+    if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
+    // What the run added is searchable once it ends. Slices, each a
+    // transaction, keep the engine's pending terms and its journal of the
+    // index's pages small: memory stays flat however large the packet.
+    if (ok)
+      while (!lane.file->indexText(TextSlice)) {
+      }
     lane.file->keepInLog(false);
   }
 
@@ -452,13 +463,16 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   }
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
-  if (!file || !file->begin()) {
+  // Keys built after the adds pay when the file starts empty; the
+  // duplicate check needs them during the adds.
+  const bool bulk = file && !options_.skipDuplicates && file->count() == 0;
+  if (!file || !file->begin() || (bulk && !file->deferKeys())) {
     storeFailed(store::lastResult());
     return nullptr;
   }
   Target& t = targets_[conference->number];
   t.conference = *conference;
-  t.lane = writers_.addLane(*file);
+  t.lane = writers_.addLane(*file, bulk);
   byLane_.push_back(&t);
   return byListed_[listedNumber] = &t;
 }
@@ -578,10 +592,12 @@ PacketResult PacketReader::run() {
     storeMessages(scanned);
   }
   // A stop keeps what was handed on; a failure ends the writes at once.
-  if (result_.outcome == PacketOutcome::StoreFailed)
+  if (result_.outcome == PacketOutcome::StoreFailed) {
     writers_.stop(report_);
-  else
+  } else {
+    if (!targets_.empty()) progress_.indexesBuilding();
     writers_.finish(report_);
+  }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   return result_;
 }

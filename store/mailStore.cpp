@@ -211,6 +211,11 @@ bool MessageFile::commit() {
 
 void MessageFile::rollback() { file_.rollback(); }
 
+bool MessageFile::deferKeys() {
+  file_.deferKeys();
+  return ok();
+}
+
 long MessageFile::count() { return file_.records(); }
 
 long MessageFile::unread() { return file_.count(QwkNewFlagField, "*"); }

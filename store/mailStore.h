@@ -148,6 +148,9 @@ class MessageFile {
   bool begin();
   bool commit();
   void rollback();
+  // For a bulk load into the batch begun: its commit builds the keys (see
+  // RecordFile::deferKeys). The duplicate check needs them: not with it.
+  bool deferKeys();
 
   long count();
   long unread();

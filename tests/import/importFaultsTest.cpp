@@ -257,7 +257,10 @@ class FullDiskTest : public ImportTest {
     ImportTest::TearDown();
   }
   // Imports the big packet as the disk fills; the notices shown.
-  std::vector<Notice> importOnAFullDisk(bool forGood) {
+  std::vector<Notice> importOnAFullDisk(bool forGood, bool inBatches = true) {
+    // With duplicates skipped the new file takes the packet in batches of
+    // CommitEvery; without, in one, its keys built at the end.
+    options.skipDuplicates = inBatches;
     store->saveSettings(options);
     // Past the first batch's commit, short of the second's.
     constexpr int Full = import::CommitEvery + 100;
@@ -300,6 +303,18 @@ TEST_F(FullDiskTest, TheCountsAreTakenOnceTheWorkDirectoryIsGone) {
   Notice expected = summary(0, import::CommitEvery, 1);
   expected.line3 = std::to_string(totals.lost) + " counted were not kept";
   EXPECT_EQ(shown[1], expected);
+}
+
+TEST_F(FullDiskTest, ANewFileFilledInOneBatchKeepsNothingAndOpensClean) {
+  const std::vector<Notice> shown = importOnAFullDisk(false, false);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+  EXPECT_TRUE(messages(1).empty());
+  expectTrueCounts();
+  ms::host::faultWhile(ms::host::Fault::Write, {});
+  store.emplace(startDirSlash, mstest::openOrCreate);
+  EXPECT_TRUE(store->messages(1)) << "the file opens, its keys whole";
+  EXPECT_TRUE(messages(1).empty());
 }
 
 TEST_F(FullDiskTest, CountsThatCannotBeKeptAreTakenAtTheNextStart) {
