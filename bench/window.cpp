@@ -8,6 +8,7 @@
 
 #include "platform/screen/terminal.h"
 #include "platform/text/queue.h"
+#include "platform/window/rowList.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 
@@ -81,7 +82,8 @@ int main() {
   for (int i = 0; i < 100000; ++i) lines.append("LINE " + std::to_string(i));
   WindowDecl list;
   FieldDecl l = field(FieldKind::List, 2, 2, 30, 13);
-  l.list = {[&] { return lines.count(); }, [&](size_t n) { return lines[n]; }};
+  IndexedList rows(lines);
+  l.rows = &rows;
   list.fields = {l};
   Window lw(list);
   lw.open();

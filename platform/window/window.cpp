@@ -1,5 +1,6 @@
 // Windows: placement, the cells beneath, field states and the focus.
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/windowImpl.h"
 
 namespace ms {
@@ -7,6 +8,9 @@ namespace ms {
 Window::Window(WindowDecl decl) : impl_(std::make_unique<Impl>()) {
   impl_->decl = std::move(decl);
   impl_->state.resize(impl_->decl.fields.size());
+  // A new window shows the lists it drives from their first row.
+  for (const FieldDecl& f : impl_->decl.fields)
+    if (f.rows && !f.passKeys) f.rows->clear();
 }
 
 Window::~Window() { close(); }
@@ -108,21 +112,6 @@ int Window::nextField() const {
 }
 
 bool Window::changed() const { return impl_->changed; }
-
-size_t Window::listRow(int field) const {
-  const Impl& w = *impl_;
-  if (!w.valid(field) || w.f(field).kind != FieldKind::List) return 0;
-  size_t count = w.listCount(field);
-  return count ? std::min(w.state[field - 1].row, count) : 0;
-}
-
-void Window::setListRow(int field, size_t row) {
-  Impl& w = *impl_;
-  if (!w.valid(field) || w.f(field).kind != FieldKind::List) return;
-  w.s(field).row = std::max<size_t>(row, 1);
-  w.listClamp(field);
-  if (w.open) w.drawField(field);
-}
 
 const WindowDecl& Window::decl() const { return impl_->decl; }
 

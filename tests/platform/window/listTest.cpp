@@ -2,6 +2,7 @@
 // complete the field.
 #include "platform/text/queue.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "tests/platform/window/windowFixture.h"
 
 using namespace ms;
@@ -30,12 +31,12 @@ class ListTest : public WindowTest {
     list.width = 14;
     list.height = 5;
     list.colors = {0x70, 0x1F, 0x78, 0x3F, 0x3F};
-    list.list = {[this] { return names.count(); },
-                 [this](size_t n) { return std::string(text::view(names[n].text)); }};
+    list.rows = &rows;
     d.fields = {list, button(10, 37, "&Tag\x10", KeyGreyPlus), button(23, 45, " &Cancel |", KeyEsc)};
     return d;
   }
   Queue<Name> names;
+  IndexedList rows{[this] { return names.count(); }, [this](size_t n) { return std::string(text::view(names[n].text)); }};
 };
 
 TEST_F(ListTest, MovingTheBarScrollsTheList) {
@@ -130,7 +131,8 @@ TEST_F(ListTest, LongLinesShowTheirEnd) {
   fill(1);
   std::vector<std::string> paths = {"/home/user/mail/packets/incoming/FILE1.QWK", "/tmp/A.QWK"};
   WindowDecl d = decl();
-  d.fields[0].list = {[&] { return paths.size(); }, [&](size_t n) { return paths[n - 1]; }};
+  IndexedList pathRows{[&] { return paths.size(); }, [&](size_t n) { return paths[n - 1]; }};
+  d.fields[0].rows = &pathRows;
   Window w(d);
   w.open();
   EXPECT_EQ(text(9, 9), std::string(19, ' ') + "«ing/FILE1.QWK\n");
