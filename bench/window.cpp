@@ -1,6 +1,6 @@
 // Window system figures on the memory terminal: a full-screen form opened,
 // displayed and closed; keys through a 200-line text field; paging through
-// a long list box.
+// a long list kept in memory.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +92,6 @@ int main() {
   memory().keys({KeyEnter});
   start = std::chrono::steady_clock::now();
   lw.accept();
-  std::printf("list box PgDn over 100000 lines: %.2f us per page, ended on row %zu\n",
+  std::printf("indexed list PgDn over 100000 lines: %.2f us per page, ended on row %zu\n",
               seconds(start) / Pages * 1e6, lw.listRow(1));
 }

@@ -21,8 +21,9 @@ bool passedOn(int key) {
 // A line too long for a list without scroll bars shows its end, where a
 // path has its file name, after a mark that something is cut.
 std::string endOfLine(const std::string& line, size_t width) {
-  std::string t = text::clip(line);
+  std::string t = line;
   std::replace(t.begin(), t.end(), '\0', ' ');
+  t = text::clip(t);
   if (t.size() <= width || width < 2) return t;
   return "\xAE" + t.substr(t.size() - (width - 1));
 }

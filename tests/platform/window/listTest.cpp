@@ -1,5 +1,5 @@
-// List boxes over a queue: the highlight bar, scrolling, and the keys that
-// complete the field.
+// Lists over a queue that the window drives: the highlight, scrolling, and
+// the keys that complete the field.
 #include "platform/text/queue.h"
 #include "platform/text/text.h"
 #include "platform/window/rowList.h"
