@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "replies/replies.h"
+#include "store/fileOpening.h"
 #include "store/mailStore.h"
 
 namespace {
@@ -19,10 +20,9 @@ constexpr uint8_t BackgroundAttr = 0x70;
 
 ms::WindowDecl backgroundScreen() {
   ms::WindowDecl d;
-  d.rows = ms::ScreenRows;
-  d.cols = ms::ScreenColumns;
   d.row = 1;
   d.col = 1;
+  d.growth = ms::Growth::Stretch;  // the background fills the terminal
   d.attr = BackgroundAttr;
   d.paint = {{4, 8, "Mailsift version 1.0", BackgroundAttr},
              {6, 8, "This program imports messages in QWK packets into its own store.", BackgroundAttr}};
@@ -81,12 +81,15 @@ void mainScreen() {
   const ms::MenuDecl menu = menuBar();
   background.open();
   const StartFolders folders = startFolders(ms::host::currentDirectory());
-  store::MailStore store(folders.dirSlash, dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(folders.dirSlash, store::policyOpener(notices));
   store.settings();
   // An import ended by a signal or a kill leaves its unpacked packet; the
   // settings file is ours alone now (a second instance has stopped above),
   // so the folder is no other run's.
   ms::host::removeTree(folders.workDir);
+  // A run that a full disk or a kill stopped left its counts to be taken.
+  recountConferences(store);
   // Imports leave the full-text index behind; waits for keys catch it up.
   ms::ui::setIdleWork([&store] { return store.indexText(); });
   ms::ui::openMenu(menu);

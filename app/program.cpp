@@ -4,6 +4,7 @@
 #include "platform/host/host.h"
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
+#include "store/fileOpening.h"
 
 // Takes no arguments: the data files live in the directory it starts in.
 int main() {
@@ -20,6 +21,12 @@ int main() {
   ms::setTerminal(ms::makeCursesTerminal());
   ms::host::atProgramExit([] { ms::terminal().restore(); });
   ms::ui::clearScreen(0x07);
-  mainScreen();
-  ms::host::exitProgram(0);
+  int code = 0;
+  try {
+    mainScreen();
+  } catch (const store::DataFileRefused& refused) {
+    // The user was told why; a script sees the file error's code.
+    code = refused.code();
+  }
+  ms::host::exitProgram(code);
 }

@@ -194,7 +194,8 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  store::MailStore store(storeDir + "/", dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(storeDir + "/", store::policyOpener(notices));
   Quiet quiet;
   const import::PacketResult r =
       import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
@@ -222,7 +223,8 @@ Figures throughScreensOnce(const std::string& packet) {
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  store::MailStore store(dir + "/", dialogs::openStoreFile);
+  dialogs::OpeningDialogs notices;
+  store::MailStore store(dir + "/", store::policyOpener(notices));
   store::Settings settings = store.settings();
   settings.allConferences = true;
   settings.unzipProgram = "pkunzip";
@@ -357,6 +359,16 @@ void printRun(const char* what, const Figures& run, long count, const Figures& f
                 "  and then", run.indexSeconds, run.closeSeconds);
 }
 
+// The store's files once closed, per message stored.
+void printDisk(const std::string& store, long messages) {
+  uintmax_t bytes = 0;
+  for (const auto& e : fs::directory_iterator(store))
+    if (e.is_regular_file()) bytes += e.file_size();
+  std::printf("%-22s %7.0f bytes per message (%.1f MB for %ld)\n", "  on disk",
+              static_cast<double>(bytes) / static_cast<double>(messages), static_cast<double>(bytes) / 1e6,
+              messages);
+}
+
 // The large packet into an empty store, then again into the same store,
 // which then holds its messages: first as new copies, then skipped as
 // duplicates.
@@ -370,6 +382,7 @@ void largeRuns(long large, const std::string& scratch) {
   std::printf("%-22s %7.2f s\n", "floor", floor.seconds);
   printRun("into an empty store", inChild([&] { return headlessOnce(packet, store, false); }),
            large, floor);
+  printDisk(store, large);
   printRun("into the full store", inChild([&] { return headlessOnce(packet, store, false); }),
            large, floor);
   Figures skipped = inChild([&] { return headlessOnce(packet, store, true); });
@@ -404,6 +417,7 @@ int main(int argc, char** argv) {
                 engine.messages < 0 ? " FAILED" : "");
     printRun("headless", inChild([&] { return headlessOnce(packet, headlessStore, false); }), count,
              floor);
+    printDisk(headlessStore, count);
     printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), count,
              floor);
     Figures smallRun = inChild([&] { return headlessOnce(smallPacket, smallStore, false); });

@@ -2,7 +2,8 @@
 // 300,000 messages in 60 conferences, filled through the store in batches:
 // the conference list drawn, a conference's date browse drawn and each
 // PgUp that shows another page, and a search of all conferences for a word
-// that 1% of the messages hold.
+// that 1% of the messages hold. Then an art message of 200 lines (colours
+// and cursor moves on every line): the form drawn with it, and each PgDn.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -128,8 +129,55 @@ void search(store::MailStore& s, Figures& f) {
   store::SearchQuery q;
   q.words = "zanzibar";
   const Clock::time_point start = Clock::now();
-  f.hits = s.search(q).size();
+  f.hits = s.search(q).hits.size();
   f.search = millis(start, Clock::now());
+}
+
+// 200 rows of coloured blocks, each drawn in two passes: the left half,
+// then up and across to fill the right half beside it.
+std::string artText() {
+  std::string text;
+  for (int row = 0; row < 200; ++row) {
+    text += "\x1b[1;3" + std::to_string(row % 8) + "m" + std::string(38, '\xdb') + "\n";
+    text += "\x1b[A\x1b[38C\x1b[0;4" + std::to_string(row % 8) + "m" + std::string(38, '\xb1') + "\x1b[0m";
+    if (row < 199) text += "\n";
+  }
+  return text;
+}
+
+struct ArtFigures {
+  double form = 0, pageMedian = 0, pageMax = 0;
+};
+
+ArtFigures art() {
+  char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  ArtFigures best;
+  {
+    store::MailStore s(dir + "/", openOrCreate);
+    const store::Conference c = *s.conferenceFor("ART", 1, 1);
+    store::Message m = message(1);
+    m.text = artText();
+    s.messages(c.number)->add(m, false);
+    s.recount(c.number);
+    for (int rep = 0; rep < Repeats; ++rep) {
+      TimingTerminal& term = freshTerminal();
+      term.keys({ms::KeyEnter});
+      for (int i = 0; i < Pages; ++i) term.keys({ms::KeyPgDn});
+      term.keys({ms::KeyEsc, ms::KeyEsc});
+      reading::readConference(s, *s.conference(c.number));
+      // waits: the browse, the form, then one after each PgDn.
+      const double form = millis(term.waits.at(0), term.waits.at(1));
+      std::vector<double> steps;
+      for (int i = 2; i <= Pages + 1; ++i) steps.push_back(millis(term.waits[i - 1], term.waits[i]));
+      auto keep = [&](double& a, double b) { a = rep == 0 ? b : std::min(a, b); };
+      keep(best.form, form);
+      keep(best.pageMedian, median(steps));
+      keep(best.pageMax, *std::max_element(steps.begin(), steps.end()));
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return best;
 }
 
 Figures run(long messages, double& fillSeconds) {
@@ -175,4 +223,7 @@ int main(int argc, char** argv) {
                 f.pageMedian, f.pageMax, f.search, f.hits);
   }
   std::printf("targets: list and browse under 20, page under 10, search under 50\n");
+  const ArtFigures a = art();
+  std::printf("art message, 200 lines: form drawn %.2f, page median %.3f, page max %.3f (target: page under 10)\n",
+              a.form, a.pageMedian, a.pageMax);
 }

@@ -36,8 +36,9 @@ FieldDecl field(FieldKind kind, int row, int col, int width, int height = 1) {
 
 int main() {
   setTerminal(std::make_unique<MemoryTerminal>());
-  static char memo[15200];
-  memset(memo, ' ', sizeof memo);
+  // A message of 200 lines to edit.
+  std::string memo;
+  for (int i = 0; i < 200; ++i) memo += "Line " + std::to_string(i) + " of the text being edited\n";
   char header[5][25];
   for (auto& h : header) text::assign(h, "Some header text");
 
@@ -51,8 +52,7 @@ int main() {
     form.fields.push_back(f);
   }
   FieldDecl t = field(FieldKind::Text, 6, 3, 76, 16);
-  t.memo = memo;
-  t.memoSize = sizeof memo;
+  t.text = &memo;
   form.fields.push_back(t);
   FieldDecl ok = field(FieldKind::Button, 23, 6, 11);
   ok.label = "    &Ok    |";
@@ -68,7 +68,7 @@ int main() {
   }
   std::printf("full-screen form open+display+close: %.1f us\n", seconds(start) / Opens * 1e6);
 
-  constexpr int Keys = 200000;
+  constexpr int Keys = 20000;
   Window w(form);
   w.open();
   const int cycle[] = {'a', 'b', KeyEnter, KeyDown, KeyPgDn, KeyPgUp, KeyBackspace, KeyCtrlHome};

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/records/recordFile.h"
+#include "store/fileOpening.h"
 
 namespace dialogs {
 
@@ -27,13 +27,20 @@ struct Tone {
 };
 void setTone(Tone tone);
 
-// Opens a data file, creating a missing one and rebuilding damaged keys;
-// ends the program, with the error's code, when the file can't be opened.
-void openDataFile(ms::RecordFile& file);
-// openDataFile as the mail store's opener: true when the file is open.
-bool openStoreFile(ms::RecordFile& file);
-// The stop window's report of the last file error; true when there was
-// one (the caller then ends the program).
-bool reportFileError(const std::string& cause);
+// The stop window's report of a file error: what was being done, the
+// record layer's code and text, and the file.
+void showFileError(const std::string& cause, int code, const std::string& text, const std::string& file);
+
+// What the store's opening policy tells the user, as notice boxes (and the
+// stop window for a file that can't be opened).
+class OpeningDialogs : public store::OpeningNotices {
+ public:
+  void creationFailed(const std::string& name, const store::FileProblem& problem) override;
+  void keysInvalid(const std::string& name) override;
+  void cannotRepair(const std::string& name) override;
+  void otherLayout(const std::string& name, const store::FileProblem& problem) override;
+  void folderInUse() override;
+  void cannotOpen(const std::string& name, const store::FileProblem& problem) override;
+};
 
 }  // namespace dialogs

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "packet/wrap.h"
+#include "platform/screen/terminal.h"
 #include "platform/text/text.h"
 
 namespace messageBox {
@@ -59,13 +60,17 @@ Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
   return shown;
 }
 
-Layout layoutOnScreen(const dialogs::Lines& lines) { return layout(lines, ms::ScreenRows, ms::ScreenColumns); }
+Layout layoutOnScreen(const dialogs::Lines& lines) {
+  const ms::ScreenSize size = ms::terminal().size();
+  return layout(lines, size.rows, size.columns);
+}
 
 ms::WindowDecl box(const Layout& shown, std::vector<ms::PaintDecl> topRow, std::vector<ms::FieldDecl> buttons) {
   ms::WindowDecl d;
   d.rows = shown.rows;
   d.cols = shown.cols;
   d.attr = BaseAttr;
+  d.growth = ms::Growth::Centred;
   d.paint = std::move(topRow);
   for (int row = 2; row < d.rows; ++row) {
     d.paint.push_back({row, 1, blocks(FullBlock, 1), FrameAttr});

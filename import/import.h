@@ -17,5 +17,8 @@ std::string tagPackets(ms::Queue<std::string>& result, const std::string& startF
 // `mask`: how many went, or minus how many could not be deleted, or -999
 // when the directory can't be entered.
 long deleteFiles(const std::string& directory, const std::string& mask);
+// Counts again the conferences an import marked (MailStore::recountMarked),
+// and says so when that fails: the next start tries again.
+void recountConferences(store::MailStore& store);
 // Removes WORK$DIR and all in it (links as links), from the start folder.
 void removeWorkDir(const std::string& startFolder, const std::string& workDir);

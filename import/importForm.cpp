@@ -116,6 +116,10 @@ void ImportForm::run(const std::vector<std::string>& packets) {
   }
   // Packets a stop or a store failure left untouched count as not processed.
   totals_.notProcessed = static_cast<long>(packets.size()) - totals_.processed;
+  // Counted once WORK$DIR is gone: the unpacked packet may be what filled
+  // the disk. Counts that can't be kept are taken at the next start.
+  cleanUpWorkDir();
+  recountConferences(store_);
   summary();
   leaveImport();
 }
@@ -134,6 +138,7 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
   const import::PacketResult r = import::importUnpackedPacket(store_, workDir_, options, *this);
   totals_.stored += r.stored;
   totals_.duplicates += r.duplicates;
+  totals_.lost += r.lost;
   totals_.conferenceFound = totals_.conferenceFound || r.conferenceFound;
   for (const std::string& name : r.conferencesHeld) totals_.conferencesHeld.push_back(name);
   packetBase_ = totals_.stored;
@@ -166,6 +171,10 @@ void ImportForm::summary() {
   std::string third;
   if (skipDuplicates && totals_.duplicates > 0)
     third = std::to_string(totals_.duplicates) + " already stored were skipped";
+  // The counter ran ahead of what the failure let the store keep.
+  if (totals_.lost > 0)
+    third = std::to_string(totals_.lost) + " counted were not kept" +
+            (third.empty() ? "" : ", " + std::to_string(totals_.duplicates) + " skipped as stored");
   std::string first = std::to_string(totals_.processed) + " QWK files";
   // A stopped packet was imported in part: what it gave is in the count.
   if (totals_.stopped) first = "Stopped: " + first + " in full";
@@ -185,9 +194,11 @@ void ImportForm::conferenceStarted(const std::string& name) {
 }
 
 void ImportForm::messageStored(long inConference, long inPacket) {
+  // A count that comes down (a failed batch) is shown at once.
+  const bool fell = packetBase_ + inPacket < totalMessages;
   messagesInConference = static_cast<int32_t>(inConference);
   totalMessages = static_cast<int32_t>(packetBase_ + inPacket);
-  if (inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
+  if (fell || inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
 }
 
 bool ImportForm::stopRequested() {

@@ -30,6 +30,7 @@ class ImportForm : public import::ImportProgress {
   // What the run did, for the summary and for tests.
   struct Totals {
     long processed = 0, notProcessed = 0, stored = 0, duplicates = 0;
+    long lost = 0;  // counted while the run went, then lost to a failure
     bool stopped = false;  // by the user, part way through a packet
     bool conferenceFound = false;
     std::vector<std::string> conferencesHeld;

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "packet/packetReader.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 
 namespace import {
@@ -292,8 +291,9 @@ class Writers {
 
   void postFailure(size_t at) {
     WriteEvent e = WriteEvent::of(WriteEvent::Kind::Failed, at);
-    e.code = ms::errorCode();
-    e.text = ms::errorText();
+    const store::Result failure = store::lastResult();
+    e.code = failure.code;
+    e.text = failure.text;
     std::lock_guard lock(mutex_);
     lanes_[at]->failed = true;
     drop(*lanes_[at]);
@@ -387,8 +387,8 @@ class PacketReader {
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
   void tell(const WriteEvent& e);
-  void recountTargets();
-  void storeFailed(int code, const std::string& text);
+  void storeFailed(const store::Result& failure);
+  void noticeStoreFailure(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
   store::MailStore& store_;
@@ -408,6 +408,9 @@ class PacketReader {
   bool reportedBad_ = false;
   bool reportedShort_ = false;
   long added_ = 0;  // added in the packet, committed or not
+  // A writer's failure, told once every writer has ended and the counters
+  // have come down to what was kept.
+  std::optional<std::pair<int, std::string>> writeFailure_;
 };
 
 bool PacketReader::readControlFile() {
@@ -424,7 +427,7 @@ bool PacketReader::readControlFile() {
   }
   auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
   if (!board) {
-    storeFailed(ms::errorCode(), ms::errorText());
+    storeFailed(store::lastResult());
     return false;
   }
   board_ = *board;
@@ -438,6 +441,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
                                    [&](const ListedConference& c) { return c.number == listedNumber; });
   if (listed == control_.conferences.end()) return nullptr;
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  if (conference && !store_.markForRecount(conference->number)) conference.reset();
   if (conference) {
     // Names that differ only in case are one conference: one file, one writer.
     auto same = targets_.find(conference->number);
@@ -446,7 +450,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
   if (!file || !file->begin()) {
-    storeFailed(ms::errorCode(), ms::errorText());
+    storeFailed(store::lastResult());
     return nullptr;
   }
   Target& t = targets_[conference->number];
@@ -456,9 +460,13 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   return byListed_[listedNumber] = &t;
 }
 
-void PacketReader::storeFailed(int code, const std::string& text) {
+void PacketReader::storeFailed(const store::Result& failure) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
+  noticeStoreFailure(failure.code, failure.text);
+}
+
+void PacketReader::noticeStoreFailure(int code, const std::string& text) {
   progress_.notice("Failed to add record to database", "Error " + std::to_string(code) + ": " + text,
                    "The import stops here");
 }
@@ -488,8 +496,14 @@ void PacketReader::tell(const WriteEvent& e) {
     case WriteEvent::Kind::RolledBack:
       added_ -= e.count;
       t.storedHere -= e.count;
+      result_.lost += e.count;
+      progress_.messageStored(current_ ? current_->storedHere : 0, added_);
       break;
-    case WriteEvent::Kind::Failed: storeFailed(e.code, e.text); break;
+    case WriteEvent::Kind::Failed:
+      if (result_.outcome == PacketOutcome::StoreFailed) break;
+      result_.outcome = PacketOutcome::StoreFailed;
+      writeFailure_.emplace(e.code, e.text);
+      break;
   }
 }
 
@@ -525,11 +539,6 @@ void PacketReader::storeMessages(ScanQueue& scanned) {
   }
 }
 
-void PacketReader::recountTargets() {
-  for (auto& [number, t] : targets_)
-    if (auto counted = store_.recount(t.conference.number)) t.conference = *counted;
-}
-
 PacketResult PacketReader::run() {
   if (!readControlFile()) {
     if (result_.outcome != PacketOutcome::StoreFailed) result_.outcome = PacketOutcome::NotProcessed;
@@ -557,7 +566,7 @@ PacketResult PacketReader::run() {
     writers_.stop(report_);
   else
     writers_.finish(report_);
-  recountTargets();
+  if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   return result_;
 }
 

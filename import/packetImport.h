@@ -42,6 +42,7 @@ struct PacketResult {
   PacketOutcome outcome = PacketOutcome::Processed;
   long stored = 0;       // committed to the store
   long duplicates = 0;   // skipped as already stored
+  long lost = 0;         // counted as added, then rolled back by a failure
   long badMessages = 0;  // headers that could not be read as a message
   bool conferenceFound = false;  // the one conference asked for is in the packet
   std::vector<std::string> conferencesHeld;  // every conference the packet lists
@@ -53,7 +54,8 @@ struct PacketResult {
 constexpr long CommitEvery = 2000;
 
 // Imports the packet whose members (CONTROL.DAT, MESSAGES.DAT, the index
-// files and HEADERS.DAT when present) `members` gives.
+// files and HEADERS.DAT when present) `members` gives. Each conference added
+// to is marked for a recount, which is the caller's (MailStore::recountMarked).
 PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
                           const ImportOptions& options, ImportProgress& progress);
 // Imports the packet unpacked in `folder`.

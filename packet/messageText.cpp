@@ -21,6 +21,7 @@ constexpr size_t HeadLines = 4;
 
 void MessageText::start() {
   text_.clear();
+  lines_ = 0;
   pending_.clear();
   head_.clear();
   headDone_ = false;
@@ -52,6 +53,8 @@ void MessageText::finish() {
   if (started_) addLine(pending_);
   pending_.clear();
   releaseHead();
+  // The blank lines at the end are the last block's padding.
+  text_.erase(text_.find_last_not_of('\n') + 1);
   started_ = false;
 }
 
@@ -73,27 +76,17 @@ void MessageText::releaseHead() {
 }
 
 void MessageText::addTextLine(std::string_view line) {
-  const size_t length = clippedLength(line);
-  size_t start = 0;
-  while (length - start > TextColumns) {
-    // Break at the last blank of the 20 positions up to column 77; without
-    // one, the piece is 56 characters.
-    size_t cut = start + TextColumns;
-    int tries = 20;
-    while (tries > 0 && !blank(line[cut])) {
-      --cut;
-      --tries;
-    }
-    putRow(line.substr(start, cut - start));
-    while (cut < length && blank(line[cut])) ++cut;
-    start = cut;
-  }
-  putRow(line.substr(start, length - start));
+  // A bare LF inside a line ends a line as 0xE3 does; a CR before it goes
+  // with it. A CR alone is kept.
+  for (size_t lf; (lf = line.find('\n')) != line.npos; line.remove_prefix(lf + 1))
+    putLine(line.substr(0, lf > 0 && line[lf - 1] == '\r' ? lf - 1 : lf));
+  putLine(line);
 }
 
-void MessageText::putRow(std::string_view piece) {
-  text_.append(piece);
-  text_.append(TextColumns - piece.size(), ' ');
+// The line whole, without the blanks at its end.
+void MessageText::putLine(std::string_view line) {
+  if (lines_++ > 0) text_ += '\n';
+  text_.append(line.substr(0, clippedLength(line)));
 }
 
 }  // namespace ms::packet

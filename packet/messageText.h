@@ -1,5 +1,5 @@
 // A message's text as the store holds it: the text blocks' bytes split into
-// lines at 0xE3, each line wrapped at 76 columns, the rows run together.
+// lines at 0xE3, each line whole, joined by '\n'.
 // The QWKE "To:", "From:", "Subject:" lines at the top are taken apart.
 #pragma once
 #include <cstddef>
@@ -10,7 +10,6 @@
 namespace ms::packet {
 
 constexpr unsigned char LineEnd = 0xE3;
-constexpr size_t TextColumns = 76;
 
 class MessageText {
  public:
@@ -22,23 +21,23 @@ class MessageText {
   // No more blocks: the text after the last line end is the last line.
   void finish();
 
-  // The rows built so far (a multiple of 76 characters).
+  // The lines built so far.
   const std::string& text() const { return text_; }
-  size_t lineCount() const { return text_.size() / TextColumns; }
   // Values of the QWKE lines found at the top ("" when absent).
   const std::string& to() const { return to_; }
   const std::string& from() const { return from_; }
   const std::string& subject() const { return subject_; }
 
-  // Adds one line, wrapped at 76 columns.
+  // Adds one line of the text.
   void addTextLine(std::string_view line);
 
  private:
   void addLine(std::string_view line);
   void releaseHead();
-  void putRow(std::string_view piece);
+  void putLine(std::string_view line);
 
   std::string text_;
+  size_t lines_ = 0;
   std::string pending_;  // the open line
   std::vector<std::string> head_;  // first lines, held until they can't be kludges
   bool headDone_ = false;

@@ -15,7 +15,7 @@ std::string boardName(std::string_view line1) { return pad(line1.substr(0, 25), 
 FormatError boardIdentifier(std::string_view line5, std::string& id) {
   size_t comma = line5.find(',');
   if (comma == std::string_view::npos) return BoardIdNoComma;
-  id = pad(line5.substr(comma + 1, 8), 8);
+  id = clip(line5.substr(comma + 1));
   return isBlank(id) ? BoardIdBlank : FormatOk;
 }
 

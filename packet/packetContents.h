@@ -22,7 +22,7 @@ enum FormatError : uint8_t {
 
 // Line 1: the first 25 characters.
 std::string boardName(std::string_view line1);
-// Line 5: the (at most) 8 characters after the first comma.
+// Line 5: what follows the first comma, whole (trailing blanks dropped).
 FormatError boardIdentifier(std::string_view line5, std::string& id);
 // Line 11: number of conferences minus one.
 int16_t conferenceCountMinusOne(std::string_view line11);

@@ -159,6 +159,10 @@ std::string buildReplyMessages(std::string_view bbsId, const std::vector<Outgoin
   return out;
 }
 
+std::string_view packetId(std::string_view boardId) { return boardId.substr(0, 8); }
+
+std::string replyPacketName(std::string_view bbsId) { return lowerCase(bbsId) + ".rep"; }
+
 bool validBoardId(std::string_view bbsId) {
   if (bbsId.empty() || bbsId.size() > 8) return false;
   for (char c : bbsId) {
@@ -177,8 +181,8 @@ ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
   if (!fs::is_directory(folder, ec))
     return failed(ExportFailure::NoFolder, "there is no folder " + folder);
   const std::string stem = lowerCase(bbsId);
-  const std::string name = stem + ".rep";
-  const std::string target = folder + "/" + name;
+  const std::string name = replyPacketName(bbsId);
+  const std::string target = (fs::absolute(folder, ec) / name).lexically_normal().string();
   const std::vector<fs::path> existing = sameNameAnyCase(folder, name);
   if (!existing.empty() && !overwrite)
     return failed(ExportFailure::Exists, existing.front().string() + " exists", existing.front().string());
@@ -190,6 +194,21 @@ ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
     if (old.filename() != name && fs::is_regular_file(old, ec) && !fs::equivalent(old, target, ec))
       fs::remove(old, ec);
   return {true, ExportFailure::None, {}, target};
+}
+
+std::string existingReplyPacket(const std::string& folder, std::string_view bbsId) {
+  const std::vector<fs::path> found = sameNameAnyCase(folder, replyPacketName(bbsId));
+  return found.empty() ? std::string() : found.front().string();
+}
+
+bool packetGone(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(fs::path(path).parent_path(), ec) && !fs::exists(path, ec);
+}
+
+bool samePacket(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace ms::packet

@@ -30,6 +30,12 @@ std::string buildReplyMessages(std::string_view bbsId, const std::vector<Outgoin
 // 1-8 letters, digits, '-' or '_': a file name on every system.
 bool validBoardId(std::string_view bbsId);
 
+// What a board's reply packet is named by: the first 8 characters of its
+// identifier, which boards of long identifiers expect.
+std::string_view packetId(std::string_view boardId);
+// <bbsid>.rep, the id in lower case.
+std::string replyPacketName(std::string_view bbsId);
+
 enum class ExportFailure { None, BadBoardId, NoFolder, Exists, WriteFailed };
 
 struct ExportResult {
@@ -39,12 +45,21 @@ struct ExportResult {
   std::string path;   // the packet written, or the one in the way (Exists)
 };
 
-// Writes <folder>/<bbsid>.rep (the id in lower case), a zip holding only
-// <BBSID>.MSG, by way of a temporary file in the same folder. A packet of
-// that board already there under any case is replaced only with
-// `overwrite`, and then it alone remains; otherwise Exists and nothing is
-// touched. A failure leaves the folder as it was.
+// Writes <folder>/<bbsid>.rep (`path` is absolute when it is written), a
+// zip holding only <BBSID>.MSG, by way of a temporary file in the same
+// folder. A packet of that board already there under any case is replaced
+// only with `overwrite`, and then it alone remains; otherwise Exists and
+// nothing is touched. A failure leaves the folder as it was.
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
                               const std::string& msgBytes, bool overwrite);
+
+// The board's packet in `folder` under any case of its name; blank when
+// there is none.
+std::string existingReplyPacket(const std::string& folder, std::string_view bbsId);
+// A written packet has left its folder, which is there still (a folder
+// out of reach says nothing of what became of the packet).
+bool packetGone(const std::string& path);
+// The two paths name one existing file.
+bool samePacket(const std::string& a, const std::string& b);
 
 }  // namespace ms::packet

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "dialogs/dialogs.h"
+#include "platform/screen/ansiCanvas.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -43,9 +45,8 @@ const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
 constexpr size_t Columns = 76;
+constexpr int ArtColumns = 80;  // the screen art is drawn for
 constexpr int TextRows = 15;
-// Blank lines the editor offers past the end of the text.
-constexpr size_t SpareLines = 50;
 
 const char* const ViewStatus = "Press TAB or ESCAPE to exit";
 
@@ -66,34 +67,28 @@ struct FormView {
   char status[30];
   std::string date, from, subject, to;
   int32_t time = 0;
-  std::string text;   // whole rows of 76 columns, edited in place
+  std::string text;   // lines joined by '\n', edited in place
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
   bool keptNew = false;
 };
 
+// Art, and text laid out with tabs, is shown in the viewer; the rest in
+// the text field.
 bool hasControls(const std::string& text) {
-  return text.find_first_of("\x1B\t") != std::string::npos;
+  return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
+// Art is drawn on the canvas it was made for, wider than the text area:
+// Left and Right scroll it.
 ms::CellRows rendered(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns)
-    lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return ms::renderAnsi(lines, static_cast<int>(Columns), ViewerColors.normal);
+  if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
-}
-
-std::string editableText(const std::string& memo) {
-  const size_t lines = (memo.size() + Columns - 1) / Columns + SpareLines;
-  std::string text = memo;
-  text.resize(lines * Columns, ' ');
-  return text;
 }
 
 // The message, as the form starts on it.
@@ -103,7 +98,7 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.subject = m.subject;
   v.to = m.to;
   v.time = static_cast<int32_t>(m.time);
-  v.text = editableText(m.text);
+  v.text = m.text;
   v.saved = v.text;
   v.raw = request == FormRequest::Delete || !hasControls(m.text);
   v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
@@ -138,8 +133,7 @@ ms::FieldDecl textArea(FormView& v) {
   text.width = Columns;
   text.height = TextRows;
   if (v.raw) {
-    text.memo = v.text.data();
-    text.memoSize = v.text.size();
+    text.text = &v.text;
     text.colors = TextColors;
   } else {
     text.cells = &v.cells;
@@ -248,7 +242,7 @@ void Form::failed(const store::Result& result) {
 // Writes the message with the text over the stored one; a failure leaves
 // only Cancel.
 bool Form::write() {
-  message_.text = v_.text;
+  message_.text = ms::text::withoutBlankEnd(v_.text);
   const store::Result r = s_.file.update(message_);
   if (!r) failed(r);
   return static_cast<bool>(r);

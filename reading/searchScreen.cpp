@@ -111,6 +111,22 @@ void indexNewMessages(SearchView& v, ms::Window& window) {
   }
 }
 
+std::string conferenceName(store::MailStore& store, long number) {
+  auto c = store.conference(number);
+  return c ? c->name : std::string();
+}
+
+// Files the search could not read: which, and that their hits are missing.
+void reportUnreadable(store::MailStore& store, const std::vector<long>& numbers) {
+  std::string files;
+  for (long n : numbers)
+    files += (files.empty() ? "" : ", ") + store::MailStore::messageFileName(n) + " (" + conferenceName(store, n) + ")";
+  const bool one = numbers.size() == 1;
+  dialogs::notice({files + (one ? " is damaged:" : " are damaged:"),
+                   std::string(one ? "its" : "their") + " messages are missing from the results;",
+                   std::string("docs/records.md tells how to recover ") + (one ? "it" : "them")});
+}
+
 void find(SearchView& v, ms::Window& window) {
   store::SearchQuery q;
   q.words = ms::text::trim(v.words);
@@ -120,18 +136,20 @@ void find(SearchView& v, ms::Window& window) {
   q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
   v.hits.clear();
   v.conferenceNames.clear();
+  std::vector<long> unreadable;
   if (!q.words.empty()) {
     indexNewMessages(v, window);
-    v.hits = v.store.search(q);
+    store::SearchResult found = v.store.search(q);
+    v.hits = std::move(found.hits);
+    unreadable = std::move(found.unreadable);
   }
-  for (const store::SearchHit& h : v.hits) {
-    auto c = v.store.conference(h.conference);
-    v.conferenceNames.push_back(c ? c->name : std::string());
-  }
+  for (const store::SearchHit& h : v.hits) v.conferenceNames.push_back(conferenceName(v.store, h.conference));
+  const std::string others = unreadable.empty() ? "" : " in the other files";
   v.status = q.words.empty() ? "Type the words to find first."
-             : v.hits.empty() ? "No message holds these words."
+             : v.hits.empty() ? "No message" + others + " holds these words."
                               : std::to_string(v.hits.size()) + (v.hits.size() == 1 ? " message" : " messages") +
-                                    " found, newest first.";
+                                    " found" + others + ", newest first.";
+  if (!unreadable.empty()) reportUnreadable(v.store, unreadable);
   window.setListRow(ResultsList, v.hits.empty() ? 0 : 1);
   window.display();
   if (!v.hits.empty()) window.select(ResultsList);
@@ -164,7 +182,9 @@ void searchMail(store::MailStore& store, long conference) {
     const int field = window.field();
     const int key = ms::ui::keyCode();
     if (field == ExitButton || key == ms::KeyEsc) break;
-    if (field == FindButton || (field == WordsField && key == ms::KeyEnter)) {
+    // Enter anywhere on the form finds, as on the Find button.
+    const bool onForm = field == WordsField || field == PhraseField || field == AllField || field == WhereList;
+    if (field == FindButton || (onForm && key == ms::KeyEnter)) {
       find(v, window);
     } else if (field == ResultsList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
       const size_t row = window.listRow(ResultsList);

@@ -24,7 +24,7 @@ struct NamesView {
   ms::IndexedList rows{[this] { return boards.size(); },
                        [this](size_t n) {
                          const store::Board& b = boards[n - 1];
-                         return ms::text::pad(b.id, 9) + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
+                         return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
                        }};
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "store/mailStore.h"
 
 namespace replies {
@@ -29,14 +30,26 @@ void repliesScreen(store::MailStore& store);
 void boardNames(store::MailStore& store);
 
 // Writes a reply packet for each board with unsent messages into the
-// reply folder and marks what was written sent. `askOverwrite` is asked
-// before an existing packet of a board is replaced. Returns the lines of
-// its report.
+// reply folder and marks what was written sent. A board's packet that is
+// still in the folder holds messages of the store: the new packet holds
+// them again with the new ones. Messages whose packet has left its folder
+// were uploaded and go no more. `askReplace` is asked before a packet
+// there is replaced.
+struct Replacing {
+  std::string path;  // the packet there
+  long earlier = 0;  // messages of it that go again; 0: none known
+  long added = 0;    // messages new in the packet
+};
 struct ExportReport {
   long packets = 0, messages = 0, failed = 0;
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // each board's cause, in board order
 };
 ExportReport exportReplies(store::MailStore& store, const std::string& folder,
-                           const std::function<bool(const std::string& path)>& askOverwrite);
+                           const std::function<bool(const Replacing&)>& askReplace);
+// The question before a packet is replaced: what goes into the new one.
+dialogs::Lines replaceQuestion(const Replacing& packet);
+// The notice after an export: what was written, then every problem, a
+// row each.
+dialogs::Lines exportSummary(const ExportReport& report);
 
 }  // namespace replies

@@ -91,19 +91,12 @@ void saveFolder(ScreenView& v) {
   v.store.saveSettings(s);
 }
 
-std::string counted(long n, const std::string& noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
-
 void exportAll(ScreenView& v) {
   saveFolder(v);
-  const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const std::string& path) {
-    return dialogs::yesOrNo({"A reply packet is there already:", path, "Replace it?"});
+  const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const Replacing& packet) {
+    return dialogs::yesOrNo(replaceQuestion(packet));
   });
-  std::string first = counted(r.messages, "message") + " in " + counted(r.packets, "packet");
-  if (r.packets == 0 && r.failed == 0 && r.problems.empty()) first = "There is nothing unsent to export.";
-  dialogs::notice({first, r.problems.empty() ? "" : r.problems.front(),
-                   r.problems.size() > 1 ? r.problems[1] : ""});
+  dialogs::notice(exportSummary(r));
   reload(v);
 }
 

@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "packet/quote.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "replies/replies.h"
 #include "replies/replyText.h"
@@ -21,16 +22,19 @@ std::string userName(store::MailStore& store, long board) {
 
 }  // namespace
 
-std::vector<std::string> textRows(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size(); at += Columns) lines.push_back(ms::text::clip(text.substr(at, Columns)));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> lines = ms::text::splitLines(ms::text::withoutBlankEnd(text));
+  for (std::string& line : lines) line = ms::text::clip(line);
+  if (lines.size() == 1 && lines[0].empty()) lines.clear();
   return lines;
 }
 
-std::string joinRows(const std::vector<std::string>& lines) {
+std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += ms::text::pad(line, Columns);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text += lines[i];
+  }
   return text;
 }
 
@@ -44,7 +48,7 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
   r.to = message.from;
   r.from = userName(store, message.board);
   r.subject = startsWithRe(message.subject) ? message.subject : "Re: " + message.subject;
-  r.text = joinRows(ms::packet::quoteLines(message.from, message.to, textRows(message.text), Columns));
+  r.text = joinLines(ms::packet::quoteLines(message.from, message.to, textLines(message.text), Columns));
   return r;
 }
 

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <ctime>
 
 #include "dialogs/dialogs.h"
@@ -16,8 +17,6 @@ enum FormField { ToField = 1, PrivateField, SubjectField, FromField, TextField, 
 constexpr size_t TextRows = 15;
 constexpr size_t NameWidth = 40;
 constexpr size_t SubjectWidth = 60;
-// Room to write in: the editor offers this many blank lines after the text.
-constexpr size_t SpareLines = 200;
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
 const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
@@ -55,8 +54,7 @@ ms::WindowDecl formWindow(Draft& d) {
   text.col = 3;
   text.width = Columns;
   text.height = TextRows;
-  text.memo = d.text.data();
-  text.memoSize = d.text.size();
+  text.text = &d.text;
   text.colors = {0x7E, 0x07, 0x78, 0x7F, 0x0F};
   ms::FieldDecl priv;
   priv.kind = ms::FieldKind::Check;
@@ -68,7 +66,8 @@ ms::WindowDecl formWindow(Draft& d) {
               ms::dataField(ms::FieldKind::Entry, 4, 14, subject, ms::var(d.subject), EntryColors),
               ms::dataField(ms::FieldKind::Entry, 5, 14, name, ms::var(d.from), EntryColors),
               text,
-              ms::buttonField(23, 20, "    &Ok    |", FormButtonColors, ms::KeyEnter),
+              // Enter is left to the fields: on Private it moves on, never saves.
+              ms::buttonField(23, 20, "    &Ok    |", FormButtonColors),
               ms::buttonField(23, 46, "  &Cancel  ", FormButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 1, 2, "s40", ms::var(d.heading),
                             {BarAttr, BarAttr, BarAttr, BarAttr, BarAttr})};
@@ -80,12 +79,6 @@ ms::WindowDecl formWindow(Draft& d) {
       "Esc, Alt+C   leave; a changed draft is asked about first",
   };
   return w;
-}
-
-std::string withSpace(const std::string& text) {
-  std::string t = text;
-  t.resize(((t.size() + Columns - 1) / Columns + SpareLines) * Columns, ' ');
-  return t;
 }
 
 // A field shows only its first `width` characters and gives back only
@@ -116,16 +109,14 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
   d.subject = reply.subject;
   d.from = reply.from;
   d.isPrivate = reply.isPrivate;
-  d.text = withSpace(reply.text);
+  // An answer is written below the quote, after a blank line.
+  const bool answering = !reply.to.empty() && reply.replyTo != 0;
+  d.text = answering && !reply.text.empty() ? reply.text + "\n\n" : reply.text;
   const Draft original = d;
   ms::Window window(formWindow(d));
   window.open();
-  const bool answering = !reply.to.empty() && reply.replyTo != 0;
   window.select(answering ? TextField : ToField);
-  // An answer is written below the quote: the field has no cursor setter,
-  // so the cursor is walked there.
-  if (answering)
-    for (size_t row = 0; row <= textRows(reply.text).size(); ++row) ms::ui::pressKey(ms::KeyDown);
+  if (answering) window.setTextCursor(TextField, SIZE_MAX);  // past the last row: the end
   window.display();
   bool saved = false;
   for (;;) {
@@ -147,8 +138,7 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
       edited.subject = keptOrEdited(d.subject, reply.subject, SubjectWidth);
       edited.from = keptOrEdited(d.from, reply.from, NameWidth);
       edited.isPrivate = d.isPrivate != 0;
-      // The spare rows the editor offered stay out of the store.
-      edited.text = joinRows(textRows(d.text));
+      edited.text = joinLines(textLines(d.text));
       edited.sent = false;
       stampNow(edited);
       if (!store.saveReply(edited)) {
@@ -163,7 +153,7 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
       saved = true;
       break;
     }
-    if (field == CancelButton || ms::ui::keyCode() == ms::KeyEsc) {
+    if (field == CancelButton) {
       const bool changed = d.to != original.to || d.subject != original.subject || d.from != original.from ||
                            d.isPrivate != original.isPrivate || !ms::text::sameText(d.text, original.text);
       if (!changed || dialogs::yesOrNo({"Throw this message away?", "Its changes are lost.", ""})) break;

@@ -1,5 +1,5 @@
-// A reply's text as the store keeps it: rows of 76 columns without line
-// ends, one row a line.
+// A reply's text as the store keeps it: lines joined by '\n', no blank
+// lines at the end. The editor and the quote wrap it; the store never does.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -7,11 +7,12 @@
 
 namespace replies {
 
+// The width the quote is wrapped to and the editor shows.
 constexpr size_t Columns = 76;
 
-// The rows as lines, trailing blanks and blank rows at the end dropped.
-std::vector<std::string> textRows(const std::string& text);
-// Lines back into rows.
-std::string joinRows(const std::vector<std::string>& lines);
+// The lines, trailing blanks and blank lines at the end dropped.
+std::vector<std::string> textLines(const std::string& text);
+// Lines into the stored text.
+std::string joinLines(const std::vector<std::string>& lines);
 
 }  // namespace replies

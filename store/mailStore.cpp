@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "platform/records/fileError.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "store/storedText.h"
 
 namespace store {
 
@@ -33,7 +35,8 @@ void readSortDate(std::string_view sortDate, int& year, int& month, int& day) {
 std::string upperName(std::string_view name) { return ms::text::upper(clip(name)); }
 
 Board toBoard(const BbsRecord& bbs) {
-  return {bbs.NUM, clip(view(bbs.ID)), clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
+  const std::string id = clip(view(bbs.FULLID));
+  return {bbs.NUM, id.empty() ? clip(view(bbs.ID)) : id, clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
 }
 
 void blankRecord(ConRecord& con) {
@@ -47,6 +50,26 @@ void blankRecord(BbsRecord& bbs) {
   ms::text::blank(bbs.ID);
   ms::text::blank(bbs.NAME);
   ms::text::blank(bbs.USERNAME);
+  ms::text::blank(bbs.FULLID);
+}
+
+// Reads the board of that identifier into the buffer. Files of old kept
+// only the first 8 characters: such a board is the first whose packet
+// starts with them, and keeps the whole identifier from then on.
+bool findBoard(ms::RecordFile& file, BbsRecord& bbs, const std::string& id) {
+  blankRecord(bbs);
+  assign(bbs.FULLID, id);
+  file.get(BBS_BYID);
+  if (ok() && !ms::text::isBlank(id)) return true;
+  const std::string cut = upperName(std::string_view(id).substr(0, sizeof bbs.ID));
+  file.set(BBS_KEY);
+  for (file.next(); ok(); file.next()) {
+    if (!ms::text::isBlank(view(bbs.FULLID)) || upperName(view(bbs.ID)) != cut) continue;
+    assign(bbs.FULLID, id);
+    file.put();
+    return ok();
+  }
+  return false;
 }
 
 // The highest number in use by key 1 of `file`, whose record starts with it.
@@ -55,6 +78,15 @@ long lastNumber(ms::RecordFile& file, Record& record) {
   file.set(1);
   file.previous();
   return ok() ? record.NUM : 0;
+}
+
+// The text without blanks and line ends: a message an earlier version
+// stored with its lines cut at 76 columns is still the same message.
+std::string withoutBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
 }
 
 }  // namespace
@@ -116,7 +148,7 @@ bool MessageFile::isOpen() const { return file_.isOpen(); }
 bool MessageFile::open() {
   if (file_.isOpen()) return true;
   if (!opener_(file_)) return false;
-  if (file_.upgraded()) mergeContinuedRecords();
+  if (file_.upgradedFromMemoSize() == RowsMemo) mergeContinuedRecords();
   return true;
 }
 
@@ -129,7 +161,7 @@ Message MessageFile::current() const {
 
 void MessageFile::setCurrent(const Message& message) {
   messageToRecord(message, record_);
-  memo_ = message.text;
+  memo_ = ms::text::withoutBlankEnd(message.text);
 }
 
 bool MessageFile::isDuplicate(const Message& m) {
@@ -138,7 +170,7 @@ bool MessageFile::isDuplicate(const Message& m) {
   messageToRecord(m, wanted);
   record_ = wanted;
   file_.setAtValue(QWK_BYNUMBER);
-  const std::string text = clip(m.text);
+  const std::string text = withoutBreaks(m.text);
   for (file_.next(); ok(); file_.next()) {
     if (record_.BBS != wanted.BBS || record_.MSGNUM != wanted.MSGNUM ||
         std::memcmp(record_.SORTDATE, wanted.SORTDATE, sizeof wanted.SORTDATE) != 0 ||
@@ -147,7 +179,7 @@ bool MessageFile::isDuplicate(const Message& m) {
     if (record_.CONFERENCE == wanted.CONFERENCE &&
         std::memcmp(record_.FULLFROM, wanted.FULLFROM, sizeof wanted.FULLFROM) == 0 &&
         std::memcmp(record_.FULLSUBJECT, wanted.FULLSUBJECT, sizeof wanted.FULLSUBJECT) == 0 &&
-        clip(memo_) == text)
+        withoutBreaks(memo_) == text)
       return true;
   }
   return false;
@@ -196,11 +228,7 @@ std::optional<Message> MessageFile::header(ms::RecordPointer pointer) {
   return m;
 }
 
-namespace {
-
 Result lastResult() { return {ms::errorCode(), ok() ? std::string() : ms::errorText()}; }
-
-}  // namespace
 
 Result MessageFile::update(const Message& message) {
   moved();
@@ -236,10 +264,14 @@ Result MessageFile::remove(ms::RecordPointer pointer) {
 // Files of old split a message of over 200 lines into records of 200 lines
 // with the same header, added one after the other. A message is one record
 // now: each run of such records becomes its first, holding the whole text.
+// It runs after the upgrade made each record's text lines.
 void MessageFile::mergeContinuedRecords() {
   moved();
-  constexpr size_t FullRecord = 199 * 76;  // the 200th line has text
-  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; };
+  constexpr size_t FullRecord = 200;  // lines, the last with text
+  struct Piece { ms::RecordPointer pointer; QwkRecord header; std::string text; bool full; };
+  auto full = [](const std::string& text) {
+    return !text.empty() && static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 >= FullRecord;
+  };
   file_.set(QWK_KEY);
   std::vector<ms::RecordPointer> pointers;
   // Record pointers grow in the order records were added.
@@ -262,16 +294,15 @@ void MessageFile::mergeContinuedRecords() {
   for (ms::RecordPointer p : pointers) {
     file_.get(p);
     if (!ok()) break;
-    if (run && run->text.size() > FullRecord && run->text.size() % 76 == 0 &&
-        sameHeader(run->header, record_)) {
-      run->text += memo_;
+    if (run && run->full && sameHeader(run->header, record_)) {
+      run->text += '\n' + memo_;
+      run->full = full(memo_);
       merged = true;
       file_.del();
       continue;
     }
     finishRun();
-    run = Piece{p, record_, memo_};
-    run->text.resize(((run->text.size() + 75) / 76) * 76, ' ');
+    run = Piece{p, record_, memo_, full(memo_)};
     merged = false;
   }
   finishRun();
@@ -357,10 +388,7 @@ bool MailStore::saveSettings(const Settings& s) {
 std::optional<Board> MailStore::boardFor(const std::string& id, const std::string& name,
                                          const std::string& userName) {
   if (!openFile(bbsFile_)) return std::nullopt;
-  blankRecord(bbs_);
-  assign(bbs_.ID, id);
-  bbsFile_.get(BBS_BYID);
-  if (ok()) {
+  if (findBoard(bbsFile_, bbs_, id)) {
     // The caller's name, once kept, is the user's to change: a packet only
     // fills it in when it is blank.
     const bool nameMissing = ms::text::isBlank(view(bbs_.USERNAME)) && !userName.empty();
@@ -375,6 +403,7 @@ std::optional<Board> MailStore::boardFor(const std::string& id, const std::strin
   blankRecord(bbs_);
   bbs_.NUM = static_cast<int32_t>(number);
   assign(bbs_.ID, id);
+  assign(bbs_.FULLID, id);
   assign(bbs_.NAME, name);
   assign(bbs_.USERNAME, userName);
   bbsFile_.add();
@@ -462,17 +491,45 @@ std::optional<Conference> MailStore::recount(long number) {
   // Counted after an import: its messages may wait for the index.
   if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
     toIndex_->push_back(number);
-  const long total = file->count(), unread = file->unread();
+  const long total = file->count();
+  if (!ok()) return std::nullopt;
+  const long unread = file->unread();
+  if (!ok()) return std::nullopt;
   auto conf = conference(number);
   if (!conf) return std::nullopt;
-  if (conf->total != total || conf->unread != unread) {
+  if (conf->total != total || conf->unread != unread || con_.RECOUNT != 0) {
     con_.TOTAL = static_cast<int32_t>(total);
     con_.UNREAD = static_cast<int32_t>(unread);
+    con_.RECOUNT = 0;
     conFile_.put();
+    if (!ok()) return std::nullopt;
     conf->total = total;
     conf->unread = unread;
   }
   return conf;
+}
+
+bool MailStore::markForRecount(long number) {
+  if (!conference(number)) return false;
+  if (con_.RECOUNT != 0) return true;
+  con_.RECOUNT = 1;
+  conFile_.put();
+  return ok();
+}
+
+Result MailStore::recountMarked() {
+  // No conferences file yet: nothing to count (and none made for it).
+  if (!conFile_.isOpen() && !ms::RecordFile::exists(conName_)) return {};
+  if (!openFile(conFile_)) return lastResult();
+  std::vector<long> marked;
+  conFile_.set(CON_KEY);
+  for (conFile_.next(); ok(); conFile_.next())
+    if (con_.RECOUNT != 0) marked.push_back(con_.NUM);
+  if (ms::errorCode() != ms::ErrRecordNotAvailable) return lastResult();
+  for (long number : marked)
+    if (!recount(number)) return lastResult();
+  ms::clearFileError();
+  return {};
 }
 
 MessageFile* MailStore::messages(long conference) {
@@ -527,16 +584,32 @@ bool newerFirst(const SearchHit& a, const SearchHit& b) {
 
 }  // namespace
 
-std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
-  std::vector<SearchHit> hits;
+SearchResult MailStore::search(const SearchQuery& query) {
+  SearchResult result;
+  std::vector<SearchHit>& hits = result.hits;
   std::vector<long> numbers;
   if (query.conference != 0) numbers.push_back(query.conference);
   else for (const Conference& c : conferences()) numbers.push_back(c.number);
   for (long number : numbers) {
     MessageFile* file = messages(number);
-    if (!file) continue;
-    for (ms::RecordPointer p : file->find(query.words, searchField(query.where), query.phrase)) {
-      if (auto m = file->header(p)) hits.push_back({number, *m});
+    if (!file) {
+      result.unreadable.push_back(number);
+      continue;
+    }
+    const std::vector<ms::RecordPointer> found =
+        file->find(query.words, searchField(query.where), query.phrase);
+    // A failed catch-up or query leaves the file's mark where it was: its
+    // messages stay to be found once the file is whole again.
+    bool whole = ok();
+    const size_t before = hits.size();
+    for (size_t at = 0; whole && at < found.size(); ++at) {
+      if (auto m = file->header(found[at])) hits.push_back({number, *m});
+      else whole = ms::errorCode() == ms::ErrRecordNotFound;
+    }
+    // A damaged file gives no hits: the results are the other files'.
+    if (!whole) {
+      hits.resize(before);
+      result.unreadable.push_back(number);
     }
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
@@ -546,7 +619,7 @@ std::vector<SearchHit> MailStore::search(const SearchQuery& query) {
   }
   std::sort(hits.begin(), hits.end(), newerFirst);
   if (hits.size() > query.limit) hits.resize(query.limit);
-  return hits;
+  return result;
 }
 
 namespace {
@@ -562,6 +635,8 @@ Reply toReply(const RepRecord& r, const std::string& text) {
   m.time = r.TIME;
   m.isPrivate = r.PRIVATE[0] == '+';
   m.sent = r.SENT[0] == 'S';
+  m.packet = clip(view(r.PACKET));
+  m.packetCount = r.PACKETCOUNT;
   m.to = clip(view(r.TO));
   m.from = clip(view(r.FROM));
   m.subject = clip(view(r.SUBJECT));
@@ -580,6 +655,8 @@ void toRecord(const Reply& m, RepRecord& r) {
   r.TIME = static_cast<int32_t>(m.time);
   r.PRIVATE[0] = m.isPrivate ? '+' : ' ';
   r.SENT[0] = m.sent ? 'S' : ' ';
+  assign(r.PACKET, m.packet);
+  r.PACKETCOUNT = static_cast<int32_t>(m.packetCount);
   assign(r.TO, m.to);
   assign(r.FROM, m.from);
   assign(r.SUBJECT, m.subject);
@@ -610,13 +687,13 @@ bool MailStore::saveReply(Reply& reply) {
     repFile_.get(REP_KEY);
     if (!ok()) return false;
     toRecord(reply, rep_);
-    repText_ = reply.text;
+    repText_ = ms::text::withoutBlankEnd(reply.text);
     repFile_.put();
     return ok();
   }
   reply.number = lastNumber(repFile_, rep_) + 1;
   toRecord(reply, rep_);
-  repText_ = reply.text;
+  repText_ = ms::text::withoutBlankEnd(reply.text);
   repFile_.add();
   if (ok()) return true;
   reply.number = 0;
@@ -632,7 +709,7 @@ bool MailStore::removeReply(long number) {
   return ok();
 }
 
-bool MailStore::markSent(const std::vector<long>& numbers) {
+bool MailStore::markSent(const std::vector<long>& numbers, const std::string& packet) {
   if (!openFile(repFile_)) return false;
   repFile_.begin();
   for (long number : numbers) {
@@ -640,6 +717,8 @@ bool MailStore::markSent(const std::vector<long>& numbers) {
     repFile_.get(REP_KEY);
     if (ok()) {
       rep_.SENT[0] = 'S';
+      assign(rep_.PACKET, packet);
+      rep_.PACKETCOUNT = static_cast<int32_t>(packet.empty() ? 0 : numbers.size());
       repFile_.put();
     }
     if (!ok()) {

@@ -16,7 +16,7 @@ namespace store {
 
 struct Board {
   long number = 0;
-  std::string id;        // the identifier the board gives in its packets
+  std::string id;        // the identifier the board gives in its packets, whole
   std::string name;
   std::string userName;  // the caller's name there, the sender of replies
 };
@@ -55,6 +55,8 @@ struct Reply {
   long time = 0;         // as a message's
   bool isPrivate = false;
   bool sent = false;
+  std::string packet;    // sent: the reply packet it is in, while that may be in the folder still
+  long packetCount = 0;  // the messages that packet was written with
   std::string to, from, subject;
   std::string text;      // rows of 76 columns
 };
@@ -93,8 +95,21 @@ struct Result {
   explicit operator bool() const { return code == 0; }
 };
 
-// Opens a data file, creating a missing one; false when it can't be used
-// (the opener has told the user why).
+// How the store's last call on this thread ended, for the calls that
+// answer only with a value or false: a writer thread's add or commit, a
+// board or conference not found or made.
+Result lastResult();
+
+// What a search found, and the message files it could not read whole
+// (damaged, or not to be opened): none of their messages are in the hits.
+struct SearchResult {
+  std::vector<SearchHit> hits;
+  std::vector<long> unreadable;  // the store's conference numbers
+};
+
+// Opens a data file, creating a missing one; false when it can't be used.
+// The program's opener is the policy in store/fileOpening.h, which tells
+// the user why and throws where the session must end.
 using FileOpener = std::function<bool(ms::RecordFile&)>;
 
 // One conference's message file.
@@ -190,8 +205,16 @@ class MailStore {
   std::optional<Conference> findConference(const std::string& name);
   // Every conference, by name.
   std::vector<Conference> conferences();
-  // Counts the conference's messages again and keeps the counts.
+  // Counts the conference's messages again and keeps the counts, clearing
+  // its recount mark; nullopt when the count or its write fails.
   std::optional<Conference> recount(long number);
+  // Marks the conference's counts as waiting for recount(). An import marks
+  // each conference before it adds to it, so that the counts of a run that
+  // a full disk or a kill stopped are taken again later.
+  bool markForRecount(long number);
+  // Counts every marked conference again; false at the first that fails
+  // (the error state says why), which stays marked with those after it.
+  Result recountMarked();
 
   static Conference toConference(const ConRecord& record);
 
@@ -200,8 +223,9 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
-  // Messages holding the words, newest first.
-  std::vector<SearchHit> search(const SearchQuery& query);
+  // Messages holding the words, newest first; a file that fails is passed
+  // over and named in the result.
+  SearchResult search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every
@@ -226,8 +250,9 @@ class MailStore {
   // Adds a new reply (number 0 gets the next number) or writes one over.
   bool saveReply(Reply& reply);
   bool removeReply(long number);
-  // Marks the replies sent, all together or none.
-  bool markSent(const std::vector<long>& numbers);
+  // Marks the replies sent, all together or none: as the messages of
+  // `packet`, or as in no packet now (blank).
+  bool markSent(const std::vector<long>& numbers, const std::string& packet = {});
 
   // "qwk4" and the number in three digits at least.
   static std::string messageFileName(long conference);

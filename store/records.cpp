@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/storedText.h"
+
 namespace store {
 
 using ms::FieldType;
@@ -33,13 +35,17 @@ void upgradeMessage(void* record, std::string*) {
   if (qwk.STATUS[0] == '\0') qwk.STATUS[0] = ' ';
 }
 
+// Boards of files of old share a blank full identifier until a packet
+// names each whole, so byid takes duplicates; the store adds no second
+// board of one identifier.
 ms::FileDecl makeBbsDecl() {
   return {"BBS", sizeof(BbsRecord),
           {{"num", FieldType::Long, offsetof(BbsRecord, NUM), 4},
            {"id", FieldType::String, offsetof(BbsRecord, ID), 8},
            {"name", FieldType::String, offsetof(BbsRecord, NAME), 25},
-           {"username", FieldType::String, offsetof(BbsRecord, USERNAME), 25}},
-          {{"key", {0}, false}, {"byid", {1}, false}},
+           {"username", FieldType::String, offsetof(BbsRecord, USERNAME), 25},
+           {"fullid", FieldType::String, offsetof(BbsRecord, FULLID), 80}},
+          {{"key", {0}, false}, {"byid", {4}, true}},
           0, true, true};
 }
 
@@ -51,7 +57,8 @@ ms::FileDecl makeConDecl() {
                   {"bbs", FieldType::Long, offsetof(ConRecord, BBS), 4},
                   {"boardconf", FieldType::Long, offsetof(ConRecord, BOARDCONF), 4},
                   {"total", FieldType::Long, offsetof(ConRecord, TOTAL), 4},
-                  {"unread", FieldType::Long, offsetof(ConRecord, UNREAD), 4}},
+                  {"unread", FieldType::Long, offsetof(ConRecord, UNREAD), 4},
+                  {"recount", FieldType::Byte, offsetof(ConRecord, RECOUNT), 1}},
                  {{"key", {0}, false}, {"byname", {2}, false}},
                  0, true, true};
   d.upgrade = upgradeConference;
@@ -100,14 +107,15 @@ ms::FileDecl makeQwkDecl() {
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true}},
-                 1, true, true};
+                 LinesMemo, true, true};
   d.upgrade = upgradeMessage;
+  d.memoUpgrade = upgradeText;
   d.fullText = {{QwkFullSubjectField, QwkFullFromField, QwkFullToField}, true};
   return d;
 }
 
 ms::FileDecl makeRepDecl() {
-  return {"REP", sizeof(RepRecord),
+  ms::FileDecl d{"REP", sizeof(RepRecord),
           {{"num", FieldType::Long, offsetof(RepRecord, NUM), 4},
            {"bbs", FieldType::Long, offsetof(RepRecord, BBS), 4},
            {"conference", FieldType::Long, offsetof(RepRecord, CONFERENCE), 4},
@@ -119,9 +127,13 @@ ms::FileDecl makeRepDecl() {
            {"sent", FieldType::String, offsetof(RepRecord, SENT), 1},
            {"to", FieldType::String, offsetof(RepRecord, TO), 128},
            {"from", FieldType::String, offsetof(RepRecord, FROM), 128},
-           {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128}},
+           {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128},
+           {"packet", FieldType::String, offsetof(RepRecord, PACKET), 512},
+           {"packetcount", FieldType::Long, offsetof(RepRecord, PACKETCOUNT), 4}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
-          1, true, true};
+          LinesMemo, true, true};
+  d.memoUpgrade = upgradeText;
+  return d;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct BbsRecord {
   char ID[8];
   char NAME[25];
   char USERNAME[25];  // the caller's name on that board (CONTROL.DAT line 7)
+  char FULLID[80];    // the whole identifier; blank: known by ID alone, as files of old kept it
 };
 
 // A conference is found by its full name; the same echo from two boards is
@@ -28,6 +29,7 @@ struct ConRecord {
   int32_t BOARDCONF;   // that board's number for it
   int32_t TOTAL;       // messages and unread ones, as last counted
   int32_t UNREAD;
+  uint8_t RECOUNT;     // 1: added to since, so the counts wait to be taken
 };
 
 struct CfgRecord {
@@ -87,6 +89,8 @@ struct RepRecord {
   char TO[128];
   char FROM[128];
   char SUBJECT[128];
+  char PACKET[512];    // the reply packet it went into, while that may still be in its folder
+  int32_t PACKETCOUNT; // the messages that packet was written with
 };
 
 #pragma pack(pop)

@@ -189,6 +189,17 @@ std::vector<std::function<void()>>& exitHooks() {
 
 // Atomic: the importer's writers call the seam from threads of their own.
 std::atomic<int> faultCountdown[5] = {};
+std::function<bool()> faultWhen[5];
+
+// The countdown of faultAfter: true when this call is the one to fail.
+bool countedDown(Fault kind) {
+  std::atomic<int>& left = faultCountdown[static_cast<int>(kind)];
+  int n = left.load();
+  do {
+    if (n == 0) return false;
+  } while (!left.compare_exchange_weak(n, n - 1));
+  return n == 1;
+}
 
 }  // namespace
 
@@ -591,13 +602,11 @@ void atProgramExit(std::function<void()> hook) { exitHooks().push_back(std::move
 // failure is one-shot; errno is set as the host would set it.
 void faultAfter(int n, Fault kind) { faultCountdown[static_cast<int>(kind)].store(n > 0 ? n : 0); }
 
+void faultWhile(Fault kind, std::function<bool()> failing) { faultWhen[static_cast<int>(kind)] = std::move(failing); }
+
 bool faultNow(Fault kind) {
-  std::atomic<int>& left = faultCountdown[static_cast<int>(kind)];
-  int n = left.load();
-  do {
-    if (n == 0) return false;
-  } while (!left.compare_exchange_weak(n, n - 1));
-  if (n > 1) return false;
+  const std::function<bool()>& failing = faultWhen[static_cast<int>(kind)];
+  if (!(failing && failing()) && !countedDown(kind)) return false;
   switch (kind) {
     case Fault::Write: errno = ENOSPC; break;
     case Fault::MakeDirectory: errno = EACCES; break;

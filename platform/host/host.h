@@ -116,6 +116,10 @@ void atProgramExit(std::function<void()> hook);
 // it themselves; the file layers call faultNow(Fault::Write) before a write.
 enum class Fault { Open, Write, MakeDirectory, ChangeDirectory, Run };
 void faultAfter(int n, Fault kind);
+// Every call of that kind fails while `failing` answers true (a disk that
+// stays full until something is removed); an empty function clears it. Set
+// it while no other thread makes such calls.
+void faultWhile(Fault kind, std::function<bool()> failing);
 // Called by the layers above before an operation of that kind; true when
 // the operation is to fail.
 bool faultNow(Fault kind);

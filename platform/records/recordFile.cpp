@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,11 @@ constexpr const char* IndexedRow = "indexed";
 // The layout item that tells a file whose index lags behind its adds from
 // one whose triggers indexed every add at once.
 constexpr const char* IndexedLater = "indexed later";
+// The layout item of a file whose strings are stored without their
+// trailing padding; files of old stored every string at its full size.
+constexpr const char* StringsTrimmed = "strings trimmed";
+// The function an upgrade trims stored strings with, on its own connection.
+constexpr const char* TrimFunction = "mailsift_trim";
 constexpr int BusyWaitMs = 5000;
 constexpr int CacheKiB = 1024;
 // The engine's default: a commit that leaves the log longer copies it into
@@ -105,6 +111,22 @@ size_t withoutTrailingSpaces(const char* text, size_t len) {
   return len;
 }
 
+// Length of a string field's value: its trailing spaces and NULs are
+// padding, which reads put back.
+size_t unpaddedLength(const char* text, size_t len) {
+  while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '\0')) --len;
+  return len;
+}
+
+// The SQL function behind TrimFunction: text without its padding, bytes
+// as they are (NULs inside and CP437 included); anything else unchanged.
+void trimValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(context, argv[0]);
+  const char* text = static_cast<const char*>(sqlite3_value_blob(argv[0]));
+  const size_t len = unpaddedLength(text, size_t(sqlite3_value_bytes(argv[0])));
+  sqlite3_result_text(context, len ? text : "", int(len), SQLITE_TRANSIENT);
+}
+
 void storeNumber(unsigned char* p, size_t size, int64_t value) {
   for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -124,6 +146,8 @@ struct StoredField {
 };
 struct StoredLayout {
   bool memo = false;
+  uint32_t memoSize = 0;
+  bool trimmed = false;  // strings without their padding
   std::vector<StoredField> fields;
   std::vector<std::string> keys;
   std::string fullText;  // its item of the layout, "" when none
@@ -145,6 +169,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
     if (w[0] == "record" && w.size() == 2) continue;
     if (w[0] == "memo" && w.size() == 2) {
       out.memo = w[1] != "0";
+      const auto [end, error] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), out.memoSize);
+      if (error != std::errc() || end != w[1].data() + w[1].size()) return false;
     } else if (w[0] == "field" && w.size() == 5) {
       const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
       if (type == std::end(TypeNames)) return false;
@@ -156,6 +182,8 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
       out.keys.push_back(w[1]);
     } else if (w[0] == "fulltext") {
       out.fullText = item;
+    } else if (item == StringsTrimmed) {
+      out.trimmed = true;
     } else if (item == IndexedLater) {
       out.fullText += "; " + item;
     } else {
@@ -297,6 +325,8 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
+  uint32_t upgradedFromMemoSize = 0;
+  bool heldElsewhere = false;  // the last open was refused by a share mode
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -316,13 +346,13 @@ struct RecordFile::Impl {
   RecordPointer current = 0;
   bool haveCurrent = false;
 
-  // Field i is staged at its offset plus i, room for every NUL before it.
+  // String fields are staged at their offsets while a write runs.
   Impl(const FileDecl& d, void* r, std::string* m, const char* n)
       : decl(d),
         record(static_cast<unsigned char*>(r)),
         memo(m),
         nameVar(n),
-        staged(d.recordSize + d.fields.size()) {}
+        staged(d.recordSize) {}
 
   std::string table() const { return lowerText(decl.label); }
   bool hasMemo() const { return decl.memoSize > 0; }
@@ -366,6 +396,7 @@ struct RecordFile::Impl {
       s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
       for (int c : k.components) s += " " + std::string(decl.fields[c].name);
     }
+    s += std::string("; ") + StringsTrimmed;
     if (!decl.fullText.empty()) s += "; " + fullTextLayout();
     return s;
   }
@@ -462,13 +493,15 @@ struct RecordFile::Impl {
            highestRecord() + "); ";
   }
 
-  // The declared triggers in place of a file of old's, whose index is whole.
-  std::string replaceTriggersSql() const {
+  std::string triggersSql() const {
     const std::vector<std::string> schema = ftsSchema();
-    std::string sql = dropTriggersSql();
+    std::string sql;
     for (size_t i = 1; i < schema.size(); ++i) sql += schema[i] + "; ";
-    return sql + markAllIndexedSql();
+    return sql;
   }
+
+  // The declared triggers in place of a file of old's, whose index is whole.
+  std::string replaceTriggersSql() const { return dropTriggersSql() + triggersSql() + markAllIndexedSql(); }
 
   // Drops whatever full-text index there is and builds the declared one.
   std::string buildFtsSql() const {
@@ -553,8 +586,9 @@ struct RecordFile::Impl {
 
   std::string column(int field) const { return quoted(decl.fields[field].name); }
 
+  // A string compares unpadded, also as the shell may have written it.
   std::string keyExpression(int field) const {
-    return decl.fields[field].type == FieldType::String ? "upper(" + column(field) + ")"
+    return decl.fields[field].type == FieldType::String ? "upper(rtrim(" + column(field) + "))"
                                                         : column(field);
   }
 
@@ -694,44 +728,58 @@ struct RecordFile::Impl {
            sql == indexSql(k);
   }
 
-  // The statements that turn the stored layout into the declared one, or
-  // "" when it cannot become it.
-  std::string upgradeSql(const StoredLayout& stored) const {
-    if (stored.memo && !hasMemo()) return {};
-    for (const StoredField& f : stored.fields) {
+  // Whether the stored layout can become the declared one.
+  bool canUpgrade(const StoredLayout& stored) const {
+    if (stored.memo && !hasMemo()) return false;
+    return std::all_of(stored.fields.begin(), stored.fields.end(), [&](const StoredField& f) {
       const int i = fieldIndex(f.name);
-      if (i < 0 || !canBecome(f, decl.fields[i])) return {};
-    }
+      return i >= 0 && canBecome(f, decl.fields[i]);
+    });
+  }
+
+  // The statements that turn the stored layout into the declared one.
+  std::string upgradeSql(const StoredLayout& stored) const {
     const std::string t = quoted(table());
-    // An index about to be rebuilt need not follow the resizing below; a
-    // whole one follows it, and the hook's changes, through the new triggers.
-    std::string sql;
-    switch (fullTextChange(stored)) {
-      case FullTextChange::None: break;
-      case FullTextChange::Triggers: sql = replaceTriggersSql(); break;
-      case FullTextChange::Rebuild: sql = dropFtsSql(); break;
-    }
+    std::string columns, strings;
     for (const RecordFieldDecl& f : decl.fields) {
       const auto was = std::find_if(stored.fields.begin(), stored.fields.end(),
                                     [&](const StoredField& s) { return s.name == f.name; });
       const bool text = f.type == FieldType::String;
-      const std::string blank = "'" + std::string(f.size, ' ') + "'";
       if (was == stored.fields.end())
-        sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(f.name) +
-               (text ? " TEXT DEFAULT " + blank : " INTEGER DEFAULT 0") + "; ";
-      else if (text && was->size != f.size)
-        // Padded or cut by bytes: the text is CP437, not UTF-8.
-        sql += "UPDATE " + t + " SET " + quoted(f.name) + " = CAST(substr(CAST(" + quoted(f.name) +
-               " || " + blank + " AS BLOB), 1, " + std::to_string(f.size) + ") AS TEXT); ";
+        columns += "ALTER TABLE " + t + " ADD COLUMN " + quoted(f.name) +
+                   (text ? " TEXT DEFAULT ''" : " INTEGER DEFAULT 0") + "; ";
+      else if (text && (was->size != f.size || !stored.trimmed))
+        // Cut by bytes (the text is CP437, not UTF-8) and unpadded.
+        strings += std::string(strings.empty() ? "" : ", ") + quoted(f.name) + " = " + TrimFunction +
+                   "(CAST(substr(CAST(" + quoted(f.name) + " AS BLOB), 1, " + std::to_string(f.size) +
+                   ") AS TEXT))";
     }
-    if (hasMemo() && !stored.memo)
-      sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(MemoColumn) + " TEXT DEFAULT ''; ";
+    if (!strings.empty()) strings = "UPDATE " + t + " SET " + strings + "; ";
+    // Indexes that go or change go first: the strings' change need not
+    // update them.
+    std::string sql;
     for (const std::string& name : stored.keys)
       if (std::none_of(decl.keys.begin(), decl.keys.end(),
                        [&](const KeyDecl& k) { return name == k.name; }))
         sql += "DROP INDEX IF EXISTS " + quoted(table() + "_" + name) + "; ";
     for (const KeyDecl& k : decl.keys)
       if (!indexIsDeclared(k)) sql += "DROP INDEX IF EXISTS " + quoted(indexName(k)) + "; ";
+    // A full-text index about to be rebuilt need not follow the strings'
+    // change either; a whole one keeps its tokens, which padding never was
+    // part of, so its triggers are left out of it and put back after.
+    switch (fullTextChange(stored)) {
+      case FullTextChange::None:
+        if (!strings.empty() && !decl.fullText.empty())
+          sql += dropTriggersSql() + strings + triggersSql();
+        else
+          sql += strings;
+        break;
+      case FullTextChange::Triggers: sql += dropTriggersSql() + strings + replaceTriggersSql(); break;
+      case FullTextChange::Rebuild: sql += dropFtsSql() + strings; break;
+    }
+    sql += columns;
+    if (hasMemo() && !stored.memo)
+      sql += "ALTER TABLE " + t + " ADD COLUMN " + quoted(MemoColumn) + " TEXT DEFAULT ''; ";
     return sql;
   }
 
@@ -750,18 +798,24 @@ struct RecordFile::Impl {
   // layout rewritten, and every record through the declaration's hook.
   int upgrade(const std::string& storedText) {
     StoredLayout stored;
-    const std::string sql = parseLayout(storedText, stored) ? upgradeSql(stored) : std::string();
-    if (sql.empty() || !mode.write) return ErrInvalidRecordDeclaration;
+    if (!parseLayout(storedText, stored) || !canUpgrade(stored) || !mode.write)
+      return ErrInvalidRecordDeclaration;
+    const std::string sql = upgradeSql(stored);
     const std::string keys = changedKeysSql(stored);
-    int rc = exec("BEGIN IMMEDIATE");
+    int rc = sqlite3_create_function_v2(db, TrimFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        trimValue, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) rc = exec(sql);
     if (rc == SQLITE_OK) rc = writeLayout();
     if (rc == SQLITE_OK) rc = prepareStatements();
-    if (rc == SQLITE_OK && decl.upgrade) rc = passRecordsThroughHook();
+    const bool memoChanges = decl.memoUpgrade && stored.memo && stored.memoSize != decl.memoSize;
+    if (rc == SQLITE_OK && (decl.upgrade || memoChanges))
+      rc = passRecordsThroughHook(memoChanges ? stored.memoSize : 0);
     if (rc == SQLITE_OK && !keys.empty()) rc = exec(keys);
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc == SQLITE_OK) {
       upgradedAtOpen = true;
+      upgradedFromMemoSize = stored.memoSize;
       return ErrNone;
     }
     if (inBatch()) exec("ROLLBACK");
@@ -778,7 +832,8 @@ struct RecordFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int passRecordsThroughHook() {
+  // `storedMemoSize`: the memo hook's argument, 0 when it has no work.
+  int passRecordsThroughHook(uint32_t storedMemoSize) {
     const bool wanted = memoWanted;
     memoWanted = true;
     Statement following;
@@ -800,7 +855,8 @@ struct RecordFile::Impl {
       // would also take its words out of the full-text index and put them back.
       const std::string before(reinterpret_cast<const char*>(record), decl.recordSize);
       const std::string memoBefore = readsMemo() ? *memo : std::string();
-      decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (decl.upgrade) decl.upgrade(record, readsMemo() ? memo : nullptr);
+      if (storedMemoSize && readsMemo()) decl.memoUpgrade(*memo, storedMemoSize);
       if (std::memcmp(before.data(), record, decl.recordSize) == 0 &&
           (!readsMemo() || memoBefore == *memo)) {
         rc = SQLITE_OK;
@@ -883,6 +939,7 @@ struct RecordFile::Impl {
 
     mode = shareModeOf(accessMode);
     share = host::takeShare(found, mode);
+    heldElsewhere = share == host::ShareRefused;
     if (share < 0) return ErrAccessDenied;
     if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
 
@@ -953,11 +1010,9 @@ struct RecordFile::Impl {
     for (const RecordFieldDecl& f : decl.fields) {
       const unsigned char* p = record + f.offset;
       if (f.type == FieldType::String) {
-        char* text = staged.data() + f.offset + (&f - decl.fields.data());
+        char* text = staged.data() + f.offset;
         std::memcpy(text, p, f.size);
-        text[f.size] = '\0';
-        const bool inner = std::memchr(text, '\0', f.size) != nullptr;
-        sqlite3_bind_text(s, i++, text, inner ? int(f.size) : -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, i++, text, int(unpaddedLength(text, f.size)), SQLITE_STATIC);
       } else {
         sqlite3_bind_int64(s, i++, numberAt(p, f.type));
       }
@@ -999,6 +1054,7 @@ struct RecordFile::Impl {
       const unsigned char* p = record + f.offset;
       if (f.type == FieldType::String) {
         std::string s(reinterpret_cast<const char*>(p), f.size);
+        s.resize(unpaddedLength(s.data(), s.size()));
         for (char& ch : s) ch = upperAscii(ch);
         parts.push_back({true, std::move(s), 0});
       } else {
@@ -1104,6 +1160,7 @@ void RecordFile::open(int mode) {
   // A file left open by a report of damaged keys is opened again in the
   // new mode, so that it can be had alone for the rebuild.
   const bool reopening = f.db && f.damagedKeys;
+  f.heldElsewhere = false;
   if (f.db && !reopening) return f.fail(ErrFileAlreadyOpen);
   f.closeDatabase();
   f.upgradedAtOpen = false;
@@ -1314,6 +1371,9 @@ void RecordFile::rollback() {
 
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }
 
+uint32_t RecordFile::upgradedFromMemoSize() const { return impl_->upgradedAtOpen ? impl_->upgradedFromMemoSize : 0; }
+bool RecordFile::heldElsewhere() const { return impl_->heldElsewhere; }
+
 long RecordFile::records() {
   Impl& f = *impl_;
   if (!f.db) {
@@ -1347,19 +1407,19 @@ long RecordFile::count(int field, const std::string& value) {
       return 0;
     }
   }
-  std::string stored = value;
-  stored.resize(d.size, ' ');
+  std::string stored = value.substr(0, d.size);
+  stored.resize(unpaddedLength(stored.data(), stored.size()));
   std::string upper = stored;
   for (char& c : upper) c = upperAscii(c);
-  // A key's index holds upper(field): matching it as well lets the engine
-  // use the index, the exact match then decides.
+  // A key's index holds the upper-cased value: matching it as well lets the
+  // engine use the index, the exact match then decides.
   const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
                        return k.components.front() == field;
                      });
-  const std::string column = f.column(field);
+  const std::string column = text ? "rtrim(" + f.column(field) + ")" : f.column(field);
   Statement s;
   int rc = s.prepare(f.db, "SELECT count(*) FROM " + quoted(f.table()) + " WHERE " + column +
-                               " = ?1" + (keyed ? " AND upper(" + column + ") = ?2" : ""));
+                               " = ?1" + (keyed ? " AND " + f.keyExpression(field) + " = ?2" : ""));
   if (rc == SQLITE_OK) {
     if (text) sqlite3_bind_text(s.get(), 1, stored.data(), int(stored.size()), SQLITE_STATIC);
     else sqlite3_bind_int64(s.get(), 1, number);
@@ -1491,6 +1551,11 @@ void RecordFile::flush() {
 std::string RecordFile::name() const { return impl_->fileName(); }
 
 void RecordFile::setLockWait(int ms) { lockWaitMs() = ms; }
+
+bool RecordFile::exists(const std::string& name) {
+  std::error_code ec;
+  return fs::exists(host::findCaseInsensitive(name + ".db"), ec);
+}
 
 std::string RecordFile::pathFor(const std::string& name) {
   const std::string dbName = name + ".db";

@@ -50,6 +50,9 @@ struct FullTextDecl {
 // Called for every record of a file whose layout an open upgrades, with the
 // record in the file's buffers; what it leaves there is written back.
 using UpgradeHook = std::function<void(void* record, std::string* memo)>;
+// Called for every record's memo when an upgrade changes the memo's size,
+// which names the form of its text: what it leaves is written back.
+using MemoUpgradeHook = std::function<void(std::string& memo, uint32_t storedMemoSize)>;
 
 struct FileDecl {
   const char* label;  // the table's name, lower-cased
@@ -61,6 +64,7 @@ struct FileDecl {
   bool reclaim;                   // space of deleted records is reused
   UpgradeHook upgrade = {};       // may be empty
   FullTextDecl fullText = {};     // none when empty
+  MemoUpgradeHook memoUpgrade = {};  // may be empty
 };
 
 // search() in every indexed column, or in the memo alone.
@@ -167,8 +171,13 @@ class RecordFile {
   // (0: none), and answers whether none is left (also when the file has no index or
   // is open read-only, or on a failure, which it reports).
   bool indexText(long limit);
-  // The last open upgraded the file from an older layout.
+  // The last open upgraded the file from an older layout; that layout's
+  // memo size (0 when it had no memo or nothing was upgraded).
   bool upgraded() const;
+  uint32_t upgradedFromMemoSize() const;
+  // The last open failed with 5 because another opener's share mode (in
+  // this process or another) excludes its own, not for want of permission.
+  bool heldElsewhere() const;
   // Writes are kept in the file's log, not copied into the file, until
   // flush(): a long run of batches then writes each page once and never
   // waits for the disk. In either mode every write that has returned
@@ -183,6 +192,8 @@ class RecordFile {
   // The database path for a name variable: an existing file whose name
   // matches without regard to case, else the name in lower case plus ".db".
   static std::string pathFor(const std::string& name);
+  // Whether the name variable names an existing file.
+  static bool exists(const std::string& name);
   // How long an operation waits for another process's lock on the file
   // before it fails with 5; for files opened after the call. The default
   // is 5 seconds, or MAILSIFT_LOCK_WAIT_MS from the environment.

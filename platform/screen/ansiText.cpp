@@ -104,8 +104,10 @@ class Renderer {
   Renderer(int width, uint8_t defaultAttr)
       : width_(static_cast<size_t>(std::max(width, 1))), default_(defaultAttr) {}
 
+  // A line is drawn as one row of any length, then broken into rows of
+  // the width at its blanks.
   void line(std::string_view s) {
-    rows_.emplace_back();
+    line_.clear();
     for (size_t i = 0; i < s.size();) {
       if (s[i] != Esc) {
         character(s[i++]);
@@ -115,42 +117,57 @@ class Renderer {
       if (!e.intermediates) control(e);
       i = e.end;
     }
+    wrap();
   }
 
   CellRows take() { return std::move(rows_); }
 
  private:
-  CellRow& row() { return rows_.back(); }
+  static bool blank(const Cell& c) { return c.ch == ' '; }
 
-  void put(uint8_t ch) {
-    if (row().size() == width_) rows_.emplace_back();
-    row().push_back({ch, pen_.attr(default_)});
+  // Breaks before the word that crosses the width, the blanks before it
+  // staying on the row and those after the break dropped; a word wider
+  // than a row is cut at the width.
+  void wrap() {
+    size_t start = 0;
+    while (line_.size() - start > width_) {
+      size_t cut = start + width_;
+      if (!blank(line_[cut])) {
+        size_t word = cut;
+        while (word > start && !blank(line_[word - 1])) --word;
+        if (word > start) cut = word;
+      }
+      rows_.emplace_back(line_.begin() + static_cast<long>(start), line_.begin() + static_cast<long>(cut));
+      start = cut;
+      while (start < line_.size() && blank(line_[start])) ++start;
+    }
+    rows_.emplace_back(line_.begin() + static_cast<long>(start), line_.end());
   }
 
-  // Blanks in the current colour up to `column`, within the row.
+  void put(uint8_t ch) { line_.push_back({ch, pen_.attr(default_)}); }
+
+  // Blanks in the current colour up to `column`, within the row it is on.
   void blanksTo(size_t column) {
-    while (row().size() < std::min(column, width_)) row().push_back({' ', pen_.attr(default_)});
+    const size_t rowEnd = (line_.size() / width_ + 1) * width_;
+    while (line_.size() < std::min(column, rowEnd)) put(' ');
   }
 
   void character(char c) {
-    if (c == '\t') {
-      if (row().size() == width_) rows_.emplace_back();
-      blanksTo((row().size() / TabStop + 1) * TabStop);
-    } else {
-      put(c == '\0' ? ' ' : static_cast<uint8_t>(c));
-    }
+    if (c == '\t') blanksTo((line_.size() / TabStop + 1) * TabStop);
+    else if (c != '\r') put(c == '\0' ? ' ' : static_cast<uint8_t>(c));
   }
 
   void control(const Escape& e) {
     if (e.final != 'm' && e.final != 'C') return;
     if (!parseParameters(e.parameters, parameters_)) return;
     if (e.final == 'm') return pen_.select(parameters_);
-    blanksTo(row().size() + static_cast<size_t>(std::max(parameters_[0], 1L)));
+    blanksTo(line_.size() + static_cast<size_t>(std::max(parameters_[0], 1L)));
   }
 
   size_t width_;
   uint8_t default_;
   Pen pen_;
+  CellRow line_;
   CellRows rows_;
   std::vector<long> parameters_;
 };

@@ -131,9 +131,13 @@ class CursesTerminal : public Terminal {
     haveWanted_ = true;
     if (tooSmall_) return;
     presenting_ = &grid;
-    for (int r = 1; r <= ScreenRows; ++r)
-      for (int c = 1; c <= ScreenColumns; ++c)
-        if (!shownValid_ || !(shown_.at(r, c) == grid.at(r, c))) drawCell(r, c, grid.at(r, c));
+    const bool whole = !shownValid_ || shown_.size() != grid.size();
+    // A grid made for another size, until its windows have been laid out
+    // anew, shows as much of it as fits.
+    const int rows = std::min(grid.rows(), LINES), cols = std::min(grid.columns(), COLS);
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= cols; ++c)
+        if (whole || !(shown_.at(r, c) == grid.at(r, c))) drawCell(r, c, grid.at(r, c));
     shown_ = grid;
     shownValid_ = true;
     placeCursor(grid);
@@ -155,13 +159,17 @@ class CursesTerminal : public Terminal {
       }
       const int key = got == KEY_CODE_YES ? functionKey(static_cast<int>(ch)) : characterKey(ch);
       if (key == KeyResize) {
+        const ScreenSize before = size_;
         checkSize();
-        continue;
+        if (tooSmall_ || size_ == before) continue;
+        return KeyResize;
       }
       if (tooSmall_ || key == KeyNone) continue;
       return key;
     }
   }
+
+  ScreenSize size() const override { return size_; }
 
   long clock() override { return monotonicHundredths(); }
 
@@ -235,8 +243,8 @@ class CursesTerminal : public Terminal {
       pair = nextPair_++;
     } else {
       std::vector<bool> used(256, false);
-      for (int r = 1; r <= ScreenRows; ++r)
-        for (int c = 1; c <= ScreenColumns; ++c) {
+      for (int r = 1; r <= presenting_->rows(); ++r)
+        for (int c = 1; c <= presenting_->columns(); ++c) {
           const Look l = lookOf(presenting_->at(r, c).attr);
           used[l.fg * 16 + l.bg] = true;
         }
@@ -368,9 +376,10 @@ class CursesTerminal : public Terminal {
   }
 
   // Shows the grid when the terminal is large enough, else a notice; on
-  // becoming large enough again the whole grid is drawn anew.
+  // becoming large enough again the whole grid is drawn anew. The size
+  // reported is the terminal's while it is large enough.
   void checkSize() {
-    const bool small = LINES < ScreenRows || COLS < ScreenColumns;
+    const bool small = LINES < MinScreenRows || COLS < MinScreenColumns;
     erase();
     shownValid_ = false;
     tooSmall_ = small;
@@ -378,6 +387,7 @@ class CursesTerminal : public Terminal {
       showTooSmall();
       return;
     }
+    size_ = {LINES, COLS};
     clearok(stdscr, TRUE);
     if (haveWanted_) {
       present(wanted_);
@@ -472,6 +482,7 @@ class CursesTerminal : public Terminal {
   Grid wanted_, shown_;
   const Grid* presenting_ = nullptr;
   bool haveWanted_ = false, shownValid_ = false, tooSmall_ = false;
+  ScreenSize size_;
   int cursorVisibility_ = 0;
   bool button1Down_ = false;  // a press was reported, its release not yet
 };

@@ -10,7 +10,7 @@ namespace ms {
 
 std::string dumpText(const Grid& g, int firstRow, int lastRow) {
   std::string out;
-  for (int r = firstRow; r <= lastRow; ++r) {
+  for (int r = firstRow; r <= (lastRow ? lastRow : g.rows()); ++r) {
     std::string row = g.rowText(r);
     row.erase(row.find_last_not_of(' ') + 1);
     out += cp437ToUtf8(row);
@@ -28,7 +28,7 @@ std::string dumpAttributes(const Grid& g, int firstRow, int lastRow, const std::
       letters[static_cast<int>(std::strtol(entry.c_str() + 2, nullptr, 16))] = entry[0];
   std::string out;
   for (int r = firstRow; r <= lastRow; ++r) {
-    for (int c = 1; c <= ScreenColumns; ++c) {
+    for (int c = 1; c <= g.columns(); ++c) {
       auto it = letters.find(g.at(r, c).attr);
       out += it == letters.end() ? '?' : it->second;
     }

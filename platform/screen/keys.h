@@ -41,7 +41,7 @@ enum KeyCode : int {
   KeyMouseSelect = 4002,  // a double click on a list line
   KeyWheelUp = 4003,      // the mouse wheel, at the pointer's cell
   KeyWheelDown = 4004,
-  KeyResize = 4100,       // the terminal changed size (handled inside)
+  KeyResize = 4100,       // the terminal changed size; the windows are laid out anew
 };
 
 constexpr int altKey(char letter) { return KeyAltA + (letter - 'A'); }

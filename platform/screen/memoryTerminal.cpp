@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/screen/keys.h"
 #include "platform/screen/terminal.h"
 
@@ -43,6 +45,7 @@ int MemoryTerminal::readKey(int timeoutHundredths) {
         mouseRow = taken.row;
         mouseColumn = taken.col;
       }
+      if (taken.key == KeyResize) screenSize = {std::max(taken.row, MinScreenRows), std::max(taken.col, MinScreenColumns)};
       return taken.key;
     }
     if (left == 0) return KeyNone;
@@ -66,6 +69,11 @@ MemoryTerminal& MemoryTerminal::pause(long hundredths) {
 
 MemoryTerminal& MemoryTerminal::click(int key, int row, int col) {
   script.push_back({key, 0, row, col});
+  return *this;
+}
+
+MemoryTerminal& MemoryTerminal::resize(int rows, int columns) {
+  script.push_back({KeyResize, 0, rows, columns});
   return *this;
 }
 

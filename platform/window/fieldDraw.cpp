@@ -84,7 +84,10 @@ void Window::Impl::loadField(int n) {
   // A list the window drives shows its rows as they are now.
   if (d.kind == FieldKind::List && d.rows && !d.passKeys) rows(n).reread();
   // The viewer's rows may have changed since it was last drawn.
-  if (d.kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
+  if (d.kind == FieldKind::Viewer) {
+    viewerScroll(n, static_cast<long>(s(n).top));
+    viewerShift(n, static_cast<long>(s(n).left));
+  }
 }
 
 void Window::Impl::storeEntry(int n) {
@@ -145,16 +148,16 @@ void Window::Impl::drawField(int n) {
     case FieldKind::List:
       if (d.rows) rows(n).draw(row, col, focused, st.enabled);
       break;
-    case FieldKind::Text:
+    case FieldKind::Text: {
+      const std::vector<text::Row> rows = textRows(n);
       for (int r = 0; r < d.height; ++r) {
-        size_t line = st.top - 1 + static_cast<size_t>(r);
-        size_t at = line * static_cast<size_t>(w);
-        std::string t;
-        if (d.memo && at < d.memoSize)
-          t.assign(d.memo + at, std::min(d.memoSize - at, static_cast<size_t>(w)));
-        ui::detail::write(row + r, col, text::pad(printable(t), static_cast<size_t>(w)), attr);
+        const size_t at = st.top - 1 + static_cast<size_t>(r);
+        std::string t = d.text && at < rows.size() ? d.text->substr(rows[at].start, rows[at].end - rows[at].start) : "";
+        t.resize(static_cast<size_t>(w), ' ');
+        ui::detail::write(row + r, col, printable(t), attr);
       }
       break;
+    }
     case FieldKind::Viewer:
       drawViewer(n, row, col);
       break;

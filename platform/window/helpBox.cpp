@@ -7,10 +7,11 @@ namespace ms::ui {
 namespace {
 
 constexpr uint8_t FrameAttr = 0x3F, TextAttr = 0x30, TitleAttr = 0x3E;
-// The frame and a blank column on each side of the text.
+// The frame and a blank column on each side of the text. The box keeps to
+// the size it has on the smallest screen.
 constexpr int Margin = 2;
-constexpr int MaxWidth = ScreenColumns - 2 * Margin - 2;
-constexpr int MaxRows = ScreenRows - 4;
+constexpr int MaxWidth = MinScreenColumns - 2 * Margin - 2;
+constexpr int MaxRows = MinScreenRows - 4;
 constexpr std::string_view CloseHint = " Esc closes ";
 constexpr std::string_view ScrollHint = " \x18\x19 PgUp PgDn scroll, Esc closes ";
 
@@ -42,6 +43,7 @@ WindowDecl helpDecl(const std::string& title, const CellRows& rows) {
   d.rows = textRows + 2;
   d.cols = textWidth + 2 * Margin;
   d.attr = TextAttr;
+  d.growth = Growth::Centred;
   heading = heading.substr(0, static_cast<size_t>(d.cols - 2 * Margin));
   d.paint.push_back({1, 1, edge('\xC9', '\xBB', d.cols, heading), FrameAttr});
   d.paint.push_back({1, centredAt(d.cols, heading), heading, TitleAttr});

@@ -15,6 +15,7 @@ struct Bar {
   std::vector<int> columns;  // where each item starts
   int highlight = 1;
   std::vector<Cell> beneath;
+  size_t windowsBelow = 0;
 };
 
 Bar& bar() {
@@ -41,7 +42,7 @@ bool open() { return bar().open; }
 void draw() {
   Bar& b = bar();
   const Colors& c = b.decl.bar;
-  ui::detail::fill(1, 1, 1, ScreenColumns, ' ', c.normal);
+  ui::detail::fill(1, 1, 1, ui::screen().columns(), ' ', c.normal);
   for (int i = 0; i < itemCount(); ++i) {
     bool lit = i + 1 == b.highlight;
     Label l = b.labels[i];
@@ -87,6 +88,14 @@ Result handle(int key, bool plainLetters, bool active, int& item) {
   return Result::Ignored;
 }
 
+size_t windowsBelow() { return bar().windowsBelow; }
+
+void saveBeneath() {
+  Bar& b = bar();
+  b.beneath.clear();
+  for (int c = 1; c <= ui::screen().columns(); ++c) b.beneath.push_back(ui::screen().at(1, c));
+}
+
 }  // namespace menu
 
 namespace ui {
@@ -94,8 +103,8 @@ namespace ui {
 void openMenu(const MenuDecl& decl) {
   Bar& b = bar();
   if (!b.open) {
-    b.beneath.clear();
-    for (int c = 1; c <= ScreenColumns; ++c) b.beneath.push_back(screen().at(1, c));
+    menu::saveBeneath();
+    b.windowsBelow = detail::openWindowCount();
   }
   b.open = true;
   b.decl = decl;
@@ -114,7 +123,8 @@ void openMenu(const MenuDecl& decl) {
 void closeMenu() {
   Bar& b = bar();
   if (!b.open) return;
-  for (int c = 1; c <= ScreenColumns; ++c) screen().at(1, c) = b.beneath[c - 1];
+  const int cols = std::min(screen().columns(), static_cast<int>(b.beneath.size()));
+  for (int c = 1; c <= cols; ++c) screen().at(1, c) = b.beneath[static_cast<size_t>(c - 1)];
   b.open = false;
 }
 

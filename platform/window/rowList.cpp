@@ -156,10 +156,12 @@ void RowList::locate(const std::string& value) {
 
 void RowList::reread() {
   if (rows_.empty()) return firstPage();
-  const Row top = rows_.front().id;
+  // A shorter page starts lower, to keep the highlighted row on it.
+  const size_t first = highlight_ >= pageSize() ? highlight_ - pageSize() + 1 : 0;
+  const Row top = rows_[first].id;
   // Rows after a first row that is gone are gone too.
   if (!source_->seek(top)) return lastPage();
-  pageFrom({top, source_->line()}, highlight_);
+  pageFrom({top, source_->line()}, highlight_ - first);
 }
 
 // The page from the row the source is at, filled up from before it when

@@ -223,9 +223,8 @@ ScrollingList::Task ScrollingList::run() {
 int ScrollingList::mouseKey(int key) {
   if (key != KeyMouseLeft && key != KeyMouseSelect) return key;
   const FieldDecl& f = window_->decl().fields[listField_ - 1];
-  const WindowDecl& w = window_->decl();
-  int top = (w.row ? w.row : (ScreenRows - w.rows) / 2 + 1) + f.row - 1;
-  int left = (w.col ? w.col : (ScreenColumns - w.cols) / 2 + 1) + f.col - 1;
+  int top = window_->top() + f.row - 1;
+  int left = window_->left() + f.col - 1;
   int r = terminal().mouseRow - top, c = terminal().mouseColumn - left;
   if (key == KeyMouseSelect && c == f.width - 1) return IgnoredClick;
   const int k = rows_.click(r, c);

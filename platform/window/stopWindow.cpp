@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint8_t FrameAttr = 0x4F, TextAttr = 0x4F;
 constexpr std::string_view Prompt = "Press any key to end the program";
-constexpr size_t MaxText = ScreenColumns - 6;
+// The box keeps to the size it has on the smallest screen.
+constexpr size_t MaxText = MinScreenColumns - 6;
 
 // The report's lines; LF, CR and the pair LF CR each end one.
 std::vector<std::string> lines(const std::string& report) {
@@ -41,30 +42,37 @@ void stopWindow(const std::string& report) {
   text = std::move(rowsOfText);
   int width = 0;
   for (const std::string& l : text) width = std::max(width, static_cast<int>(l.size()));
-  int rows = std::min(static_cast<int>(text.size()) + 4, ScreenRows);
-  int cols = width + 6;
-  int top = (ScreenRows - rows) / 2 + 1, left = (ScreenColumns - cols) / 2 + 1;
+  WindowDecl d;
+  d.rows = std::min(static_cast<int>(text.size()) + 4, MinScreenRows);
+  d.cols = width + 6;
+  d.attr = TextAttr;
+  d.growth = Growth::Centred;
+  const std::string across(static_cast<size_t>(d.cols - 2), '\xCD');
+  d.paint.push_back({1, 1, "\xC9" + across + "\xBB", FrameAttr});
+  for (int r = 2; r < d.rows; ++r) {
+    d.paint.push_back({r, 1, "\xBA", FrameAttr});
+    d.paint.push_back({r, d.cols, "\xBA", FrameAttr});
+  }
+  d.paint.push_back({d.rows, 1, "\xC8" + across + "\xBC", FrameAttr});
+  for (int i = 0; i < static_cast<int>(text.size()) && i < d.rows - 4; ++i)
+    d.paint.push_back({3 + i, 4, text[static_cast<size_t>(i)], TextAttr});
 
   Grid& g = screen();
-  Grid saved = g;
-  detail::fill(top, left, rows, cols, ' ', TextAttr);
-  detail::put(top, left, 0xC9, FrameAttr);
-  detail::put(top, left + cols - 1, 0xBB, FrameAttr);
-  detail::put(top + rows - 1, left, 0xC8, FrameAttr);
-  detail::put(top + rows - 1, left + cols - 1, 0xBC, FrameAttr);
-  detail::fill(top, left + 1, 1, cols - 2, 0xCD, FrameAttr);
-  detail::fill(top + rows - 1, left + 1, 1, cols - 2, 0xCD, FrameAttr);
-  detail::fill(top + 1, left, rows - 2, 1, 0xBA, FrameAttr);
-  detail::fill(top + 1, left + cols - 1, rows - 2, 1, 0xBA, FrameAttr);
-  for (int i = 0; i < static_cast<int>(text.size()) && i < rows - 4; ++i)
-    detail::write(top + 2 + i, left + 3, text[i], TextAttr);
+  const int cursorRow = g.cursorRow, cursorCol = g.cursorCol;
+  const bool insertCursor = g.insertCursor;
+  Window box(std::move(d));
+  box.open();
   g.cursorRow = g.cursorCol = 0;
   refresh(true);
-  // Turning the mouse wheel is no answer.
+  // Turning the mouse wheel is no answer; a resize shows the box again.
   int key = detail::nextKey();
-  while (isWheelKey(key)) key = detail::nextKey();
+  for (; isWheelKey(key) || key == KeyResize; key = detail::nextKey())
+    if (key == KeyResize) refresh(true);
   setKeyCode(key);
-  g = saved;
+  box.close();
+  g.cursorRow = cursorRow;
+  g.cursorCol = cursorCol;
+  g.insertCursor = insertCursor;
 }
 
 }  // namespace ms::ui

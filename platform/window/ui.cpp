@@ -15,6 +15,7 @@ struct State {
   std::deque<int> typeAhead;
   ColorTranslation translation = identity();
   bool insert = true;
+  uint8_t base = 0x07;  // the screen's attribute beneath the windows
   long lastPresent = -1000;
   std::function<bool()> idleWork;
   bool idling = false;  // a notice the idle work shows must not start it again
@@ -44,7 +45,13 @@ void clearTypeAhead() { state().typeAhead.clear(); }
 
 int pollKey() {
   State& s = state();
-  if (s.typeAhead.empty()) return terminal().pollKey();
+  if (s.typeAhead.empty()) {
+    // Long work goes on at the new size.
+    const int k = terminal().pollKey();
+    if (k != KeyResize) return k;
+    if (detail::followTerminal()) refresh(true);
+    return KeyNone;
+  }
   const int k = s.typeAhead.front();
   s.typeAhead.pop_front();
   return k;
@@ -58,7 +65,12 @@ ColorTranslation colorTranslation() { return state().translation; }
 void setColorTranslation(const ColorTranslation& t) { state().translation = t; }
 void colorTranslationOff() { state().translation.on = false; }
 
-void clearScreen(uint8_t attr) { state().grid.clear(detail::translate(attr)); }
+void clearScreen(uint8_t attr) {
+  State& s = state();
+  s.base = detail::translate(attr);
+  detail::followTerminal();
+  s.grid.clear(s.base);
+}
 
 void refresh(bool force) {
   State& s = state();
@@ -87,20 +99,27 @@ void fill(int row, int col, int rows, int cols, uint8_t ch, uint8_t attr) {
 
 int nextKey() {
   State& s = state();
+  // A resize that a wait of someone else's took comes out here.
+  if (followTerminal()) return KeyResize;
   if (!s.typeAhead.empty()) {
     int k = s.typeAhead.front();
     s.typeAhead.pop_front();
     return k;
   }
+  int k = KeyNone;
   for (bool more = s.idleWork && !s.idling; more;) {
-    const int k = terminal().readKey(0);
-    if (k != KeyNone) return k;
+    k = terminal().readKey(0);
+    if (k != KeyNone) break;
     s.idling = true;
     more = s.idleWork();
     s.idling = false;
   }
-  return terminal().readKey(-1);
+  if (k == KeyNone) k = terminal().readKey(-1);
+  if (k == KeyResize) followTerminal();
+  return k;
 }
+
+uint8_t baseAttr() { return state().base; }
 
 bool& insertMode() { return state().insert; }
 

@@ -10,6 +10,13 @@ namespace {
 
 constexpr long WheelRows = 3;
 
+size_t widest(const CellRows* rows) {
+  size_t most = 0;
+  if (rows)
+    for (const CellRow& row : *rows) most = std::max(most, row.size());
+  return most;
+}
+
 }  // namespace
 
 size_t Window::Impl::viewerRows(int n) const {
@@ -22,6 +29,11 @@ void Window::Impl::viewerScroll(int n, long top) {
   s(n).top = static_cast<size_t>(std::clamp(top, 1L, std::max(last, 1L)));
 }
 
+void Window::Impl::viewerShift(int n, long left) {
+  const long last = static_cast<long>(widest(f(n).cells)) - width(n);
+  s(n).left = static_cast<size_t>(std::clamp(left, 0L, std::max(last, 0L)));
+}
+
 void Window::Impl::drawViewer(int n, int row, int col) {
   const FieldDecl& d = f(n);
   const FieldState& st = state[n - 1];
@@ -31,7 +43,8 @@ void Window::Impl::drawViewer(int n, int row, int col) {
     const CellRow* cells = line <= viewerRows(n) ? &(*d.cells)[line - 1] : nullptr;
     for (int c = 0; c < w; ++c) {
       Cell cell{' ', d.colors.normal};
-      if (cells && static_cast<size_t>(c) < cells->size()) cell = (*cells)[c];
+      const size_t at = st.left + static_cast<size_t>(c);
+      if (cells && at < cells->size()) cell = (*cells)[at];
       ui::detail::put(row + r, col + c, cell.ch, st.enabled ? cell.attr : d.colors.disabled);
     }
   }
@@ -53,6 +66,13 @@ Window::Impl::Outcome Window::Impl::viewerKey(int n, int key) {
     case KeyEnd:
     case KeyCtrlEnd:
     case KeyCtrlPgDn: viewerScroll(n, all); break;
+    // Rows wider than the viewer (art on its 80-column canvas) scroll
+    // sideways; otherwise the arrows are the window's.
+    case KeyLeft:
+    case KeyRight:
+      if (widest(f(n).cells) <= static_cast<size_t>(width(n))) return Outcome::Unused;
+      viewerShift(n, static_cast<long>(s(n).left) + (key == KeyLeft ? -1 : 1));
+      break;
     case KeyEnter: return Outcome::Complete;
     default: return Outcome::Unused;
   }

@@ -1,12 +1,34 @@
 // Windows: placement, the cells beneath, field states and the focus.
+#include <algorithm>
+
+#include "platform/screen/terminal.h"
 #include "platform/text/text.h"
 #include "platform/window/rowList.h"
 #include "platform/window/windowImpl.h"
 
 namespace ms {
 
+namespace {
+
+// Open windows, bottom first: what a resize lays out and paints again.
+std::vector<Window::Impl*>& openWindows() {
+  static std::vector<Window::Impl*> stack;
+  return stack;
+}
+
+// A window's first row or column on a screen of `screen` cells, for one of
+// `extent` declared at `at` (0: centred).
+int place(Growth growth, int at, int extent, int screen, int minimum) {
+  if (growth == Growth::Fixed) return at ? at : (minimum - extent) / 2 + 1;
+  if (growth == Growth::Centred && at) return at + (screen - minimum) / 2;
+  return std::max(1, at ? at : (screen - extent) / 2 + 1);
+}
+
+}  // namespace
+
 Window::Window(WindowDecl decl) : impl_(std::make_unique<Impl>()) {
   impl_->decl = std::move(decl);
+  if (impl_->decl.growth == Growth::Stretch) impl_->declared = impl_->decl;
   impl_->state.resize(impl_->decl.fields.size());
   // A new window shows the lists it drives from their first row.
   for (const FieldDecl& f : impl_->decl.fields)
@@ -18,24 +40,13 @@ Window::~Window() { close(); }
 void Window::open() {
   Impl& w = *impl_;
   if (w.open) return;
-  const WindowDecl& d = w.decl;
-  w.top = d.row ? d.row : (ScreenRows - d.rows) / 2 + 1;
-  w.left = d.col ? d.col : (ScreenColumns - d.cols) / 2 + 1;
-  Grid& g = ui::screen();
-  w.beneath.clear();
-  for (int r = 0; r < d.rows; ++r)
-    for (int c = 0; c < d.cols; ++c) {
-      int row = w.top + r, col = w.left + c;
-      bool on = row >= 1 && row <= ScreenRows && col >= 1 && col <= ScreenColumns;
-      w.beneath.push_back(on ? g.at(row, col) : Cell{});
-    }
+  ui::detail::followTerminal();
+  w.layOut(ui::screen().size());
+  w.saveBeneath();
   w.open = true;
-  ui::detail::fill(w.top, w.left, d.rows, d.cols, ' ', d.attr);
-  for (const PaintDecl& p : d.paint) {
-    int row = w.screenRow(p.row), col = w.screenCol(p.col);
-    if (p.hotField) drawLabel(row, col, parseLabel(p.text, false), p.attr, p.hotAttr);
-    else ui::detail::write(row, col, p.text, p.attr);
-  }
+  w.translation = ui::colorTranslation();
+  openWindows().push_back(&w);
+  w.paintFrame();
   display();
 }
 
@@ -46,16 +57,81 @@ void Window::close() {
   Grid& g = ui::screen();
   size_t i = 0;
   for (int r = 0; r < d.rows; ++r)
-    for (int c = 0; c < d.cols; ++c, ++i) {
-      int row = w.top + r, col = w.left + c;
-      if (row >= 1 && row <= ScreenRows && col >= 1 && col <= ScreenColumns)
-        g.at(row, col) = w.beneath[i];
-    }
+    for (int c = 0; c < d.cols; ++c, ++i)
+      if (g.contains(w.top + r, w.left + c)) g.at(w.top + r, w.left + c) = w.beneath[i];
   w.beneath.clear();
   w.open = false;
+  std::erase(openWindows(), &w);
   g.cursorRow = g.cursorCol = 0;
   if (menu::open()) menu::draw();
 }
+
+void Window::Impl::layOut(ScreenSize size) {
+  const int extraRows = size.rows - MinScreenRows, extraCols = size.columns - MinScreenColumns;
+  if (declared) {
+    decl = *declared;
+    if (extraRows || extraCols) {
+      decl.rows += extraRows;
+      decl.cols += extraCols;
+      if (decl.relayout) decl.relayout(decl);
+    }
+    // Highlights and text stay in view in fields of a new height.
+    for (int n = 1; n <= count(); ++n)
+      if (f(n).kind == FieldKind::List && f(n).rows && !f(n).passKeys) rows(n).reread();
+      else if (f(n).kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
+  }
+  top = place(decl.growth, decl.row, decl.rows, size.rows, MinScreenRows);
+  left = place(decl.growth, decl.col, decl.cols, size.columns, MinScreenColumns);
+}
+
+void Window::Impl::saveBeneath() {
+  const Grid& g = ui::screen();
+  beneath.clear();
+  for (int r = 0; r < decl.rows; ++r)
+    for (int c = 0; c < decl.cols; ++c) {
+      const int row = top + r, col = left + c;
+      beneath.push_back(g.contains(row, col) ? g.at(row, col) : Cell{});
+    }
+}
+
+void Window::Impl::paintFrame() {
+  ui::detail::fill(top, left, decl.rows, decl.cols, ' ', decl.attr);
+  for (const PaintDecl& p : decl.paint) {
+    int row = screenRow(p.row), col = screenCol(p.col);
+    if (p.hotField) drawLabel(row, col, parseLabel(p.text, false), p.attr, p.hotAttr);
+    else ui::detail::write(row, col, p.text, p.attr);
+  }
+}
+
+namespace ui::detail {
+
+bool followTerminal() {
+  const ScreenSize size = terminal().size();
+  Grid& g = screen();
+  if (g.size() == size) return false;
+  g.resize(size);
+  g.clear(baseAttr());
+  // Each window in the colours it was drawn in: a notice draws untranslated.
+  const ColorTranslation current = colorTranslation();
+  const std::vector<Window::Impl*>& stack = openWindows();
+  for (size_t i = 0; i <= stack.size(); ++i) {
+    if (menu::open() && i == std::min(menu::windowsBelow(), stack.size())) menu::saveBeneath();
+    if (i == stack.size()) break;
+    Window::Impl& w = *stack[i];
+    setColorTranslation(w.translation);
+    w.layOut(size);
+    w.saveBeneath();
+    w.paintFrame();
+    for (int n = 1; n <= w.count(); ++n) w.drawField(n);
+  }
+  setColorTranslation(current);
+  if (menu::open()) menu::draw();
+  return true;
+}
+
+size_t openWindowCount() { return openWindows().size(); }
+
+}  // namespace ui::detail
 
 bool Window::isOpen() const { return impl_->open; }
 
@@ -114,6 +190,8 @@ int Window::nextField() const {
 bool Window::changed() const { return impl_->changed; }
 
 const WindowDecl& Window::decl() const { return impl_->decl; }
+int Window::top() const { return impl_->top; }
+int Window::left() const { return impl_->left; }
 
 bool Window::Impl::focusable(int n) const {
   return valid(n) && f(n).kind != FieldKind::Display && state[n - 1].enabled;
@@ -188,11 +266,11 @@ FieldDecl dataField(FieldKind kind, int row, int col, std::string picture, Var b
 
 void addScreenFrame(WindowDecl& d, uint8_t attr) {
   const std::string block(1, '\xDB');
-  for (int row = 2; row <= ScreenRows - 1; ++row) {
+  for (int row = 2; row <= d.rows - 1; ++row) {
     d.paint.push_back({row, 1, block, attr});
-    d.paint.push_back({row, ScreenColumns, block, attr});
+    d.paint.push_back({row, d.cols, block, attr});
   }
-  d.paint.push_back({ScreenRows, 1, block + std::string(ScreenColumns - 2, '\xDC') + block, attr});
+  d.paint.push_back({d.rows, 1, block + std::string(static_cast<size_t>(d.cols - 2), '\xDC') + block, attr});
 }
 
 }  // namespace ms

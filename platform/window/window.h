@@ -58,8 +58,7 @@ struct FieldDecl {
   int height = 1;       // list, text and viewer rows
   int key = 0;          // a button's bound key (pressing it completes the button)
   RowList* rows = nullptr;  // lists: owned by the caller (platform/window/rowList.h)
-  char* memo = nullptr; // text field: memo bytes, rows of `width` characters
-  size_t memoSize = 0;
+  std::string* text = nullptr;  // text field: lines joined by '\n', edited in place
   const CellRows* cells = nullptr;  // viewer: owned by the caller, read at each drawing
   // A list driven from outside (the scrolling list): accept completes it
   // with every key pressed while it has the focus, mouse clicks and double
@@ -81,9 +80,21 @@ struct PaintDecl {
   uint8_t hotAttr = 0x7F;
 };
 
+// How a window meets a screen larger than 80x25, when it opens and at each
+// resize. Fixed: where it is declared for 80x25 (row or col 0: centred
+// there). Centred: its size, centred on the screen (a declared row or col
+// moves by half the extra). Stretch: anchored where declared, it gains the
+// screen's extra rows and columns, and `relayout` places what is in it.
+enum class Growth : uint8_t { Fixed, Centred, Stretch };
+
 struct WindowDecl {
-  int rows = ScreenRows, cols = ScreenColumns;
+  int rows = MinScreenRows, cols = MinScreenColumns;
   int row = 0, col = 0;  // 0: centred on the screen
+  Growth growth = Growth::Fixed;
+  // Stretch: gets the declaration as written with rows and cols grown, on a
+  // screen larger than 80x25; moves and sizes its paint and fields (as many
+  // fields as declared). Field states (highlight, top row) are kept.
+  std::function<void(WindowDecl&)> relayout;
   uint8_t attr = 0x70;   // base attribute, the window is cleared to it
   std::vector<PaintDecl> paint;
   std::vector<FieldDecl> fields;
@@ -97,8 +108,9 @@ struct WindowDecl {
 FieldDecl buttonField(int row, int col, std::string label, Colors colors, int key = 0, int width = 0);
 // A display or entry field at a place, showing a variable through a picture.
 FieldDecl dataField(FieldKind kind, int row, int col, std::string picture, Var bound, Colors colors);
-// The frame of a full-screen window: full blocks down columns 1 and 80 of
-// rows 2 to 24, and a bottom row of lower half blocks between two full ones.
+// The frame of a full-screen window: full blocks down its first and last
+// columns from row 2 to the row above its last, and a bottom row of lower
+// half blocks between two full ones.
 void addScreenFrame(WindowDecl& d, uint8_t attr);
 
 class Window {
@@ -159,7 +171,16 @@ class Window {
   size_t viewerTop(int field) const;
   void setViewerTop(int field, size_t top);
 
+  // Text fields: puts the cursor at the start of row `row` (1-based) of the
+  // text as shown, wrapped, or at the text's end when it has fewer rows,
+  // and scrolls it into view.
+  void setTextCursor(int field, size_t row);
+
+  // As laid out on the screen now.
   const WindowDecl& decl() const;
+  // Where the window's row 1, column 1 stands on the screen while open.
+  int top() const;
+  int left() const;
 
   struct Impl;
 
@@ -215,13 +236,16 @@ void closeMenu();
 bool menuOpen();
 void selectMenuItem(int item);  // negative item number, highlighted at the next accept
 
-// Clears the screen to an attribute.
+// Clears the screen, at the terminal's size, to an attribute, which stays
+// beneath every window when a resize lays them out anew.
 void clearScreen(uint8_t attr);
 // Shows the grid now (accept does this itself); during long work it draws at
 // most every few tens of milliseconds unless `force`.
 void refresh(bool force = false);
 
-// The grid windows paint into.
+// The grid windows paint into. It takes the terminal's size when a window
+// opens and when a key is read; then every open window is laid out anew
+// and painted again, bottom first, and the menu bar spans the width.
 Grid& screen();
 
 }  // namespace ui

@@ -1,9 +1,11 @@
 // Inner state of the window system, shared by its source files.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/text/softWrap.h"
 #include "platform/window/window.h"
 
 namespace ms {
@@ -18,6 +20,12 @@ void fill(int row, int col, int rows, int cols, uint8_t ch, uint8_t attr);
 int nextKey();
 // Typing inserts (true) or overwrites; Ins toggles it for every field.
 bool& insertMode();
+// What the screen is cleared to beneath every window.
+uint8_t baseAttr();
+// Gives the grid the terminal's size when it has changed, laying out and
+// painting every open window anew; true when it did.
+bool followTerminal();
+size_t openWindowCount();
 }  // namespace ui::detail
 
 // A label with its '&' removed: the hot letter's index, -1 when none.
@@ -40,6 +48,10 @@ void draw();
 // clicks on row 1, and Left/Right/Enter while `active`. On Chosen, `item`
 // is the negative item number.
 Result handle(int key, bool plainLetters, bool active, int& item);
+// How many windows were open when the bar opened: they lie beneath it.
+size_t windowsBelow();
+// Takes row 1 as what the bar covers, after a resize.
+void saveBeneath();
 }  // namespace menu
 
 struct FieldState {
@@ -52,10 +64,14 @@ struct FieldState {
   // (1-based) and column (0-based).
   size_t top = 1, row = 1;
   int column = 0;
+  size_t offset = 0;  // text field: the cursor's byte in the text
+  size_t left = 0;    // viewer: the first column shown of rows wider than it
 };
 
 struct Window::Impl {
-  WindowDecl decl;
+  WindowDecl decl;  // as laid out
+  std::optional<WindowDecl> declared;  // a stretching window's, as written
+  ui::ColorTranslation translation;  // in force when it opened
   bool open = false;
   int top = 1, left = 1;  // screen position of the window's row 1, column 1
   std::vector<Cell> beneath;
@@ -78,6 +94,11 @@ struct Window::Impl {
   int screenRow(int row) const { return top + row - 1; }
   int screenCol(int col) const { return left + col - 1; }
   int fieldAt(int row, int col) const;  // field under a screen cell, 0 when none
+
+  // Placement on a screen of `size`, the cells it covers, its own texts.
+  void layOut(ScreenSize size);
+  void saveBeneath();
+  void paintFrame();
 
   // Drawing (fieldDraw.cpp).
   void drawField(int n);
@@ -116,11 +137,14 @@ struct Window::Impl {
   RowList& rows(int n) const;
   void listClick(int n, int screenRow, int screenCol);
   // Text field helpers (textField.cpp).
-  size_t textLines(int n) const;
+  std::vector<text::Row> textRows(int n) const;
+  void textFollow(int n, const std::vector<text::Row>& rows);
+  void textPlace(int n, size_t row);
   void textClick(int n, int screenRow, int screenCol);
   // Viewer helpers (viewerField.cpp).
   size_t viewerRows(int n) const;
   void viewerScroll(int n, long top);  // clamped so that the last page is full
+  void viewerShift(int n, long left);  // clamped so that the widest row ends in view
   void drawViewer(int n, int row, int col);
 };
 

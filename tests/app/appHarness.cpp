@@ -33,8 +33,8 @@ std::string boxAttributes(const ms::Grid& g, int top, int left, int rows, int co
 }
 
 Place find(const ms::Grid& g, uint8_t ch, uint8_t attr) {
-  for (int r = 1; r <= ms::ScreenRows; ++r)
-    for (int c = 1; c <= ms::ScreenColumns; ++c)
+  for (int r = 1; r <= g.rows(); ++r)
+    for (int c = 1; c <= g.columns(); ++c)
       if (g.at(r, c).ch == ch && g.at(r, c).attr == attr) return {r, c};
   return {};
 }

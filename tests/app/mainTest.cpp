@@ -101,8 +101,8 @@ TEST_F(AppTest, TheMainScreenShowsTheBackgroundAndTheMenuBar) {
   EXPECT_EQ(g.rowText(4).substr(7, 20), "Mailsift version 1.0");
   EXPECT_EQ(g.rowText(6).substr(7, 64), "This program imports messages in QWK packets into its own store.");
   int notBackground = 0;
-  for (int r = 2; r <= ms::ScreenRows; ++r)
-    for (int c = 1; c <= ms::ScreenColumns; ++c) notBackground += g.at(r, c).attr != 0x70;
+  for (int r = 2; r <= g.rows(); ++r)
+    for (int c = 1; c <= g.columns(); ++c) notBackground += g.at(r, c).attr != 0x70;
   EXPECT_EQ(notBackground, 0);
   const std::string bar = g.rowText(1);
   EXPECT_LT(bar.find("Read"), bar.find("Import"));

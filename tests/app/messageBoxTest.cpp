@@ -215,7 +215,7 @@ TEST_F(AppTest, LongLinesGrowTheBoxSoThatTheWholeNameAndTheQuestionShow) {
   const Box b = locate(g);
   EXPECT_EQ(b.left, 1);
   EXPECT_EQ(b.top, 8);
-  EXPECT_EQ(apptest::boxText(g, b.top, b.left, 11, ms::ScreenColumns),
+  EXPECT_EQ(apptest::boxText(g, b.top, b.left, 11, ms::MinScreenColumns),
             "███████████████████████████████    Yes or No?   ████████████████████████████████\n"
             "█                                                                              █\n"
             "█   No more new messages in DOVE-Net Synchronet Programming (Baja) and Sysop   █\n"
@@ -265,6 +265,28 @@ TEST_F(AppTest, TheBoxGrowsWithinTheScreenItIsGiven) {
     }
     EXPECT_EQ(trimmed, c.text);
   }
+}
+
+TEST_F(AppTest, OnALargerTerminalANoticeIsCentredAndStaysCentredThroughAResize) {
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+  term->screenSize = {40, 120};
+  term->keys({ms::KeyEnter}).resize(25, 80).keys({ms::KeyEnter});
+  dialogs::notice({words, "", ""});
+  dialogs::notice(Filled);
+  ASSERT_EQ(term->waits.size(), 3u);
+  const ms::Grid& wide = term->waits[0];
+  ASSERT_EQ(wide.size(), (ms::ScreenSize{40, 120}));
+  EXPECT_EQ(locate(wide).top, 16);
+  EXPECT_EQ(locate(wide).left, 17);  // 88 columns: the words on one row
+  EXPECT_NE(wide.rowText(18).find(words), std::string::npos);
+  EXPECT_EQ(locate(term->waits[1]).top, 16);
+  EXPECT_EQ(locate(term->waits[1]).left, 34);
+  // The same box after the terminal shrank to 80x25.
+  const ms::Grid& small = term->waits[2];
+  ASSERT_EQ(small.size(), ms::ScreenSize{});
+  EXPECT_EQ(locate(small).top, 9);
+  EXPECT_EQ(locate(small).left, 14);
+  EXPECT_EQ(text(small, 2, 5), BodyText);
 }
 
 TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {

@@ -80,7 +80,7 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
     query.words = "a second line";
     query.phrase = true;
     query.limit = PacketMessages + 1;
-    EXPECT_EQ(static_cast<long>(store.search(query).size()), PacketMessages);
+    EXPECT_EQ(static_cast<long>(store.search(query).hits.size()), PacketMessages);
   }
   for (const std::string& file : files) EXPECT_EQ(fullTextIntegrity(file), "ok") << file;
 }

@@ -141,19 +141,49 @@ TEST(OpenDataFile, AFileThatIsNoDatabaseIsReportedLeftAsItWasAndEndsTheProgramWi
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST(OpenDataFile, ASecondProgramInTheSameDirectoryIsReportedChangesNothingAndEndsWith5) {
+// A file first opened deep in a screen ends the program from there just
+// as the settings file does at the start.
+TEST(OpenDataFile, AFileThatIsNoDatabaseMetOnTheRepliesScreenEndsTheProgramWith36) {
+  mstest::TempDir dir;
+  ASSERT_EQ(firstRun(dir.path()), 0);
+  mstest::writeFile(dir / "qwk4rep.db", std::string(4096, 'x'));
+
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p));
+  p->sendKey('p');
+  ASSERT_TRUE(p->waitForAnywhere("Cause: qwk4rep File could not be opened")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("Error: 36 - Invalid Data File"));
+  p->sendKey(ms::KeyEnter);
+  EXPECT_EQ(p->wait(), 36);
+  EXPECT_TRUE(p->terminalRestored());
+}
+
+// The first program holds the settings file while it runs: the second
+// says so plainly, in a notice box, and leaves with 5 touching nothing.
+TEST(OpenDataFile, ASecondProgramInTheSameDirectorySaysTheFolderIsInUseChangesNothingAndEndsWith5) {
   mstest::TempDir dir;
   auto first = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*first));
   const auto before = snapshot(dir.path());
 
   auto second = start(dir.path());
-  ASSERT_TRUE(second->waitForAnywhere("Cause: qwk4cfg File could not be opened")) << second->screenText();
-  EXPECT_TRUE(second->waitForAnywhere("Error: 5 - Access Denied")) << second->screenText();
+  ASSERT_TRUE(second->waitForAnywhere("Another Mailsift is using this folder.")) << second->screenText();
+  EXPECT_TRUE(second->waitForAnywhere("End that one, or start in another folder."));
+  EXPECT_TRUE(second->waitForAnywhere("Press OK to end the program"));
+  const std::string screen = second->screenText();
+  EXPECT_EQ(screen.find("Access Denied"), std::string::npos) << screen;
+  // Drawn as every notice is: black on light grey.
+  int noticeAttr = -1;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 60; ++c)
+      if (second->text(r, c, 16) == "Another Mailsift") noticeAttr = second->attr(r, c);
+  EXPECT_EQ(noticeAttr, 0x70);
   second->sendKey(ms::KeyEnter);
-  EXPECT_EQ(second->wait(), 5);
+  EXPECT_EQ(second->wait(), ms::ErrAccessDenied);
+  EXPECT_TRUE(second->terminalRestored());
   EXPECT_EQ(snapshot(dir.path()), before);
 
+  // The first goes on as before.
   first->sendKey(ms::KeyEsc);
   EXPECT_EQ(first->wait(), 0);
 }

@@ -2,6 +2,7 @@
 // packet through the Import menu: the conference list and the conference
 // remembered across runs, the date browse, moving through messages and on
 // to the next conference, a long message, coloured text, help.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/screen/keys.h"
@@ -9,6 +10,7 @@
 #include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 
 namespace {
@@ -211,6 +213,39 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   leave(*p);
 }
 
+// A page of BIG's file overwritten between two runs: the search says which
+// file is damaged and lists what SMALL holds.
+TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "BIG"}, {2, "SMALL"}};
+  for (int i = 1; i <= 2000; ++i)
+    packet.messages.push_back(message(1, "01-01-94", "Hay " + std::to_string(i), "A needle in the hay"));
+  packet.messages.push_back(message(2, "01-02-94", "Small one", "The needle"));
+  packet.messages.push_back(message(2, "01-03-94", "Small two", "Another needle"));
+  mstest::TempDir dir;
+  {
+    auto p = startWithMail(dir, packet, 2002);
+    ASSERT_TRUE(p);
+    leave(*p);
+  }
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
+  auto p = start(dir.path());
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  p->sendText("s");
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("needle");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("qwk4001 (BIG) is damaged:")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("its messages are missing from the results;")) << p->screenText();
+  EXPECT_TRUE(p->waitForAnywhere("docs/records.md tells how to recover it")) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("2 messages found in the other files, newest first.")) << p->screenText();
+  EXPECT_NE(p->row(10).find("Small two"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(11).find("Small one"), std::string::npos) << p->screenText();
+  EXPECT_EQ(p->text(10, 4, 7), " SMALL ");
+  leave(*p);
+}
+
 TEST(ReadingE2E, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   mstest::TestPacket packet;
   packet.conferences = {{1, "LONG"}};
@@ -248,6 +283,80 @@ TEST(ReadingE2E, ColourSequencesShowInTheirColoursAndOthersAreDropped) {
   p->sendKey(ms::altKey('D'));
   ASSERT_TRUE(p->waitFor([&] { return p->text(6, 3, 8) != "Red Gree"; })) << p->screenText();
   EXPECT_EQ(p->text(6, 4, 7), "[1;31mR");
+  leave(*p);
+}
+
+// Lines wider than the screen come whole from the packet and wrap on screen
+// at a word; sequences take no room, so a coloured line of 60 columns in
+// over 76 bytes is one row.
+// A coloured message is drawn on the 80-column canvas it was written for:
+// a coloured line keeps its row, and a line wider than the text area is cut
+// at its edge until Right scrolls the canvas.
+TEST(ReadingE2E, ColouredLinesKeepTheirRowAndWideOnesScrollSideways) {
+  std::string coloured;
+  for (int i = 0; i < 10; ++i) coloured += (i % 2 ? "\x1B[1;31m" : "\x1B[0m") + std::string("word") + std::to_string(i) + " ";
+  const std::string long78 = std::string(70, 'a') + " tail78";
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Wide", coloured + "\n" + long78 + "\n\x1B[0mlast")};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Wide"));
+  ASSERT_TRUE(p->waitForText(6, 3, "word0 word1 word2")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 60), "word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 ");
+  EXPECT_EQ(p->attributes(6, 6, "r=0C d=07").substr(8, 5), "rrrrr");  // word1 in bright red
+  EXPECT_EQ(p->text(7, 3, 76), std::string(70, 'a') + " tail7");
+  EXPECT_EQ(p->text(8, 3, 5), "last ");
+  p->sendKey(ms::KeyRight);
+  ASSERT_TRUE(p->waitForText(7, 3, std::string(69, 'a') + " tail78")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 5), "ord0 ");
+  leave(*p);
+}
+
+// Art drawn with cursor moves, saved positions, erases and colour codes
+// lands on the screen cell by cell as the terminal it was made for drew
+// it; strings and sequences nobody draws leave no text.
+TEST(ReadingE2E, ArtIsDrawnCellByCellAsATerminalDrewIt) {
+  const std::string e = "\x1b";
+  const std::vector<std::string> lines = {
+      e + "[2J" + e + "[1;33m+----+" + e + "[0m",
+      "|    |",
+      "+----+" + e + "[A" + e + "[4D" + e + "[41mAB" + e + "[0m",
+      e + "[s" + e + "[7;10HP" + e + "[uQ",
+      "ERASEME" + e + "[5D" + e + "[K",
+      e + "[Bdown",
+      "@X1Fhi|12x|20y" + e + "[0m",
+      "\x9b" "31m" + e + "]0;title\a" + e + "Pdcs" + e + "\\z",
+      e + "Pleft open",
+      e + "[" + [] { std::string p; for (int i = 0; i < 9999; ++i) p += "1;"; return p; }() + "1mend"};
+  std::string art;
+  for (const std::string& line : lines) art += (art.empty() ? "" : "\n") + line;
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Art", art)};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Art"));
+  ASSERT_TRUE(p->waitForText(6, 3, "+----+")) << p->screenText();
+  // The canvas's rows from the text area's first row, column 3. A line
+  // that ends after a move up goes on from where the move left the cursor,
+  // so the fourth line starts on the third row.
+  const std::vector<std::string> expected = {"+----+", "| AB |", "Q----+", "ER", "", "down",
+                                             "hixy     P", "\u00a2" "31mz", "", "end", ""};
+  const auto cellsOf = [](const std::string& utf8) {
+    return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  };
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(p->text(6 + int(r), 3, 12), expected[r] + std::string(12 - cellsOf(expected[r]), ' '))
+        << "canvas row " << r << "\n" << p->screenText();
+  EXPECT_EQ(p->attr(6, 3), 0x0E);   // bold yellow
+  EXPECT_EQ(p->attr(7, 3), 0x07);   // after the reset
+  EXPECT_EQ(p->attr(7, 5), 0x47);   // red background
+  EXPECT_EQ(p->attr(12, 3), 0x1F);  // @X1F
+  EXPECT_EQ(p->attr(12, 5), 0x1C);  // |12 keeps the background
+  EXPECT_EQ(p->attr(12, 6), 0x4C);  // |20
+  EXPECT_EQ(p->attr(13, 3), 0x07);  // CP437 0x9B is a glyph, no colour
+  EXPECT_EQ(p->attr(15, 3), 0x0F);  // the long SGR's bold
   leave(*p);
 }
 

@@ -1,12 +1,15 @@
 // Packets that are not as they should be: the run reports what the notices
 // say and goes on with the next message, conference or packet.
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
 #include "platform/host/host.h"
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
+#include "import/import.h"
 #include "tests/import/importHarness.h"
+#include "tests/support/storeOpener.h"
 
 namespace importtest {
 namespace {
@@ -230,8 +233,91 @@ TEST_F(ImportTest, AFullDiskAmongSeveralConferencesStopsEveryWriterWithTrueCount
       kept += messages(c.number).size();
     }
     EXPECT_LT(kept, 30u);
-    EXPECT_EQ(shown[1], summary(0, int(kept), 1));
+    // A batch whose commit failed was counted, then lost: the summary says so.
+    Notice expected = summary(0, int(kept), 1);
+    if (totals.lost > 0) expected.line3 = std::to_string(totals.lost) + " counted were not kept";
+    EXPECT_EQ(shown[1], expected);
+    EXPECT_LE(kept + size_t(totals.lost), 30u);
   }
+}
+
+// The unpacked packet fills the disk: from the `full`-th write on every
+// write fails while WORK$DIR stands (or, `forGood`, until the test frees it).
+class FullDiskTest : public ImportTest {
+ protected:
+  static constexpr int Messages = import::CommitEvery + 500;
+
+  void SetUp() override {
+    ImportTest::SetUp();
+    for (int i = 1; i <= Messages; ++i) big.messages.push_back(message(0, "Message " + std::to_string(i)));
+  }
+  void TearDown() override {
+    ms::host::faultWhile(ms::host::Fault::Write, {});
+    ImportTest::TearDown();
+  }
+  // Imports the big packet as the disk fills; the notices shown.
+  std::vector<Notice> importOnAFullDisk(bool forGood) {
+    store->saveSettings(options);
+    // Past the first batch's commit, short of the second's.
+    constexpr int Full = import::CommitEvery + 100;
+    ms::host::faultWhile(ms::host::Fault::Write, [this, forGood] {
+      return ++writes >= Full && (forGood || workDirExists());
+    });
+    runImport({packet(big)});
+    return notices();
+  }
+  // Every conference's count is the rows in its file.
+  void expectTrueCounts() {
+    for (const store::Conference& c : store->conferences())
+      EXPECT_EQ(c.total, long(messages(c.number).size())) << c.name;
+  }
+  // The screen while the notice of the failure was up.
+  const ms::Grid* failureShown() const {
+    for (const ms::Grid& g : term->waits)
+      for (int r = 1; r <= g.rows(); ++r)
+        if (g.rowText(r).find("Failed to add record to database") != std::string::npos) return &g;
+    return nullptr;
+  }
+
+  TestPacket big;
+  std::atomic<int> writes{0};
+};
+
+TEST_F(FullDiskTest, TheCountsAreTakenOnceTheWorkDirectoryIsGone) {
+  const std::vector<Notice> shown = importOnAFullDisk(false);
+  ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+  ASSERT_EQ(messages(1).size(), size_t(import::CommitEvery));
+  expectTrueCounts();
+  EXPECT_EQ(store->conferences().at(0).total, import::CommitEvery);
+  // The counter came down to what was kept before the notice went up, and
+  // the summary tells of the messages it had counted beyond.
+  const ms::Grid* atFailure = failureShown();
+  ASSERT_TRUE(atFailure);
+  EXPECT_EQ(ms::text::trim(atFailure->rowText(21).substr(37, 10)), std::to_string(import::CommitEvery));
+  EXPECT_GT(totals.lost, 0);
+  Notice expected = summary(0, import::CommitEvery, 1);
+  expected.line3 = std::to_string(totals.lost) + " counted were not kept";
+  EXPECT_EQ(shown[1], expected);
+}
+
+TEST_F(FullDiskTest, CountsThatCannotBeKeptAreTakenAtTheNextStart) {
+  const std::vector<Notice> shown = importOnAFullDisk(true);
+  ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown[1].line1, "The conference counts could not be kept:");
+  EXPECT_NE(shown[1].line2.find("The disk is full"), std::string::npos) << shown[1].line2;
+  EXPECT_EQ(shown[1].line3, "They are counted again at the next start");
+  EXPECT_EQ(store->conferences().at(0).total, 0);
+  // The disk freed, the program starts again.
+  ms::host::faultWhile(ms::host::Fault::Write, {});
+  store.emplace(startDirSlash, mstest::openOrCreate);
+  term->waits.clear();
+  recountConferences(*store);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(messages(1).size(), size_t(import::CommitEvery));
+  expectTrueCounts();
+  // The mark is gone with the recount: a later start counts nothing.
+  EXPECT_TRUE(static_cast<bool>(store->recountMarked()));
 }
 
 // A decompression that failed and left nothing to read is told once, with

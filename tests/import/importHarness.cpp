@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "packet/messageText.h"
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
 #include "platform/screen/keys.h"
+#include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 #include "store/messageCursor.h"
@@ -27,11 +27,8 @@ Notice summary(int files, int messages, int notProcessed) {
 }
 
 std::vector<std::string> textRows(const std::string& text) {
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size(); at += ms::packet::TextColumns)
-    rows.push_back(ms::text::clip(std::string_view(text).substr(at, ms::packet::TextColumns)));
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
+  if (text.empty()) return {};
+  return ms::text::splitLines(text);
 }
 
 std::string ImportTest::workFile(const std::string& name) const { return startDirSlash + "work$dir/" + name; }
@@ -77,10 +74,10 @@ std::vector<Notice> ImportTest::notices() const {
   std::vector<Notice> out;
   for (const ms::Grid& g : term->waits) {
     // A box's top-left corner: a full block in red on light grey.
-    for (int r = 1; r <= ms::ScreenRows - 8; ++r) {
+    for (int r = 1; r <= g.rows() - 8; ++r) {
       int c = 1;
-      while (c <= ms::ScreenColumns && !(g.at(r, c).ch == 0xDB && g.at(r, c).attr == 0x74)) ++c;
-      if (c > ms::ScreenColumns) continue;
+      while (c <= g.columns() && !(g.at(r, c).ch == 0xDB && g.at(r, c).attr == 0x74)) ++c;
+      if (c > g.columns()) continue;
       auto line = [&](int row) {
         std::string s;
         for (int i = 0; i < 45; ++i) s += static_cast<char>(g.at(r + row - 1, c + 4 + i).ch);

@@ -72,7 +72,7 @@ class ImportTest : public ::testing::Test {
 // A file's path in WORK$DIR, which is made with a lower-case name as every
 // new name is.
 
-// The rows of a message's text, trailing blank rows dropped.
+// The lines of a message's text.
 std::vector<std::string> textRows(const std::string& text);
 
 }  // namespace importtest

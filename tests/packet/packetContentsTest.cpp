@@ -9,16 +9,16 @@ namespace {
 
 using namespace ms::packet;
 
-TEST(BoardIdentifier, EightCharactersAfterTheFirstComma) {
+TEST(BoardIdentifier, WhatFollowsTheFirstComma) {
   struct Case {
     const char* line;
     FormatError error;
     const char* id;
   };
   const Case cases[] = {
-      {"0,MYBOARD1234", FormatOk, "MYBOARD1"},
-      {"0,AB", FormatOk, "AB      "},
-      {"1,X,Y", FormatOk, "X,Y     "},
+      {"0,MYBOARD1234", FormatOk, "MYBOARD1234"},
+      {"0,AB", FormatOk, "AB"},
+      {"1,X,Y", FormatOk, "X,Y"},
       {"12345", BoardIdNoComma, ""},
       {"12345,", BoardIdBlank, ""},
   };

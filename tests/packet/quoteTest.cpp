@@ -64,4 +64,24 @@ TEST(QuoteLines, WrapsToTheWidthUnderTheSamePrefix) {
     EXPECT_LE(l.size(), 76u) << l;
 }
 
+TEST(QuoteLines, WholeLinesAreRewrappedToTheRowWithTheirOwnPrefix) {
+  const std::string fits(71, 'f');  // with " RS> " exactly 76
+  const std::string of78 = std::string(40, 'a') + " " + std::string(37, 'b');
+  std::string paragraph;
+  for (int i = 0; i < 20; ++i) paragraph += "modal" + std::to_string(i) + " ";
+  const Lines got = quoteLines("Robert Smith", "Jane Doe", {fits, of78, " MO> " + paragraph}, 76);
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[1], " RS> " + fits);
+  EXPECT_EQ(got[2], " RS> " + std::string(40, 'a'));
+  EXPECT_EQ(got[3], " RS> " + std::string(37, 'b'));
+  std::string words;
+  for (size_t i = 4; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].rfind(" MO> ", 0), 0u) << got[i];
+    EXPECT_EQ(got[i].find('>', 5), std::string::npos) << "no other prefix inside: " << got[i];
+    EXPECT_LE(got[i].size(), 76u);
+    words += got[i].substr(5) + " ";
+  }
+  EXPECT_EQ(words, paragraph);  // every word, in order
+}
+
 }  // namespace

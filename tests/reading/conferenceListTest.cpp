@@ -109,6 +109,27 @@ TEST_F(ConferenceListTest, SearchButtonOpensTheSearchScreen) {
   EXPECT_EQ(cells(term->waits.back(), 1, 30, 13), " Conferences ");
 }
 
+// Enter on any field of the form finds, as the help says.
+TEST_F(ConferenceListTest, EnterOnTheSearchFormFinds) {
+  const struct {
+    const char* field;
+    std::vector<int> keys;  // from the words to the field
+  } cases[] = {{"words", {}},
+               {"phrase", {KeyTab}},
+               {"all conferences", {KeyTab, KeyTab}},
+               {"look in", {KeyTab, KeyTab, KeyTab}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    term->waits.clear();
+    term->type("three");
+    for (int k : c.keys) term->keys({k});
+    term->keys({KeyEnter, KeyEsc});
+    reading::searchMail(*store, 0);
+    EXPECT_EQ(text::clip(cells(term->waits.back(), 8, 4, 50)), "1 message found, newest first.");
+    EXPECT_NE(cells(term->waits.back(), 10, 4, 74).find("Three"), std::string::npos);
+  }
+}
+
 TEST_F(ConferenceListTest, F1ShowsTheKeysOfEachReadingScreen) {
   struct Case {
     const char* screen;

@@ -47,7 +47,7 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
   } cases[] = {
       {"Ok unchanged, new", "*", {ms::altKey('O')}, true, "Hello world", false},
       {"Ok unchanged, read", " ", {ms::altKey('O')}, false, "Hello world", false},
-      {"only trailing spaces edited", " ", {KeyDown, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
+      {"only trailing spaces edited", " ", {KeyCtrlEnd, ' ', ' ', ms::altKey('O')}, false, "Hello world", false},
       {"changed, Yes", "*", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
       {"changed, Yes, read", " ", {'X', ms::altKey('O'), yes}, true, "XHello world", true},
       {"changed, No, new", "*", {'X', ms::altKey('O'), no}, true, "Hello world", true},

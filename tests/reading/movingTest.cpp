@@ -167,7 +167,7 @@ class LongTextTest : public ReadingTest {};
 TEST_F(LongTextTest, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   Message m{"940101", "Long", "ANN", "ALL"};
   m.text.clear();
-  for (int i = 1; i <= 450; ++i) m.text += text::pad("Line " + std::to_string(i), 76);
+  for (int i = 1; i <= 450; ++i) m.text += "Line " + std::to_string(i) + (i < 450 ? "\n" : "");
   add(m);
   EXPECT_EQ(file().count(), 1);
   // Ctrl+End to the last line; then from the top, PgDn 30 times.
@@ -176,19 +176,18 @@ TEST_F(LongTextTest, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   term->keys({KeyEsc, KeyEsc});
   reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 49, 30), "Number of messages:          1");
-  // Ctrl+End and the 29th PgDn show the last page whole (the 30th goes on
-  // into the blank lines the editor offers).
+  // Ctrl+End and the 29th and 30th PgDn show the last page whole.
   auto lastPage = [](const Grid& g) {
     return text::clip(cells(g, 6, 3, 76)) == "Line 436" && text::clip(cells(g, 20, 3, 76)) == "Line 450";
   };
-  EXPECT_EQ(std::count_if(term->waits.begin(), term->waits.end(), lastPage), 2);
+  EXPECT_EQ(std::count_if(term->waits.begin(), term->waits.end(), lastPage), 3);
 }
 
 class AnsiTest : public ReadingTest {};
 
 TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
   Message m{"940101", "Colours", "ANN", "ALL"};
-  m.text = text::pad("\x1B[1;31mRed\x1B[0m plain\x1B[2J\x1B[3Cgap", 76) + text::pad("a\tb\x1B[44mblue", 76);
+  m.text = "\x1B[1;31mRed\x1B[0m plain\x1B]0;title\a\x1B[3Cgap\na\tb\x1B[44mblue";
   add(m);
   term->keys({ms::altKey('D'), KeyEsc});
   view(read(m.date));
@@ -208,7 +207,7 @@ TEST_F(AnsiTest, ColoursShowTabsExpandOtherSequencesGoAndRawShowsTheBytes) {
 
 TEST_F(AnsiTest, AnEditInTheRawTextIsSavedAsTyped) {
   Message m{"940101", "Colours", "ANN", "ALL", " "};
-  m.text = text::pad("\x1B[31mRed", 76);
+  m.text = "\x1B[31mRed";
   add(m);
   term->keys({ms::altKey('D'), KeyCtrlEnd, '!', ms::altKey('O'), KeyEnter});
   view(read(m.date));

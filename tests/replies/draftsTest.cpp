@@ -6,7 +6,7 @@
 namespace {
 
 using repliestest::RepliesTest;
-using repliestest::rows;
+using repliestest::lines;
 
 TEST_F(RepliesTest, AReplyGoesToTheSenderWithHisTextQuoted) {
   const store::Reply r = replies::replyTo(store, conference, message);
@@ -20,7 +20,7 @@ TEST_F(RepliesTest, AReplyGoesToTheSenderWithHisTextQuoted) {
   EXPECT_EQ(r.subject, "Re: Hello");
   EXPECT_FALSE(r.isPrivate);
   EXPECT_FALSE(r.sent);
-  EXPECT_EQ(replies::textRows(r.text),
+  EXPECT_EQ(replies::textLines(r.text),
             (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?",
                                       " RS>", " RS> Robert"}));
 }
@@ -37,8 +37,8 @@ TEST_F(RepliesTest, ReIsAddedOnlyOnce) {
 }
 
 TEST_F(RepliesTest, QuotedLinesAreWrappedToTheRow) {
-  message.text = rows({std::string(40, 'a') + " " + std::string(35, 'b')});
-  const auto lines = replies::textRows(replies::replyTo(store, conference, message).text);
+  message.text = lines({std::string(40, 'a') + " " + std::string(35, 'b')});
+  const auto lines = replies::textLines(replies::replyTo(store, conference, message).text);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], " RS> " + std::string(40, 'a'));
   EXPECT_EQ(lines[2], " RS> " + std::string(35, 'b'));

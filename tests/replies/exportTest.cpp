@@ -10,7 +10,7 @@
 namespace {
 
 using repliestest::RepliesTest;
-using repliestest::rows;
+using repliestest::lines;
 
 const std::string Subject40 = "A subject of forty characters, like this";
 
@@ -25,7 +25,7 @@ class ExportTest : public RepliesTest {
   // subject, both saved.
   void saveTwo() {
     reply = replies::replyTo(store, conference, message);
-    reply.text += rows({"", "Yes, at ten."});
+    reply.text += "\n" + lines({"", "Yes, at ten."});
     reply.year = 2026, reply.month = 1, reply.day = 16;
     reply.time = (9 * 3600L + 5 * 60L) * 100 + 1;
     ASSERT_TRUE(store.saveReply(reply));
@@ -34,13 +34,13 @@ class ExportTest : public RepliesTest {
     fresh.isPrivate = true;
     fresh.year = 2026, fresh.month = 2, fresh.day = 3;
     fresh.time = (23 * 3600L + 59 * 60L) * 100 + 1;
-    fresh.text = rows({"Hello all."});
+    fresh.text = lines({"Hello all."});
     ASSERT_TRUE(store.saveReply(fresh));
   }
 
   replies::ExportReport exportAll(bool replace = false) {
-    return replies::exportReplies(store, out, [&](const std::string& path) {
-      asked.push_back(path);
+    return replies::exportReplies(store, out, [&](const replies::Replacing& packet) {
+      asked.push_back(packet);
       return replace;
     });
   }
@@ -51,6 +51,20 @@ class ExportTest : public RepliesTest {
     return flags;
   }
 
+  // A new message with that subject, saved.
+  store::Reply write(const std::string& subject, long boardNumber = 0) {
+    store::Reply r = replies::newMessage(store, conference);
+    if (boardNumber != 0) r.board = boardNumber;
+    r.subject = subject;
+    r.text = subject + " is the text.";
+    EXPECT_TRUE(store.saveReply(r));
+    return r;
+  }
+
+  std::vector<std::string> subjectsIn(const std::string& name = "testbbs.rep") {
+    return mstest::packetSubjects(out + "/" + name);
+  }
+
   std::set<std::string> names() {
     std::set<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(out)) found.insert(e.path().filename().string());
@@ -59,7 +73,7 @@ class ExportTest : public RepliesTest {
 
   std::string out = dir / "out";
   store::Reply reply, fresh;
-  std::vector<std::string> asked;
+  std::vector<replies::Replacing> asked;
 };
 
 TEST_F(ExportTest, AReplyAndANewMessageReadBack) {
@@ -156,10 +170,10 @@ TEST_F(ExportTest, AFailedExportMarksNothingSentAndSaysWhy) {
     ASSERT_TRUE(b) << c.what;
     store::Reply r = replies::newMessage(store, conference);
     r.board = b->number;
-    r.text = rows({c.what});
+    r.text = lines({c.what});
     ASSERT_TRUE(store.saveReply(r)) << c.what;
     const replies::ExportReport report =
-        replies::exportReplies(store, c.folder, [](const std::string&) { return true; });
+        replies::exportReplies(store, c.folder, [](const replies::Replacing&) { return true; });
     EXPECT_EQ(report.packets, 0) << c.what;
     EXPECT_EQ(report.failed, 1) << c.what;
     ASSERT_EQ(report.problems.size(), 1u) << c.what;
@@ -177,7 +191,11 @@ TEST_F(ExportTest, AnExistingPacketIsReplacedOnlyWhenTheUserSaysSo) {
   saveTwo();
   mstest::writeFile(out + "/TESTBBS.REP", "yesterday's packet");
   replies::ExportReport report = exportAll(false);
-  EXPECT_EQ(asked, std::vector<std::string>{out + "/TESTBBS.REP"});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].path, out + "/TESTBBS.REP");
+  EXPECT_EQ(asked[0].earlier, 0);  // nothing the store knows is in it
+  EXPECT_EQ(asked[0].added, 2);
+  EXPECT_EQ(replies::replaceQuestion(asked[0]).line3, "Replace it and lose what it holds?");
   EXPECT_EQ(report.packets, 0);
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(mstest::readFile(out + "/TESTBBS.REP"), "yesterday's packet");
@@ -206,6 +224,125 @@ TEST_F(ExportTest, ABadBoardKeepsItsMessagesWhileTheOthersGo) {
   EXPECT_NE(report.problems[0].find("BAD ID"), std::string::npos) << report.problems[0];
   EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true, false}));
   EXPECT_EQ(names(), std::set<std::string>{"testbbs.rep"});
+}
+
+TEST_F(ExportTest, APacketStillInTheFolderGoesAgainWithTheNewMessages) {
+  using Subjects = std::vector<std::string>;
+  const store::Reply first = write("First");
+  ASSERT_EQ(exportAll().packets, 1);
+  const store::Reply second = write("Second");
+
+  // No keeps the packet there as it was and the new message unsent.
+  replies::ExportReport report = exportAll(false);
+  EXPECT_EQ(report.packets, 0);
+  EXPECT_EQ(report.problems, Subjects{"TESTBBS: the packet there was kept; 1 message unsent"});
+  EXPECT_EQ(subjectsIn(), Subjects{"First"});
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{true, false}));
+
+  // Yes: the earlier message and the new one, in the order written.
+  report = exportAll(true);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].earlier, 1);
+  EXPECT_EQ(asked[1].added, 1);
+  EXPECT_EQ(replies::replaceQuestion(asked[1]).line3, "Rewrite it: 1 earlier and 1 new message?");
+  EXPECT_EQ(report.packets, 1);
+  EXPECT_EQ(report.messages, 2);
+  EXPECT_EQ(subjectsIn(), (Subjects{"First", "Second"}));
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true}));
+
+  // A message deleted leaves the packet; dropping it needs no question.
+  ASSERT_TRUE(store.removeReply(first.number));
+  report = exportAll();
+  EXPECT_EQ(report.messages, 1);
+  EXPECT_EQ(subjectsIn(), Subjects{"Second"});
+  EXPECT_EQ(exportAll().packets, 0);  // nothing changed since
+
+  // Uploaded and removed: what it held is done, a new message goes alone.
+  std::filesystem::remove(out + "/testbbs.rep");
+  write("Third");
+  report = exportAll();
+  EXPECT_EQ(report.messages, 1);
+  EXPECT_EQ(subjectsIn(), Subjects{"Third"});
+  EXPECT_EQ(asked.size(), 2u);
+  const auto done = store.reply(second.number);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(done->sent);
+  EXPECT_EQ(done->packet, "");
+  EXPECT_EQ(exportAll().packets, 0);
+}
+
+TEST_F(ExportTest, APacketInAnotherFolderKeepsItsMessagesThere) {
+  const std::string elsewhere = dir / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  write("First");
+  ASSERT_EQ(replies::exportReplies(store, elsewhere, [](const replies::Replacing&) { return true; }).packets, 1);
+  write("Second");
+  ASSERT_EQ(exportAll().packets, 1);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(subjectsIn(), std::vector<std::string>{"Second"});
+  // The first still waits in the other folder's packet, also while that
+  // folder is out of reach.
+  EXPECT_EQ(mstest::readArchiveMembers(elsewhere + "/testbbs.rep").size(), 1u);
+  std::filesystem::rename(elsewhere, dir / "unmounted");
+  write("Third");
+  ASSERT_EQ(exportAll(true).packets, 1);
+  EXPECT_EQ(store.replies().front().packet, elsewhere + "/testbbs.rep");
+  // Back within reach without it: uploaded, so done.
+  std::filesystem::create_directory(elsewhere);
+  write("Fourth");
+  ASSERT_EQ(exportAll(true).packets, 1);
+  EXPECT_EQ(store.replies().front().packet, "");
+  EXPECT_EQ(subjectsIn(), (std::vector<std::string>{"Second", "Third", "Fourth"}));
+}
+
+TEST_F(ExportTest, BoardsWhosePacketsShareANameNeverShareAPacket) {
+  const std::string oneId = "LONGBOARD-IDENTIFIER-OF-THE-FIRST-BOARD1";
+  const std::string twoId = "LONGBOARD-IDENTIFIER-OF-THE-OTHER-BOARD2";
+  auto one = store.boardFor(oneId, "One", "JANE DOE");
+  auto two = store.boardFor(twoId, "Two", "JANE DOE");
+  ASSERT_TRUE(one && two);
+  ASSERT_NE(one->number, two->number);
+  EXPECT_EQ(store.board(two->number)->id, twoId);
+  write("To one", one->number);
+  const store::Reply toTwo = write("To two", two->number);
+
+  replies::ExportReport report = exportAll(true);
+  EXPECT_EQ(report.packets, 0);
+  EXPECT_EQ(report.failed, 2);
+  EXPECT_EQ(report.problems, (std::vector<std::string>{
+                                 oneId + ": its packet longboar.rep would also be " + twoId + "'s: kept unsent",
+                                 twoId + ": its packet longboar.rep would also be " + oneId + "'s: kept unsent"}));
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(sentFlags(), (std::vector<bool>{false, false}));
+
+  // Alone, a board's packet takes the name boards expect.
+  ASSERT_TRUE(store.removeReply(toTwo.number));
+  ASSERT_EQ(exportAll().packets, 1);
+  const auto members = mstest::readArchiveMembers(out + "/longboar.rep");
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, "LONGBOAR.MSG");
+  EXPECT_EQ(mstest::parseRepMessages(members[0].bytes).firstBlock, ms::text::pad("LONGBOAR", 128));
+  EXPECT_EQ(subjectsIn("longboar.rep"), std::vector<std::string>{"To one"});
+  // While it is there, the other board's messages wait.
+  write("To two again", two->number);
+  report = exportAll(true);
+  EXPECT_EQ(report.packets, 0);
+  EXPECT_EQ(report.problems, std::vector<std::string>{twoId + ": its packet longboar.rep would also be " + oneId +
+                                                      "'s: kept unsent"});
+  EXPECT_EQ(subjectsIn("longboar.rep"), std::vector<std::string>{"To one"});
+}
+
+TEST(ExportSummary, EveryProblemHasARow) {
+  replies::ExportReport report;
+  EXPECT_EQ(replies::exportSummary(report).line1, "There is nothing unsent to export.");
+  report.packets = 1;
+  report.messages = 3;
+  report.failed = 3;
+  report.problems = {"AAA: Read-only file system", "BBB: No space left on device", "CCC: the packet there was kept"};
+  const dialogs::Lines lines = replies::exportSummary(report);
+  EXPECT_EQ(lines.line1, "3 messages in 1 packet");
+  EXPECT_EQ(lines.line2, "AAA: Read-only file system");
+  EXPECT_EQ(lines.line3, "BBB: No space left on device\nCCC: the packet there was kept");
 }
 
 }  // namespace

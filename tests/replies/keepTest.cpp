@@ -9,7 +9,7 @@
 
 namespace {
 
-using repliestest::rows;
+using repliestest::lines;
 
 TEST(KeptReplies, OutliveARestartAndLaterImports) {
   mstest::TempDir dir;
@@ -19,7 +19,7 @@ TEST(KeptReplies, OutliveARestartAndLaterImports) {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     scene = repliestest::makeScene(store);
     reply = replies::replyTo(store, scene.conference, scene.message);
-    reply.text += rows({"", "Yes."});
+    reply.text += "\n" + lines({"", "Yes."});
     ASSERT_TRUE(store.saveReply(reply));
     sent = replies::newMessage(store, scene.conference);
     sent.subject = "Sent already";

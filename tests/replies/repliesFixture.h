@@ -13,9 +13,10 @@
 
 namespace repliestest {
 
-inline std::string rows(std::initializer_list<std::string> lines) {
+// Lines as the store keeps them.
+inline std::string lines(std::initializer_list<std::string> each) {
   std::string text;
-  for (const std::string& l : lines) text += ms::text::pad(l, 76);
+  for (auto l = each.begin(); l != each.end(); ++l) text += (l == each.begin() ? "" : "\n") + *l;
   return text;
 }
 
@@ -40,7 +41,7 @@ inline Scene makeScene(store::MailStore& store) {
   s.message.from = "ROBERT SMITH";
   s.message.to = "JANE DOE";
   s.message.subject = "Hello";
-  s.message.text = rows({"Are you coming on Sunday?", "", "Robert"});
+  s.message.text = lines({"Are you coming on Sunday?", "", "Robert"});
   return s;
 }
 

@@ -53,8 +53,7 @@ TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
   EXPECT_TRUE(saved->isPrivate);
   EXPECT_FALSE(saved->sent);
   EXPECT_GT(saved->year, 2000);
-  // Only the rows written are kept, not the room the editor offered.
-  EXPECT_EQ(draft.text, ms::text::pad("See you.", replies::Columns));
+  EXPECT_EQ(draft.text, "See you.");
   EXPECT_EQ(ms::text::clip(saved->text), "See you.");
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
 }
@@ -79,6 +78,16 @@ TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) 
   EXPECT_EQ(store.reply(draft.number)->subject, ("Re: " + message.subject).substr(4, 56));
 }
 
+TEST_F(ReplyFormTest, EnterOnPrivateMovesOnAndSavesNothing) {
+  store::Reply draft = replies::newMessage(store, conference);
+  // To, then Private: Enter there goes on to the subject.
+  term.keys({ms::KeyTab, ms::KeyEnter}).type("Plans");
+  EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
+  EXPECT_EQ(store.replies().size(), 1u);
+  EXPECT_EQ(store.reply(draft.number)->subject, "Plans");
+  EXPECT_FALSE(store.reply(draft.number)->isPrivate);
+}
+
 TEST_F(ReplyFormTest, TheFromFieldRenamesTheCallerOnTheBoard) {
   store::Reply draft = replies::replyTo(store, conference, message);
   term.keys({ms::altKey('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
@@ -98,7 +107,7 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
   EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   EXPECT_TRUE(askedToThrowAway());
   // The answer goes below the quote, where the cursor starts.
-  EXPECT_EQ(replies::textRows(store.reply(draft.number)->text),
+  EXPECT_EQ(replies::textLines(store.reply(draft.number)->text),
             (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?", " RS>",
                                       " RS> Robert", "", "Yes."}));
   // Changed again: Yes throws the change away and the stored draft stays.
@@ -128,8 +137,9 @@ TEST_F(ReplyFormTest, ToAndFromMustNotBeBlank) {
 }
 
 TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
-  ASSERT_TRUE(store.boardFor("OTHER", "Other Board", "J. DOE"));
-  // The second board's name taken with Enter, changed and kept.
+  ASSERT_TRUE(store.boardFor("OTHERBOARD-OF-A-LONG-IDENTIFIER", "Other Board", "J. DOE"));
+  // The second board's name taken with Enter, changed and kept; a long
+  // identifier shows its first 8 characters.
   term.keys({ms::KeyDown, ms::KeyEnter, ms::KeyEnd, ms::KeyBackspace}).type("X").keys({ms::KeyEnter});
   term.keys({ms::KeyF1, ms::KeyEsc, ms::KeyEsc});
   try {
@@ -140,7 +150,7 @@ TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
   bool helped = false;
   for (const ms::Grid& g : term.waits) helped |= ms::dumpText(g).find("take the board's name into Name") != std::string::npos;
   EXPECT_TRUE(helped);
-  EXPECT_NE(ms::dumpText(term.waits.back()).find("OTHER    Other Board              J. DOX"), std::string::npos)
+  EXPECT_NE(ms::dumpText(term.waits.back()).find("OTHERBOA Other Board              J. DOX"), std::string::npos)
       << ms::dumpText(term.waits.back());
   EXPECT_EQ(store.board(board.number)->userName, "JANE DOE");
   const auto boards = store.boards();

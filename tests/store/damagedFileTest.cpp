@@ -1,9 +1,7 @@
 // A message file with a damaged page in the middle: the date browse shows
-// what it can, and says so when it reaches the damage.
+// what it can, and says so when it reaches the damage; a search names the
+// file and lists what the other files hold.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
 
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
@@ -18,18 +16,17 @@ namespace {
 
 constexpr long Messages = 2000;
 
-std::string sqlite(const std::string& db, const std::string& sql) { return mstest::sqliteShell(db, sql); }
-
-void fill(store::MailStore& store) {
+// `count` messages "Message 1" and on in the conference `name`.
+void fill(store::MailStore& store, const std::string& name = "Damaged", long count = Messages) {
   const auto board = store.boardFor("DMG", "Damage Board", "Reader");
-  const auto conference = store.conferenceFor("Damaged", board->number, 1);
+  const auto conference = store.conferenceFor(name, board->number, 1);
   store::MessageFile* file = store.messages(conference->number);
   ASSERT_TRUE(file && file->begin());
   store::Message m;
   m.board = board->number;
   m.year = 2026, m.month = 1, m.day = 16;
   m.text = std::string(76, 'x');
-  for (long n = 1; n <= Messages; ++n) {
+  for (long n = 1; n <= count; ++n) {
     m.number = n;
     m.time = n;
     m.subject = "Message " + std::to_string(n);
@@ -38,31 +35,13 @@ void fill(store::MailStore& store) {
   ASSERT_TRUE(file->commit());
 }
 
-// Overwrites the middle leaf page of the messages' table.
-void damageTheMiddle(const std::string& db) {
-  const std::string pages = sqlite(db, "select pageno from dbstat where name = 'qwk' and pagetype = 'leaf'");
-  std::vector<long> leaves;
-  for (size_t at = 0; at < pages.size();) {
-    const size_t end = pages.find('\n', at);
-    leaves.push_back(std::stol(pages.substr(at, end - at)));
-    at = end + 1;
-  }
-  ASSERT_GT(leaves.size(), 10u);
-  const long pageSize = std::stol(sqlite(db, "pragma page_size"));
-  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp((leaves[leaves.size() / 2] - 1) * pageSize);
-  const std::string garbage(size_t(pageSize), '\xFF');
-  f.write(garbage.data(), pageSize);
-}
-
 TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   mstest::TempDir dir;
   {
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     fill(store);
   }
-  damageTheMiddle(dir / "qwk4001.db");
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
 
   store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   store::MessageFile* file = store.messages(1);
@@ -81,7 +60,7 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   int damageNotices = 0;
   for (const ms::Grid& g : term.waits) {
     std::string screen;
-    for (int r = 1; r <= ms::ScreenRows; ++r) screen += g.rowText(r) + "\n";
+    for (int r = 1; r <= g.rows(); ++r) screen += g.rowText(r) + "\n";
     if (screen.find("qwk4001.db is damaged") != std::string::npos ||
         screen.find("qwk4001 is damaged") != std::string::npos) {
       ++damageNotices;
@@ -90,6 +69,63 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
     }
   }
   EXPECT_GE(damageNotices, 1);
+}
+
+// Damaged (qwk4001, its text not yet indexed, so the search's catch-up
+// meets the damage) and Healthy (qwk4002, three messages).
+void damagedAndHealthy(const mstest::TempDir& dir) {
+  {
+    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    fill(store);
+    fill(store, "Healthy", 3);
+  }
+  ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
+}
+
+TEST(DamagedMessageFile, ASearchNamesItAndKeepsTheOtherFilesHits) {
+  mstest::TempDir dir;
+  damagedAndHealthy(dir);
+  if (::testing::Test::HasFatalFailure()) return;
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  store::SearchQuery query;
+  query.words = "message";
+  const store::SearchResult all = store.search(query);
+  EXPECT_EQ(all.unreadable, std::vector<long>{1});
+  ASSERT_EQ(all.hits.size(), 3u);
+  for (const store::SearchHit& h : all.hits) EXPECT_EQ(h.conference, 2);
+  // The one conference alone: nothing found, and it is named.
+  query.conference = 1;
+  const store::SearchResult one = store.search(query);
+  EXPECT_TRUE(one.hits.empty());
+  EXPECT_EQ(one.unreadable, std::vector<long>{1});
+  query.conference = 2;
+  EXPECT_TRUE(store.search(query).unreadable.empty());
+}
+
+TEST(DamagedMessageFile, TheSearchScreenSaysWhichFileIsMissingAndListsTheOthers) {
+  mstest::TempDir dir;
+  damagedAndHealthy(dir);
+  if (::testing::Test::HasFatalFailure()) return;
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  mstest::RecordingTerminal& term = mstest::installRecordingTerminal();
+  // The words, Enter: the notice; Enter closes it; Esc leaves.
+  term.type("message").keys({ms::KeyEnter, ms::KeyEnter, ms::KeyEsc});
+  reading::searchMail(store, 0);
+  ASSERT_GE(term.waits.size(), 2u);
+  const ms::Grid& notice = term.waits[term.waits.size() - 2];
+  std::string box;
+  for (int r = 1; r <= notice.rows(); ++r) box += ms::text::trim(notice.rowText(r)) + "\n";
+  EXPECT_NE(box.find("qwk4001 (Damaged) is damaged:"), std::string::npos) << box;
+  EXPECT_NE(box.find("its messages are missing from the results;"), std::string::npos) << box;
+  EXPECT_NE(box.find("docs/records.md tells how to recover it"), std::string::npos) << box;
+  const ms::Grid& results = term.waits.back();
+  EXPECT_NE(results.rowText(8).find("3 messages found in the other files, newest first."), std::string::npos)
+      << results.rowText(8);
+  for (int row = 10; row <= 12; ++row) {
+    EXPECT_NE(results.rowText(row).find("Healthy"), std::string::npos) << row;
+    EXPECT_NE(results.rowText(row).find("Message "), std::string::npos) << row;
+  }
+  EXPECT_EQ(ms::text::trim(results.rowText(13).substr(4, 70)), "");
 }
 
 }  // namespace

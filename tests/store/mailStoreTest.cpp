@@ -8,14 +8,15 @@
 #include "platform/text/text.h"
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
+#include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
 
 namespace {
 
-std::string rows(std::initializer_list<std::string> lines) {
+std::string lines(std::initializer_list<std::string> each) {
   std::string text;
-  for (const std::string& l : lines) text += ms::text::pad(l, 76);
+  for (auto l = each.begin(); l != each.end(); ++l) text += (l == each.begin() ? "" : "\n") + *l;
   return text;
 }
 
@@ -29,7 +30,7 @@ store::Message message(int year, int month, int day, int hour, int minute, const
   m.subject = subject;
   m.from = "Sender";
   m.to = "All";
-  m.text = rows({subject});
+  m.text = lines({subject});
   return m;
 }
 
@@ -52,7 +53,8 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   m.from = "Somebody With A Long Name <somebody@example.invalid>" + std::string(70, 'f');
   m.to = "Another Long Name Indeed, Sysop of The Board" + std::string(80, 't');
   m.isNew = false;
-  m.text = rows({"First line", std::string(76, 'x'), "", "\x1b[1;31mred\x1b[0m \xB0\xB1\xB2"});
+  // Lines wider than the screen, one with a sequence across column 76, come back whole.
+  m.text = lines({"First line", std::string(78, 'x'), "", std::string(74, 'a') + "\x1b[1;35mred\x1b[0m \xB0\xB1\xB2"});
   auto conf = store.conferenceFor("Local [EN] General Discussion", 7, 10004);
   ASSERT_TRUE(conf);
   store::MessageFile* file = store.messages(conf->number);
@@ -81,6 +83,23 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   store::MessageCursor bySubject(*store.messages(conf->number), store::Order::Subject);
   bySubject.seekValue(m.subject.substr(0, 25) + "zzz");
   EXPECT_EQ(bySubject.next(), store::MessageCursor::Step::Found);
+}
+
+// As docs/records.md shows it: the shell prints the text line by line.
+TEST_F(MailStoreTest, TheSqliteShellShowsATextWithItsLines) {
+  if (!mstest::haveSqliteShell()) GTEST_SKIP() << "the sqlite3 shell is not installed";
+  auto conf = store.conferenceFor("General", 1, 1);
+  ASSERT_TRUE(conf);
+  store::Message m = message(2024, 5, 1, 10, 0, "Hello");
+  m.text = lines({"First line", "", "Third line"});
+  ASSERT_EQ(store.messages(conf->number)->add(m, false), store::MessageFile::AddResult::Added);
+  store.closeMessages();
+  bool ok = false;
+  const std::string shown =
+      mstest::sqliteShell(dir.path() + "/qwk4001.db",
+                          "SELECT rtrim(fullsubject), memo FROM qwk WHERE recno = 1", &ok);
+  ASSERT_TRUE(ok) << shown;
+  EXPECT_EQ(shown, "Hello|First line\n\nThird line\n");
 }
 
 TEST_F(MailStoreTest, ConferencesAreFoundByTheirFullNameWithoutRegardToCase) {
@@ -130,17 +149,24 @@ TEST_F(MailStoreTest, ADuplicateIsTheSameHeaderAndText) {
   EXPECT_EQ(file->add(m, true), R::Added);
   EXPECT_EQ(file->add(m, true), R::Duplicate);
   store::Message edited = m;
-  edited.text = rows({"Other text"});
+  edited.text = lines({"Other text"});
   EXPECT_EQ(file->add(edited, true), R::Added);
   EXPECT_EQ(file->add(m, false), R::Added);  // unticked, it is stored again
-  EXPECT_EQ(file->count(), 3);
+  // Its lines cut at 76 columns, as an earlier version stored them, it is the same message.
+  store::Message whole = m;
+  whole.text = std::string(70, 'w') + " tail words";
+  EXPECT_EQ(file->add(whole, true), R::Added);
+  store::Message cut = whole;
+  cut.text = std::string(70, 'w') + "\ntail words";
+  EXPECT_EQ(file->add(cut, true), R::Duplicate);
+  EXPECT_EQ(file->count(), 4);
 }
 
 TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
   store::Reply r;
   r.board = 1, r.conference = 2, r.boardConference = 4017, r.replyTo = 55;
   r.to = "Robert Smith", r.from = "Me", r.subject = "Re: Hello";
-  r.text = rows({" RS> quoted", "My answer"});
+  r.text = lines({" RS> quoted", "My answer"});
   ASSERT_TRUE(store.saveReply(r));
   EXPECT_EQ(r.number, 1);
   store::Reply second = r;
@@ -199,7 +225,7 @@ TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   store::SearchQuery query;
   query.words = "walrus";
   query.limit = 1000;
-  EXPECT_EQ(current->search(query).size(), 455u);
+  EXPECT_EQ(current->search(query).hits.size(), 455u);
 }
 
 }  // namespace

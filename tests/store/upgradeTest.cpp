@@ -97,7 +97,8 @@ class UpgradeTest : public ::testing::Test {
       file.add();
       ASSERT_EQ(ms::errorCode(), ms::ErrNone);
     };
-    add("990101", "Old one", ms::text::pad("From 1999", 76));
+    // Rows of 76 columns without line ends: a full row runs into the next.
+    add("990101", "Old one", ms::text::pad("From 1999", 76) + std::string(76, 'x') + ms::text::pad("\x1B[1mnext", 76));
     // A message of 250 lines, split into a full record and the rest.
     std::string first, rest;
     for (int i = 1; i <= 200; ++i) first += ms::text::pad("line " + std::to_string(i), 76);
@@ -125,13 +126,38 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0].subject, "Old one");
   EXPECT_EQ(order[0].year, 1999);
+  EXPECT_EQ(order[0].text, "From 1999\n" + std::string(76, 'x') + "\n\x1B[1mnext");
   EXPECT_EQ(order[1].subject, "New one");
   EXPECT_EQ(order[1].year, 2000);
   EXPECT_EQ(order[2].subject, "Long one");
-  EXPECT_EQ((order[2].text.size() + 75) / 76, 250u);
-  EXPECT_EQ(ms::text::clip(order[2].text.substr(249 * 76)), "line 250");
+  std::string lines = "line 1";
+  for (int i = 2; i <= 250; ++i) lines += "\nline " + std::to_string(i);
+  EXPECT_EQ(order[2].text, lines);
   EXPECT_EQ(order[2].conference, 177);
   EXPECT_TRUE(order[2].isNew);
+}
+
+// A reply file whose text is rows of 76 columns: its replies come back as lines.
+TEST(ReplyTextUpgrade, RowsBecomeLines) {
+  mstest::TempDir dir;
+  {
+    ms::FileDecl old = store::repDecl();
+    old.memoSize = 1;
+    store::RepRecord r;
+    std::memset(&r, ' ', sizeof r);
+    r.NUM = 1;
+    r.BBS = r.CONFERENCE = 1;
+    std::string memo = ms::text::pad(" RS> quoted", 76) + std::string(76, 'y') + ms::text::pad("My answer", 76);
+    const std::string name = dir.path() + "/qwk4rep";
+    ms::RecordFile file(old, &r, &memo, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  const auto replies = store.replies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].text, " RS> quoted\n" + std::string(76, 'y') + "\nMy answer");
 }
 
 // A message file of the version whose triggers indexed every add keeps its
@@ -190,7 +216,7 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
     EXPECT_TRUE(file->indexText(0)) << "nothing waits: the old index is whole";
     store::SearchQuery query;
     query.words = "whiskers";
-    EXPECT_EQ(store.search(query).size(), 3u);
+    EXPECT_EQ(store.search(query).hits.size(), 3u);
   }
   EXPECT_EQ(mstest::sqliteShell(db, "INSERT INTO qwk_fts(qwk_fts, rank) VALUES('integrity-check', 1);"
                                     "SELECT count(*) FROM sqlite_master WHERE name = 'qwk_fts_add'"),

@@ -76,4 +76,16 @@ RepMessages parseRepMessages(const std::string& msg) {
   return out;
 }
 
+std::vector<std::string> packetSubjects(const std::string& path) {
+  const std::vector<ZipMember> members = readArchiveMembers(path);
+  if (members.size() != 1) return {"no packet"};
+  std::vector<std::string> subjects;
+  for (const RepMessage& m : parseRepMessages(members[0].bytes).messages) {
+    std::string subject = m.header.subject;
+    subject.erase(subject.find_last_not_of(' ') + 1);
+    subjects.push_back(subject);
+  }
+  return subjects;
+}
+
 }  // namespace mstest

@@ -38,4 +38,8 @@ struct RepMessages {
 
 RepMessages parseRepMessages(const std::string& msg);
 
+// The subjects (trailing blanks dropped) of the messages in the packet at
+// `path`, in order; {"no packet"} when it holds no single member.
+std::vector<std::string> packetSubjects(const std::string& path);
+
 }  // namespace mstest

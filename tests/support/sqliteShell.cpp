@@ -1,5 +1,8 @@
 #include "tests/support/sqliteShell.h"
 
+#include <fstream>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,23 @@ std::string sqliteShell(const std::string& db, const std::string& sql, bool* ok)
   ::waitpid(pid, &status, 0);
   if (ok) *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return text;
+}
+
+bool damageTheMiddle(const std::string& db) {
+  const std::string pages = sqliteShell(db, "select pageno from dbstat where name = 'qwk' and pagetype = 'leaf'");
+  std::vector<long> leaves;
+  for (size_t at = 0; at < pages.size();) {
+    const size_t end = pages.find('\n', at);
+    leaves.push_back(std::stol(pages.substr(at, end - at)));
+    at = end == std::string::npos ? end : end + 1;
+  }
+  if (leaves.size() <= 10) return false;
+  const long pageSize = std::stol(sqliteShell(db, "pragma page_size"));
+  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((leaves[leaves.size() / 2] - 1) * pageSize);
+  const std::string garbage(size_t(pageSize), '\xFF');
+  f.write(garbage.data(), pageSize);
+  return bool(f);
 }
 
 }  // namespace mstest

@@ -54,7 +54,7 @@ TEST(Count, CheckReportsOkOrTheFirstProblem) {
   p.file.close();
   // A record the index does not know of.
   ASSERT_TRUE(rectest::shellRuns(p.dbPath(), "PRAGMA writable_schema = ON; UPDATE sqlite_master SET "
-                                             "sql = replace(sql, 'upper(\"name\")', '\"name\"') WHERE "
+                                             "sql = replace(sql, 'upper(rtrim(\"name\"))', '\"name\"') WHERE "
                                              "name = 'people_byname'"));
   p.file.open(ms::ReadWriteDenyAll);
   const std::string report = p.file.check();

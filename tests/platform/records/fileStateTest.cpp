@@ -218,10 +218,11 @@ TEST(FileState, TheShellReadsRecordsAndTheirKeysReadably) {
   ASSERT_EQ(errorCode(), 0);
   p.file.close();
   EXPECT_EQ(shell(p.dbPath(), "SELECT * FROM people"),
-            "1|Alice   |3|-2|7|line one   line two\n");
+            "1|Alice|3|-2|7|line one   line two\n");
   // The memo is kept without its trailing spaces.
   EXPECT_EQ(shell(p.dbPath(), "SELECT length(memo) FROM people"), "19\n");
-  // The shell uses the same indexes: a record it adds is in the program's order.
+  // The shell uses the same indexes: a record it adds is in the program's
+  // order, padded or not.
   ASSERT_TRUE(shellRuns(p.dbPath(), "INSERT INTO people(name, level, score, id, memo) "
                                     "VALUES('aaron   ', 1, 1, 8, 'x')"));
   EXPECT_EQ(shell(p.dbPath(), "PRAGMA integrity_check"), "ok\n");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -82,6 +83,7 @@ TEST(Sharing, ShareModesOfAnotherProcessRefuseConflictingOpens) {
     p.file.open(c.wanted);
     EXPECT_EQ(errorCode(), c.code);
     EXPECT_EQ(p.file.isOpen(), c.code == 0);
+    EXPECT_EQ(p.file.heldElsewhere(), c.code == ms::ErrAccessDenied);
     if (c.code == ms::ErrAccessDenied) {
       EXPECT_EQ(ms::errorText(), "Access Denied");
     } else {
@@ -92,6 +94,17 @@ TEST(Sharing, ShareModesOfAnotherProcessRefuseConflictingOpens) {
   // Once the other process has gone, the file can be had alone.
   p.file.open(ms::ReadWriteDenyAll);
   EXPECT_EQ(errorCode(), 0);
+  EXPECT_FALSE(p.file.heldElsewhere());
+}
+
+// A file the system won't open for writing (a folder here: permissions
+// don't bind root) is refused with 5 as well, but no opener holds it.
+TEST(Sharing, AFileThatCannotBeOpenedIsNotHeldElsewhere) {
+  PersonFile p;
+  ASSERT_TRUE(std::filesystem::create_directory(p.dbPath()));
+  p.file.open(ms::ReadWriteDenyWrite);
+  EXPECT_EQ(errorCode(), ms::ErrAccessDenied);
+  EXPECT_FALSE(p.file.heldElsewhere());
 }
 
 TEST(Sharing, KeysCannotBeRebuiltWhileAnotherProcessHasTheFile) {

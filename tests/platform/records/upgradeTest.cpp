@@ -102,7 +102,8 @@ TEST(Upgrade, ACompatibleLayoutIsUpgradedInPlaceAndTheHookSeesEveryRecord) {
     EXPECT_EQ(rectest::shell(p.dbPath(), "PRAGMA integrity_check; SELECT length(name) FROM people "
                                          "WHERE id = 1; SELECT count(*) FROM sqlite_master "
                                          "WHERE name = 'people_bytown'"),
-              "ok\n12\n1\n");
+              "ok\n5\n1\n")
+        << "names are kept unpadded";
   }
   next.file.open();
   EXPECT_EQ(errorCode(), 0);
@@ -132,6 +133,56 @@ TEST(Upgrade, StringsShrinkByBytesAndKeysOnlyChangeWhereDeclaredSo) {
                                        "SELECT sql LIKE 'CREATE UNIQUE%' FROM sqlite_master WHERE name = 'people_byname'"),
             "8081828384\n1\n1\n")
       << "cut to 5 bytes; the unchanged key kept, the changed one recreated";
+}
+
+// A file of the layout that stored strings at their full size, padded with
+// spaces (or NULs, as a buffer of zeros left them), with the keys of then.
+void padLikeEarlierFiles(const std::string& db) {
+  ASSERT_TRUE(rectest::shellRuns(
+      db, "UPDATE people SET name = CAST(substr(CAST(name || '        ' AS BLOB), 1, 8) AS TEXT); "
+          "UPDATE people SET name = CAST(x'626F000000000000' AS TEXT) WHERE id = 2; "
+          "UPDATE mailsift_meta SET value = replace(value, '; strings trimmed', '') WHERE name = 'layout'; "
+          "DROP INDEX people_byname; CREATE INDEX \"people_byname\" ON \"people\"(upper(\"name\")); "
+          "DROP INDEX people_bylevel; "
+          "CREATE INDEX \"people_bylevel\" ON \"people\"(\"level\", \"score\")"));
+}
+
+TEST(Upgrade, PaddedStringsOfEarlierFilesAreStoredUnpaddedAndReadKeyedAndCountedAsBefore) {
+  SKIP_WITHOUT_SHELL();
+  // With a full-text index too: its triggers must not see the change.
+  ms::FileDecl decl = rectest::personDecl();
+  decl.fullText = {{0}, true};
+  PersonFile p(decl);
+  rectest::createAndOpen(p);
+  p.addPerson("Carol", 1);
+  p.addPerson("bo", 2);
+  p.addPerson("bo b", 3);
+  p.addPerson("Bo", 4);
+  ASSERT_TRUE(p.file.indexText(10));
+  p.file.close();
+  padLikeEarlierFiles(p.dbPath());
+  ASSERT_EQ(rectest::shell(p.dbPath(), "SELECT hex(name) FROM people WHERE id = 4"), "426F202020202020\n");
+
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  EXPECT_TRUE(p.file.upgraded());
+  // "bo" with NULs and "Bo" with spaces are one value now; "bo b" follows
+  // them as it followed the padded ones.
+  EXPECT_EQ(p.idsInOrder(rectest::ByName), (std::vector<int>{2, 4, 3, 1}));
+  p.fill("BO", 0);
+  p.file.get(rectest::ByName);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(p.name(), std::string("bo      ")) << "read back padded with spaces";
+  EXPECT_EQ(p.file.count(0, "Bo"), 1);
+  EXPECT_EQ(p.file.count(0, "Carol   "), 1);
+  EXPECT_EQ(p.file.search("carol", ms::AllColumns, false).size(), 1u);
+  p.file.close();
+  EXPECT_EQ(rectest::shell(p.dbPath(),
+                           "SELECT group_concat(hex(name), ' ') FROM (SELECT name FROM people ORDER BY id); "
+                           "PRAGMA integrity_check; "
+                           "INSERT INTO people_fts(people_fts, rank) VALUES('integrity-check', 1); "
+                           "SELECT instr(value, 'strings trimmed') > 0 FROM mailsift_meta WHERE name = 'layout'"),
+            "4361726F6C 626F 626F2062 426F\nok\n1\n");
 }
 
 TEST(Upgrade, AnUpgradeTheRecordsRefuseLeavesTheFileAsItWas) {

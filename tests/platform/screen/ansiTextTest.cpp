@@ -39,6 +39,12 @@ std::string textOf(const ms::CellRow& row) {
   return out;
 }
 
+std::string repeat(const std::string& s, int times, const std::string& between) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += (i ? between : "") + s;
+  return out;
+}
+
 const Case Cases[] = {
     {"plain text", {"Hello"}, 76, 0x07, {{"Hello", "07*5"}}},
     {"bold red then reset", {"\x1b[1;31mRed\x1b[0m ok"}, 76, 0x07, {{"Red ok", "0C*3 07*3"}}},
@@ -69,8 +75,13 @@ const Case Cases[] = {
     {"a tab near the end fills the row", {"123456789\tX"}, 10, 0x07, {{"123456789 ", "07*10"}, {"X", "07*1"}}},
     {"long lines wrap, a full row does not", {"ABCDEFGHIJ", "ABCD", ""}, 4, 0x07,
      {{"ABCD", "07*4"}, {"EFGH", "07*4"}, {"IJ", "07*2"}, {"ABCD", "07*4"}, {"", ""}}},
+    {"long lines wrap before the word crossing the width", {"one two  three fourfive"}, 9, 0x07,
+     {{"one two  ", "07*9"}, {"three ", "07*6"}, {"fourfive", "07*8"}}},
+    // Sequences take no room: 60 coloured columns in 390 bytes are one row.
+    {"a coloured line of 60 columns is one row", {repeat("\x1b[1;31ma\x1b[0mb", 30, "")}, 76, 0x07,
+     {{repeat("ab", 30, ""), repeat("0C*1 07*1", 30, " ")}}},
     {"colours carry over to the next line", {"\x1b[32mA", "B"}, 76, 0x07, {{"A", "02*1"}, {"B", "02*1"}}},
-    {"NUL shows as a blank, other bytes as glyphs", {std::string("A\0\x01\xDB", 4)}, 76, 0x07,
+    {"NUL shows as a blank, a CR as nothing, other bytes as glyphs", {std::string("A\0\x01\r\xDB", 5)}, 76, 0x07,
      {{"A \x01\xDB", "07*4"}}},
 };
 

@@ -154,18 +154,12 @@ TEST_F(ViewerTest, OwnerSetsTheTopAndChangesTheRows) {
   EXPECT_EQ(attrs(3, 3, "d=08 n=07").substr(0, 10), "nndddddddd");
 }
 
-class HelpTest : public WindowTest {
+class HelpTest : public RecordingWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    recording = &installRecordingTerminal();
-    term = recording;
-  }
   // The screen as it stood at the n-th wait for a key (1-based).
   std::string waited(size_t n, int first, int last) const {
     return n <= recording->waits.size() ? dumpText(recording->waits[n - 1], first, last) : "";
   }
-  RecordingTerminal* recording = nullptr;
 };
 
 TEST_F(HelpTest, F1OnAnyFieldShowsTheHelpBoxAndTheCycleGoesOn) {
@@ -197,7 +191,7 @@ TEST_F(HelpTest, F1OnAnyFieldShowsTheHelpBoxAndTheCycleGoesOn) {
             std::string(27, '?') + "ff" + std::string(21, 't') + "ff" + std::string(28, '?') + "\n" +
             std::string(27, '?') + "fxxxxxxxxbbbbxxxxxxxxxxxf" + std::string(28, '?') + "\n");
   // Closing it brings back what lay beneath.
-  for (int r = 3; r <= ScreenRows; ++r) EXPECT_EQ(ui::screen().rowText(r), before.rowText(r)) << r;
+  for (int r = 3; r <= MinScreenRows; ++r) EXPECT_EQ(ui::screen().rowText(r), before.rowText(r)) << r;
 }
 
 TEST_F(HelpTest, LongHelpScrollsAndEnterClosesIt) {

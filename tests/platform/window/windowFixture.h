@@ -6,6 +6,7 @@
 
 #include "platform/screen/terminal.h"
 #include "platform/window/window.h"
+#include "tests/support/recordingTerminal.h"
 
 namespace mstest {
 
@@ -35,6 +36,17 @@ class WindowTest : public ::testing::Test {
   }
 
   ms::MemoryTerminal* term = nullptr;
+};
+
+// The same with a terminal that keeps the screen at each wait for a key.
+class RecordingWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    recording = &installRecordingTerminal();
+    term = recording;
+  }
+  RecordingTerminal* recording = nullptr;
 };
 
 inline ms::FieldDecl field(ms::FieldKind kind, int row, int col) {

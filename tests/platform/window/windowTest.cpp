@@ -108,8 +108,8 @@ TEST_F(WindowTest, EscWithoutAnEscButtonEndsOnTheFocusedField) {
 }
 
 TEST_F(WindowTest, ClosingRestoresWhatLayBeneathNestedWindows) {
-  for (int r = 1; r <= ScreenRows; ++r)
-    for (int c = 1; c <= ScreenColumns; ++c)
+  for (int r = 1; r <= MinScreenRows; ++r)
+    for (int c = 1; c <= MinScreenColumns; ++c)
       ui::screen().put(r, c, static_cast<uint8_t>('a' + (r + c) % 26), static_cast<uint8_t>(r));
   const Grid before = ui::screen();
   Lines l{};
@@ -127,11 +127,11 @@ TEST_F(WindowTest, ClosingRestoresWhatLayBeneathNestedWindows) {
   EXPECT_NE(ui::screen().at(12, 40), withOuter.at(12, 40));
   inner.close();
   EXPECT_TRUE(ui::screen().rowText(12) == withOuter.rowText(12));
-  for (int r = 1; r <= ScreenRows; ++r)
-    for (int c = 1; c <= ScreenColumns; ++c) ASSERT_EQ(ui::screen().at(r, c), withOuter.at(r, c));
+  for (int r = 1; r <= MinScreenRows; ++r)
+    for (int c = 1; c <= MinScreenColumns; ++c) ASSERT_EQ(ui::screen().at(r, c), withOuter.at(r, c));
   outer.close();
-  for (int r = 1; r <= ScreenRows; ++r)
-    for (int c = 1; c <= ScreenColumns; ++c) ASSERT_EQ(ui::screen().at(r, c), before.at(r, c));
+  for (int r = 1; r <= MinScreenRows; ++r)
+    for (int c = 1; c <= MinScreenColumns; ++c) ASSERT_EQ(ui::screen().at(r, c), before.at(r, c));
   // A window opens again after closing, and the destructor closes it.
   {
     Window again(full);
@@ -288,7 +288,7 @@ TEST_F(WindowTest, StopWindowShowsTheReportLinesAndWaitsForOneKey) {
   term->keys({KeyEnter});
   ui::stopWindow("Cause: " + path + " File could not be opened\n\r");
   std::string all;
-  for (int r = 1; r <= ScreenRows; ++r) {
+  for (int r = 1; r <= MinScreenRows; ++r) {
     std::string row = term->shown.rowText(r);
     size_t from = row.find('\xBA'), to = row.rfind('\xBA');
     if (from != std::string::npos && to > from) all += text::trim(row.substr(from + 1, to - from - 1));

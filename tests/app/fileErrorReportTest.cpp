@@ -1,6 +1,5 @@
 // The report of an unexpected file error, as the stop window shows it.
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
 #include "tests/app/appHarness.h"
 
 namespace {
@@ -10,7 +9,7 @@ using apptest::AppTest;
 // The screen rows, trimmed, that are not blank or frame.
 std::vector<std::string> reportLines(const ms::Grid& g) {
   std::vector<std::string> out;
-  for (int r = 1; r <= ms::ScreenRows; ++r) {
+  for (int r = 1; r <= g.rows(); ++r) {
     std::string row = g.rowText(r);
     size_t a = row.find_first_not_of(" \xBA\xCD\xC9\xBB\xC8\xBC");
     if (a == std::string::npos) continue;
@@ -18,12 +17,6 @@ std::vector<std::string> reportLines(const ms::Grid& g) {
     out.push_back(row.substr(a, b - a + 1));
   }
   return out;
-}
-
-TEST_F(AppTest, NoPendingErrorShowsNothing) {
-  ms::clearFileError();
-  EXPECT_FALSE(dialogs::reportFileError("qwk4cfg File could not be opened"));
-  EXPECT_TRUE(term->waits.empty());
 }
 
 TEST_F(AppTest, ReportNamesCauseFileAndError) {
@@ -38,9 +31,8 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     term->waits.clear();
-    ms::setFileError(ms::ErrAccessDenied, c.file);
     term->keys({ms::KeyEnter});
-    EXPECT_TRUE(dialogs::reportFileError("qwk4cfg File could not be opened"));
+    dialogs::showFileError("qwk4cfg File could not be opened", 5, "Access Denied", c.file);
     ASSERT_EQ(term->waits.size(), 1u);
     auto shown = reportLines(term->waits[0]);
     ASSERT_GE(shown.size(), c.shown.size());
@@ -50,9 +42,8 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
 
 TEST_F(AppTest, ALongCauseAndFileNameAreShownWhole) {
   const std::string file = "/home/caller/mail/" + std::string(90, 'f') + "/qwk4cfg";
-  ms::setFileError(ms::ErrAccessDenied, file);
   term->keys({ms::KeyEnter});
-  dialogs::reportFileError(std::string(150, 'c'));
+  dialogs::showFileError(std::string(150, 'c'), 5, "Access Denied", file);
   auto shown = reportLines(term->waits.at(0));
   // The stop window wraps each long line over rows of its own.
   ASSERT_GE(shown.size(), 6u);

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
-#include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 
@@ -13,14 +12,10 @@ const std::string LineEnd = "\n\r";
 
 // The report is whole, however long the cause or the file's name: the stop
 // window wraps what is wider than the screen.
-bool dialogs::reportFileError(const std::string& cause) {
-  if (ms::errorCode() == ms::ErrNone) return false;
-  const int code = ms::errorCode();
-  const std::string text = ms::errorText();
-  const std::string file = ms::errorFile();
+void dialogs::showFileError(const std::string& cause, int code, const std::string& text,
+                            const std::string& file) {
   std::string report = "Cause: " + cause + LineEnd;
   if (!ms::text::isBlank(file)) report += "File : " + file + LineEnd;
   report += "Error: " + std::to_string(code) + " - " + text + LineEnd;
   ms::ui::stopWindow(report);
-  return true;
 }
