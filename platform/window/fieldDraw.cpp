@@ -116,7 +116,6 @@ void Window::Impl::drawField(int n) {
   bool focused = n == focus;
   uint8_t attr = !st.enabled ? c.disabled : focused ? c.selected : c.normal;
   int row = screenRow(d.row), col = screenCol(d.col), w = width(n);
-  if (d.draw) return d.draw(ui::screen(), row, col, focused);
   switch (d.kind) {
     case FieldKind::Display:
       ui::detail::write(row, col, printable(st.text), st.enabled ? c.normal : c.disabled);

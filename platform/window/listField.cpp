@@ -12,6 +12,7 @@ RowList& Window::Impl::rows(int n) const {
 }
 
 void Window::Impl::listClick(int n, int screenRowClicked, int screenColClicked) {
+  if (!f(n).rows) return;
   RowList& list = rows(n);
   // A click on a scroll bar stands for its key.
   const int key = list.click(screenRowClicked - screenRow(f(n).row), screenColClicked - screenCol(f(n).col));
@@ -20,6 +21,7 @@ void Window::Impl::listClick(int n, int screenRowClicked, int screenColClicked) 
 }
 
 Window::Impl::Outcome Window::Impl::listKey(int n, int key) {
+  if (!f(n).rows) return Outcome::Unused;
   switch (rows(n).key(key)) {
     case RowList::KeyResult::Unused: return Outcome::Unused;
     case RowList::KeyResult::Complete: return Outcome::Complete;

@@ -65,9 +65,6 @@ struct FieldDecl {
   // clicks on it included, except Tab, Shift+Tab, Alt letters and keys bound
   // to buttons; the window never moves its highlight nor reads its rows.
   bool passKeys = false;
-  // Paints the field in place of the window's own drawing, at its screen
-  // position (lists that draw their own rows and scroll bars).
-  std::function<void(Grid& grid, int row, int col, bool focused)> draw;
 };
 
 // Fixed texts: frames, titles, prompts. A prompt's '&' letter is a hot key
