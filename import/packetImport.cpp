@@ -95,6 +95,8 @@ store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
   m.from = std::move(p.from);
   m.to = std::move(p.to);
   m.text = std::move(p.text);
+  m.messageId = std::move(p.messageId);
+  m.inReplyTo = std::move(p.inReplyTo);
   return m;
 }
 

@@ -53,12 +53,14 @@ std::optional<uint64_t> sectionOffset(std::string_view line) {
   return offset;
 }
 
-// The field a key names; null for keys other than the three.
+// The field a key names; null for keys it does not keep.
 std::string* fieldFor(std::string_view key, ExtendedHeader& h) {
   const std::string k = text::upper(key);
   if (k == "SUBJECT") return &h.subject;
   if (k == "TO") return &h.to;
   if (k == "FROM") return &h.from;
+  if (k == "MESSAGE-ID") return &h.messageId;
+  if (k == "IN-REPLY-TO") return &h.inReplyTo;
   return nullptr;
 }
 
@@ -85,7 +87,8 @@ class Reader {
     current_ = ExtendedHeader{};
   }
   void endSection() {
-    if (offset_ && (!current_.subject.empty() || !current_.to.empty() || !current_.from.empty()))
+    if (offset_ && (!current_.subject.empty() || !current_.to.empty() || !current_.from.empty() ||
+                    !current_.messageId.empty() || !current_.inReplyTo.empty()))
       sections_[*offset_] = current_;
     target_ = nullptr;
   }

@@ -1,5 +1,5 @@
-// HEADERS.DAT: full-length To, From and Subject values for the messages of
-// a packet, one section a message, named by the hex byte offset of its
+// HEADERS.DAT: full-length To, From and Subject values and the links
+// between messages for the messages of a packet, one section a message, named by the hex byte offset of its
 // header in MESSAGES.DAT ("[80]" is the header at offset 128).
 #pragma once
 #include <cstdint>
@@ -11,9 +11,10 @@ namespace ms::packet {
 
 struct ExtendedHeader {
   std::string subject, to, from;
+  std::string messageId, inReplyTo;  // as the board gives them, "<...>" included
 };
 
-// Sections that give at least one of the three values, by header offset.
+// Sections that give at least one of the values, by header offset.
 // Keys are matched without regard to case, "Key: value" or "Key = value";
 // an indented line continues the key before it. Lines that fit none of
 // this are skipped.

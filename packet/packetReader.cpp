@@ -165,11 +165,15 @@ void PacketReader::build(long headerBlock, const PacketHeader& h, long conferenc
   m.to = h.to;
   m.from = h.from;
   m.subject = h.subject;
+  m.messageId.clear();
+  m.inReplyTo.clear();
   auto ext = extended_.find(uint64_t(headerBlock - 1) * BlockSize);
   if (ext != extended_.end()) {
     if (!ext->second.subject.empty()) m.subject = ext->second.subject;
     if (!ext->second.from.empty()) m.from = ext->second.from;
     if (!ext->second.to.empty()) m.to = ext->second.to;
+    m.messageId = ext->second.messageId;
+    m.inReplyTo = ext->second.inReplyTo;
   }
   if (!text_.subject().empty()) m.subject = text_.subject();
   if (!text_.from().empty()) m.from = text_.from();

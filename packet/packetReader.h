@@ -30,6 +30,7 @@ struct PacketMessage {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   bool dateValid = false, timeValid = false;
   std::string to, from, subject;  // the longest values the packet gives
+  std::string messageId, inReplyTo;  // from HEADERS.DAT; blank when it gives none
   std::string text;
   bool inShortLastBlock = false;  // it ends in MESSAGES.DAT's short last block
 };

@@ -104,38 +104,49 @@ std::FILE* createTemporary(const std::string& folder, const std::string& stem, s
   return nullptr;
 }
 
-// The zip holding one member; an empty string on success, else the error.
-std::string writeZip(std::FILE* file, const std::string& member, const std::string& bytes) {
+struct Member {
+  std::string name;
+  const std::string& bytes;
+};
+
+bool writeMember(archive* a, const Member& m) {
+  archive_entry* e = archive_entry_new();
+  archive_entry_set_pathname(e, m.name.c_str());
+  archive_entry_set_filetype(e, AE_IFREG);
+  archive_entry_set_perm(e, 0644);
+  archive_entry_set_size(e, static_cast<la_int64_t>(m.bytes.size()));
+  archive_entry_set_mtime(e, std::time(nullptr), 0);
+  const bool ok = archive_write_header(a, e) == ARCHIVE_OK &&
+                  archive_write_data(a, m.bytes.data(), m.bytes.size()) == static_cast<la_ssize_t>(m.bytes.size());
+  archive_entry_free(e);
+  return ok;
+}
+
+// The zip holding the members; an empty string on success, else the error.
+std::string writeZip(std::FILE* file, const std::vector<Member>& members) {
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
   archive_write_set_options(a, "zip:!zip64");
   // No padding after the zip's end record: old unzippers take it for damage.
   archive_write_set_bytes_in_last_block(a, 1);
-  archive_entry* e = archive_entry_new();
-  archive_entry_set_pathname(e, member.c_str());
-  archive_entry_set_filetype(e, AE_IFREG);
-  archive_entry_set_perm(e, 0644);
-  archive_entry_set_size(e, static_cast<la_int64_t>(bytes.size()));
-  archive_entry_set_mtime(e, std::time(nullptr), 0);
+  bool ok = archive_write_open_FILE(a, file) == ARCHIVE_OK;
+  for (const Member& m : members) ok = ok && writeMember(a, m);
   std::string error;
-  if (archive_write_open_FILE(a, file) != ARCHIVE_OK || archive_write_header(a, e) != ARCHIVE_OK ||
-      archive_write_data(a, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()) ||
-      archive_write_close(a) != ARCHIVE_OK) {
+  if (!ok || archive_write_close(a) != ARCHIVE_OK) {
     const char* message = archive_error_string(a);
     error = message ? message : "the archive could not be written";
   }
-  archive_entry_free(e);
   archive_write_free(a);
   return error;
 }
 
 // Writes the zip to a temporary file and renames it onto `target`.
 std::string writeInPlace(const std::string& folder, const std::string& stem, const std::string& target,
-                         const std::string& member, const std::string& bytes) {
+                         const std::vector<Member>& members) {
   std::string temporary;
   std::FILE* file = createTemporary(folder, stem, temporary);
   if (!file) return std::strerror(errno);
-  std::string error = writeZip(file, member, bytes);
+  std::string error = writeZip(file, members);
   if (std::fflush(file) != 0 && error.empty()) error = std::strerror(errno);
   if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
   std::error_code ec;
@@ -159,6 +170,20 @@ std::string buildReplyMessages(std::string_view bbsId, const std::vector<Outgoin
   return out;
 }
 
+std::string buildReplyHeaders(const std::vector<OutgoingMessage>& messages) {
+  std::string out;
+  uint64_t at = BlockSize;
+  for (const OutgoingMessage& m : messages) {
+    if (!m.inReplyTo.empty()) {
+      char name[24];
+      std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(at));
+      out += name + ("In-Reply-To: " + m.inReplyTo) + "\r\n\r\n";
+    }
+    at += BlockSize + textBlocks(m).size();
+  }
+  return out;
+}
+
 std::string_view packetId(std::string_view boardId) { return boardId.substr(0, 8); }
 
 std::string replyPacketName(std::string_view bbsId) { return lowerCase(bbsId) + ".rep"; }
@@ -174,7 +199,7 @@ bool validBoardId(std::string_view bbsId) {
 }
 
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
-                              const std::string& msgBytes, bool overwrite) {
+                              const std::string& msgBytes, bool overwrite, const std::string& headers) {
   if (!validBoardId(bbsId))
     return failed(ExportFailure::BadBoardId, "\"" + std::string(bbsId) + "\" is not a board identifier");
   std::error_code ec;
@@ -186,7 +211,9 @@ ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
   const std::vector<fs::path> existing = sameNameAnyCase(folder, name);
   if (!existing.empty() && !overwrite)
     return failed(ExportFailure::Exists, existing.front().string() + " exists", existing.front().string());
-  const std::string error = writeInPlace(folder, stem, target, text::upper(bbsId) + ".MSG", msgBytes);
+  std::vector<Member> members{{text::upper(bbsId) + ".MSG", msgBytes}};
+  if (!headers.empty()) members.push_back({"HEADERS.DAT", headers});
+  const std::string error = writeInPlace(folder, stem, target, members);
   if (!error.empty())
     return failed(ExportFailure::WriteFailed, target + " could not be written: " + error, target);
   // The old packet under another spelling would otherwise lie beside the new one.

@@ -14,6 +14,7 @@ struct OutgoingMessage {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   std::string to, from, subject;  // full length
   long replyTo = 0;               // the board's number of the message answered; 0 none
+  std::string inReplyTo;          // the Message-ID of the message answered; blank: none
   std::vector<std::string> lines;  // CP437 bytes, one a line
 };
 
@@ -26,6 +27,12 @@ constexpr size_t ReplyLineWidth = 79;
 // the top of the text, with a blank line after them. The reference field is
 // left blank when the message answers none.
 std::string buildReplyMessages(std::string_view bbsId, const std::vector<OutgoingMessage>& messages);
+
+// The HEADERS.DAT that goes beside <BBSID>.MSG: for each message answering
+// one of known Message-ID, a section named by the hex offset of its header
+// in the bytes buildReplyMessages gives, holding "In-Reply-To: <id>".
+// Blank when no message has one.
+std::string buildReplyHeaders(const std::vector<OutgoingMessage>& messages);
 
 // 1-8 letters, digits, '-' or '_': a file name on every system.
 bool validBoardId(std::string_view bbsId);
@@ -46,12 +53,13 @@ struct ExportResult {
 };
 
 // Writes <folder>/<bbsid>.rep (`path` is absolute when it is written), a
-// zip holding only <BBSID>.MSG, by way of a temporary file in the same
-// folder. A packet of that board already there under any case is replaced
+// zip holding <BBSID>.MSG, and HEADERS.DAT when `headers` is not blank,
+// by way of a temporary file in the same folder. A packet of that board already there under any case is replaced
 // only with `overwrite`, and then it alone remains; otherwise Exists and
 // nothing is touched. A failure leaves the folder as it was.
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
-                              const std::string& msgBytes, bool overwrite);
+                              const std::string& msgBytes, bool overwrite,
+                              const std::string& headers = {});
 
 // The board's packet in `folder` under any case of its name; blank when
 // there is none.

@@ -53,7 +53,7 @@ ms::WindowDecl backdrop(Session& session) {
 }
 
 using Browse = void (*)(Session&);
-constexpr Browse Browses[] = {dateBrowse, subjectBrowse, senderBrowse, receiverBrowse};
+constexpr Browse Browses[] = {dateBrowse, subjectBrowse, senderBrowse, receiverBrowse, threadView};
 
 }  // namespace
 
@@ -66,11 +66,15 @@ long readConference(store::MailStore& store, const store::Conference& conference
   window.open();
   window.display();
   ms::ui::refresh(true);
-  Order order = Order::Date;
+  Order order = Order::Date, browse = order;
   for (;;) {
     session.nextOrder = Order::None;
     Browses[static_cast<int>(order) - 1](session);
+    // The thread view is left for the browse it was opened from.
+    if (order == Order::Thread && session.nextOrder == Order::None && session.nextConference == 0)
+      session.nextOrder = browse;
     if (session.nextOrder == Order::None) break;
+    if (order != Order::Thread) browse = order;
     order = session.nextOrder;
   }
   window.close();

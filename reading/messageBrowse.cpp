@@ -28,6 +28,7 @@ enum BrowseField {
   FirstOrderButton = 7,
   LastOrderButton = 9,
   ExitButton = 10,
+  ThreadButton = 11,
 };
 
 using namespace reading::listScreen;
@@ -53,6 +54,7 @@ const std::vector<std::string>& browseHelp() {
       "Del, Alt+D      delete it (the form asks for Ok)",
       "Alt+S, Alt+R, Alt+J, Alt+T   by sender, receiver,",
       "                subject, date (as the buttons show)",
+      "Alt+H           the conversations, as threads",
       "Esc, Alt+X      back to the list of conferences",
   };
   return lines;
@@ -115,21 +117,7 @@ std::string keyValue(const BrowseDesign& d, const store::Message& m) {
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
                             std::string& locatorText) {
   ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.attr = 0x70;
-  std::string title = d.title;
-  w.paint = {
-      {1, 1, repeat(1, 0xDB), BarAttr},
-      {1, 33, " ", 0x70},
-      {1, 34, title, FrameAttr},
-      {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
-      {1, 54, repeat(27, 0xDB), BarAttr},
-      {3, 5, repeat(1, 0x10), 0x70},
-      {3, 49, "Number of messages:", 0x70},
-      {21, 4, "* denotes new message", FrameAttr},
-  };
-  ms::addScreenFrame(w, FrameAttr);
+  reading::messageListFrame(w, d.title);
 
   const ms::FieldDecl locator = reading::locatorField(ms::var(locatorText), d.locatorWidth, FieldColors);
   ms::FieldDecl heading = reading::headingField(session);
@@ -144,6 +132,8 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   w.fields.push_back(button("  &Delete |", 15));
   for (const BrowseButton& b : d.orderButtons) w.fields.push_back(button(b.text, b.col));
   w.fields.push_back(button("  E&xit  |", 69, ms::KeyEsc));
+  w.fields.push_back(ms::buttonField(21, 60, " Alt+H by thread ", {FrameAttr, 0x1F, 0x78, FrameAttr, 0x1F},
+                                     ms::altKey('H')));
   w.helpTitle = "List keys";
   w.help = browseHelp();
   return w;
@@ -183,6 +173,9 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
     case DeleteButton:
       return openForm(session, d, window, FormRequest::Delete);
     case ExitButton:
+      return true;
+    case ThreadButton:
+      session.nextOrder = Order::Thread;
       return true;
     default:
       if (field >= FirstOrderButton && field <= LastOrderButton) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 #include "replies/replies.h"
+#include "store/threads.h"
 
 namespace reading {
 
@@ -29,10 +31,15 @@ enum FormField {
   ReplyButton,
   NewButton,
   RawButton,
-  LastField = RawButton,
+  UpButton,
+  DownButton,
+  ThreadBackButton,
+  ThreadNextButton,
+  LastField = ThreadNextButton,
 };
 
 enum class Move { Next, Back, NextUnread };
+enum class Link { Parent, FirstAnswer, ThreadBack, ThreadNext };
 
 constexpr uint8_t FrameAttr = 0x76;
 constexpr uint8_t BarAttr = 0x6F;
@@ -60,6 +67,10 @@ constexpr KeyBarEntry KeyBar[] = {
     {" N next ", 7, 'N'},   {" B back ", 15, 'B'},        {" F next new ", 23, 'F'},
     {" K keep new ", 35, 'K'}, {" R reply ", 47, 'R'},    {" E new message ", 56, 'E'},
     {" D raw ", 71, 'D'},
+};
+// The thread keys, on row 22 beside the status.
+constexpr KeyBarEntry ThreadBar[] = {
+    {" A up ", 7, 'A'}, {" Y down ", 13, 'Y'}, {" H prev ", 56, 'H'}, {" L next ", 64, 'L'},
 };
 
 // What the form shows of the message.
@@ -116,6 +127,10 @@ const std::vector<std::string>& formHelp() {
       "Alt+K                 keep this message new",
       "Alt+R                 reply to this message",
       "Alt+E                 write a new message here",
+      "Alt+A                 the message this one answers",
+      "Alt+Y                 the first answer to this one",
+      "Alt+H, Alt+L          the previous or the next message",
+      "                      of this thread",
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
@@ -157,6 +172,8 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
       {4, 6, "Subject:", PromptColors.normal},
       {5, 11, "To:", PromptColors.normal},
       {21, 3, "Alt+", KeyBarColors.normal},
+      {22, 3, "Alt+", KeyBarColors.normal},
+      {22, 72, "thread", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -178,6 +195,8 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
   };
   for (const KeyBarEntry& k : KeyBar)
     w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+  for (const KeyBarEntry& k : ThreadBar)
+    w.fields.push_back(ms::buttonField(22, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -197,6 +216,9 @@ class Form {
   bool settle();
   bool move(Move how);
   bool stepTo(Move how);
+  bool stepInReadingOrder(Move how);
+  void follow(Link link);
+  void show(const std::string& status);
   std::string offerNextConference();
   void keepNew();
   void writeReply(bool toThis);
@@ -208,6 +230,7 @@ class Form {
   const ms::RecordPointer opened_ = message_.pointer;
   FormView v_;
   std::unique_ptr<ms::Window> window_;
+  std::optional<store::Threads> threads_;  // read at the first thread key
   bool updateFailed_ = false;
 };
 
@@ -270,9 +293,10 @@ bool Form::settle() {
   return true;
 }
 
-// Moves to the neighbour in the browse's order; false when there is none
-// (the form then stays on the message left).
+// Moves to the neighbour in the browse's order, or the thread view's;
+// false when there is none (the form then stays on the message left).
 bool Form::stepTo(Move how) {
+  if (!s_.readingOrder.empty()) return stepInReadingOrder(how);
   store::MessageCursor cursor(s_.file, s_.order);
   if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
@@ -282,6 +306,25 @@ bool Form::stepTo(Move how) {
     if (how == Move::NextUnread && !cursor.message().isNew) continue;
     std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
+    message_ = std::move(*next);
+    return true;
+  }
+  return false;
+}
+
+bool Form::stepInReadingOrder(Move how) {
+  const std::vector<ms::RecordPointer>& order = s_.readingOrder;
+  const auto here = std::find(order.begin(), order.end(), message_.pointer);
+  if (here == order.end()) return false;
+  const ptrdiff_t step = how == Move::Back ? -1 : 1;
+  for (ptrdiff_t i = (here - order.begin()) + step; i >= 0 && i < ssize(order); i += step) {
+    const ms::RecordPointer at = order[static_cast<size_t>(i)];
+    if (how == Move::NextUnread) {
+      const std::optional<store::Message> header = s_.file.header(at);
+      if (!header || !header->isNew) continue;
+    }
+    std::optional<store::Message> next = s_.file.read(at);
+    if (!next) continue;  // deleted since
     message_ = std::move(*next);
     return true;
   }
@@ -317,11 +360,44 @@ bool Form::move(Move how) {
   } else if (!stepped) {
     status = how == Move::Next ? "This is the last message" : "This is the first message";
   }
-  // Settling may have cleared the mark and read the text again.
+  show(status);
+  return false;
+}
+
+// Settling may have cleared the mark and read the text again.
+void Form::show(const std::string& status) {
   load(message_, v_, request_);
   setStatus(v_, status);
   open();
-  return false;
+}
+
+void Form::follow(Link link) {
+  if (!threads_) {
+    threads_.emplace();
+    if (!threads_->build(s_.file)) {
+      reportDamage(s_.file.name(), threads_->failure().text);
+      threads_.reset();
+      return;
+    }
+  }
+  const ms::RecordPointer at = message_.pointer;
+  std::optional<ms::RecordPointer> to;
+  const char* none = "";
+  switch (link) {
+    case Link::Parent: to = threads_->parent(at), none = "It answers no message here"; break;
+    case Link::FirstAnswer: to = threads_->firstAnswer(at), none = "No answer to it here"; break;
+    case Link::ThreadBack: to = threads_->previousInThread(at), none = "The first of its thread"; break;
+    case Link::ThreadNext: to = threads_->nextInThread(at), none = "The last of its thread"; break;
+  }
+  std::optional<store::Message> next = to ? s_.file.read(*to) : std::nullopt;
+  if (!next) {
+    setStatus(v_, none);
+    window_->display(StatusField, StatusField);
+    return;
+  }
+  if (!settle()) return;
+  message_ = std::move(*next);
+  show(ViewStatus);
 }
 
 // An edit is saved by Ok, not here.
@@ -370,6 +446,10 @@ void Form::run() {
       case KeepButton: keepNew(); break;
       case ReplyButton: writeReply(true); break;
       case NewButton: writeReply(false); break;
+      case UpButton: follow(Link::Parent); break;
+      case DownButton: follow(Link::FirstAnswer); break;
+      case ThreadBackButton: follow(Link::ThreadBack); break;
+      case ThreadNextButton: follow(Link::ThreadNext); break;
       case RawButton:
         v_.raw = !v_.raw;
         if (!v_.raw) v_.cells = rendered(v_.text);

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
 
 namespace reading {
 
-enum class Order : uint8_t { None = 0, Date = 1, Subject = 2, Sender = 3, Receiver = 4 };
+enum class Order : uint8_t { None = 0, Date = 1, Subject = 2, Sender = 3, Receiver = 4, Thread = 5 };
 
 // What the reading screens work on; their fields bind to it.
 struct Session {
@@ -26,6 +27,8 @@ struct Session {
   std::optional<store::Message> at{};
   bool moved = false;        // the form was left on another message than it opened
   long nextConference = 0;   // chosen in the form: the conference to read next
+  // Set by the thread view: the form moves through these, not the order.
+  std::vector<ms::RecordPointer> readingOrder{};
 };
 
 // Every conference of every board with its totals; Enter reads one, Esc
@@ -45,6 +48,8 @@ void dateBrowse(Session& session);
 void subjectBrowse(Session& session);
 void senderBrowse(Session& session);
 void receiverBrowse(Session& session);
+// The conference's conversations as trees; Esc returns to the browse.
+void threadView(Session& session);
 enum class FormRequest { View, Delete };
 // Shows the message to read it (and move on from it) or to delete it.
 void messageForm(Session& session, const store::Message& message, FormRequest request);

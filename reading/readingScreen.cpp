@@ -38,4 +38,22 @@ ms::FieldDecl headingField(Session& session) {
   return displayField(1, 2, "s31", ms::var(session.heading), {0x1F, 0x07, 0x1F, 0x7F, 0x0F});
 }
 
+void messageListFrame(ms::WindowDecl& w, const std::string& title) {
+  using namespace listScreen;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  w.paint = {
+      {1, 1, repeat(1, 0xDB), BarAttr},
+      {1, 33, " ", 0x70},
+      {1, 34, title, FrameAttr},
+      {1, 34 + static_cast<int>(title.size()), std::string(20 - title.size(), ' '), BarAttr},
+      {1, 54, repeat(27, 0xDB), BarAttr},
+      {3, 5, repeat(1, 0x10), 0x70},
+      {3, 49, "Number of messages:", 0x70},
+      {21, 4, "* denotes new message", FrameAttr},
+  };
+  ms::addScreenFrame(w, FrameAttr);
+}
+
 }  // namespace reading

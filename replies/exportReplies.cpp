@@ -25,6 +25,7 @@ ms::packet::OutgoingMessage outgoing(const store::Reply& r) {
   m.from = r.from;
   m.subject = r.subject;
   m.replyTo = r.replyTo;
+  m.inReplyTo = r.parentId;
   m.lines = textLines(r.text);
   return m;
 }
@@ -129,7 +130,8 @@ void exportBoard(store::MailStore& store, const std::string& folder, const Board
   }
   const std::string bytes = ms::packet::buildReplyMessages(packetId(b.id), messages);
   const ms::packet::ExportResult written =
-      ms::packet::writeReplyPacket(folder, packetId(b.id), bytes, !b.existing.empty());
+      ms::packet::writeReplyPacket(folder, packetId(b.id), bytes, !b.existing.empty(),
+                                   ms::packet::buildReplyHeaders(messages));
   if (!written.ok) {
     ++report.failed;
     report.problems.push_back(b.id + ": " + (written.failure == ms::packet::ExportFailure::Exists

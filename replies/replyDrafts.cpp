@@ -45,6 +45,7 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
   r.conference = conference.number;
   r.boardConference = message.conference;
   r.replyTo = message.number;
+  r.parentId = message.messageId;
   r.to = message.from;
   r.from = userName(store, message.board);
   r.subject = startsWithRe(message.subject) ? message.subject : "Re: " + message.subject;

@@ -112,6 +112,8 @@ void messageToRecord(const Message& m, QwkRecord& r) {
   r.MSGNUM = static_cast<int32_t>(m.number);
   r.REPLYTO = static_cast<int32_t>(m.replyTo);
   r.STATUS[0] = m.status;
+  assign(r.MSGID, m.messageId);
+  assign(r.INREPLYTO, m.inReplyTo);
 }
 
 Message recordToMessage(const QwkRecord& r) {
@@ -133,6 +135,8 @@ Message recordToMessage(const QwkRecord& r) {
   m.number = r.MSGNUM;
   m.replyTo = r.REPLYTO;
   m.status = r.STATUS[0];
+  m.messageId = clip(view(r.MSGID));
+  m.inReplyTo = clip(view(r.INREPLYTO));
   return m;
 }
 
@@ -640,6 +644,7 @@ Reply toReply(const RepRecord& r, const std::string& text) {
   m.to = clip(view(r.TO));
   m.from = clip(view(r.FROM));
   m.subject = clip(view(r.SUBJECT));
+  m.parentId = clip(view(r.PARENTID));
   m.text = text;
   return m;
 }
@@ -660,6 +665,7 @@ void toRecord(const Reply& m, RepRecord& r) {
   assign(r.TO, m.to);
   assign(r.FROM, m.from);
   assign(r.SUBJECT, m.subject);
+  assign(r.PARENTID, m.parentId);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ struct Message {
   std::string subject, from, to;  // full values
   bool isNew = true;
   std::string text;      // rows of 76 columns, without line ends
+  std::string messageId, inReplyTo;  // the board's links; blank: not given
 };
 
 // A message the user writes, kept until deleted; sent once exported.
@@ -59,6 +60,7 @@ struct Reply {
   long packetCount = 0;  // the messages that packet was written with
   std::string to, from, subject;
   std::string text;      // rows of 76 columns
+  std::string parentId;  // the Message-ID of the message answered; blank: none
 };
 
 struct Settings {

@@ -101,12 +101,15 @@ ms::FileDecl makeQwkDecl() {
                   {"status", FieldType::String, offsetof(QwkRecord, STATUS), 1},
                   {"fullsubject", FieldType::String, offsetof(QwkRecord, FULLSUBJECT), 128},
                   {"fullfrom", FieldType::String, offsetof(QwkRecord, FULLFROM), 128},
-                  {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128}},
+                  {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128},
+                  {"msgid", FieldType::String, offsetof(QwkRecord, MSGID), 128},
+                  {"inreplyto", FieldType::String, offsetof(QwkRecord, INREPLYTO), 128}},
                  {{"key", {2, 12, 1}, true},
                   {"bydate", {12, 1}, true},
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
-                  {"bynumber", {8, 10, 12, 1}, true}},
+                  {"bynumber", {8, 10, 12, 1}, true},
+                  {"bymsgid", {QwkMsgIdField}, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;
   d.memoUpgrade = upgradeText;
@@ -129,7 +132,8 @@ ms::FileDecl makeRepDecl() {
            {"from", FieldType::String, offsetof(RepRecord, FROM), 128},
            {"subject", FieldType::String, offsetof(RepRecord, SUBJECT), 128},
            {"packet", FieldType::String, offsetof(RepRecord, PACKET), 512},
-           {"packetcount", FieldType::Long, offsetof(RepRecord, PACKETCOUNT), 4}},
+           {"packetcount", FieldType::Long, offsetof(RepRecord, PACKETCOUNT), 4},
+           {"parentid", FieldType::String, offsetof(RepRecord, PARENTID), 128}},
           {{"key", {0}, false}, {"byboard", {1, 0}, false}},
           LinesMemo, true, true};
   d.memoUpgrade = upgradeText;

@@ -73,6 +73,8 @@ struct QwkRecord {
   char FULLSUBJECT[128];
   char FULLFROM[128];
   char FULLTO[128];
+  char MSGID[128];      // HEADERS.DAT's Message-ID; blank: none given
+  char INREPLYTO[128];  // and In-Reply-To
 };
 
 // An outgoing message, kept until the user deletes it.
@@ -91,6 +93,7 @@ struct RepRecord {
   char SUBJECT[128];
   char PACKET[512];    // the reply packet it went into, while that may still be in its folder
   int32_t PACKETCOUNT; // the messages that packet was written with
+  char PARENTID[128];  // the Message-ID of the message answered; blank: none
 };
 
 #pragma pack(pop)
@@ -99,8 +102,9 @@ enum BbsKey { BBS_KEY = 1, BBS_BYID = 2 };
 enum ConKey { CON_KEY = 1, CON_BYNAME = 2 };
 enum CfgKey { CFG_KEY = 1 };
 enum RepKey { REP_KEY = 1, REP_BYBOARD = 2 };
-enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5 };
-enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16 };
+enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYMSGID = 6 };
+enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16,
+               QwkMsgIdField = 17 };
 
 const ms::FileDecl& bbsDecl();
 const ms::FileDecl& conDecl();

@@ -34,6 +34,18 @@ TEST(HeadersDat, SectionsByHexOffsetWithBothSeparators) {
   EXPECT_EQ(second.to, "");
 }
 
+// A section giving only links is kept; an indented line never continues them.
+TEST(HeadersDat, MessageIdAndInReplyToAreTheLinks) {
+  const auto sections = parseHeadersDat(
+      "[80]\r\nMessage-ID: <1@board>\r\n\r\n"
+      "[100]\r\nmessage-id = <2@board>\r\nIn-Reply-To: <1@board>\r\n  <0@elsewhere>\r\n");
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections.at(128).messageId, "<1@board>");
+  EXPECT_EQ(sections.at(128).inReplyTo, "");
+  EXPECT_EQ(sections.at(256).messageId, "<2@board>");
+  EXPECT_EQ(sections.at(256).inReplyTo, "<1@board> <0@elsewhere>");
+}
+
 TEST(HeadersDat, LineEndsOfEveryKind) {
   for (const char* end : {"\r\n", "\n", "\r"}) {
     const std::string e = end;

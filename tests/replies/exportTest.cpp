@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <set>
 
+#include "packet/headersDat.h"
 #include "replies/replies.h"
+#include "store/threads.h"
 #include "tests/replies/repliesFixture.h"
 #include "tests/support/repReader.h"
 
@@ -343,6 +345,43 @@ TEST(ExportSummary, EveryProblemHasARow) {
   EXPECT_EQ(lines.line1, "3 messages in 1 packet");
   EXPECT_EQ(lines.line2, "AAA: Read-only file system");
   EXPECT_EQ(lines.line3, "BBB: No space left on device\nCCC: the packet there was kept");
+}
+
+}  // namespace
+
+namespace {
+
+// A reply keeps the Message-ID of what it answers; the packet's HEADERS.DAT
+// names it at the reply's header, and the reply the board sends back with
+// that In-Reply-To joins the thread.
+TEST_F(ExportTest, AReplyCarriesItsParentsIdAndComesBackIntoItsThread) {
+  message.messageId = "<1200@testbbs>";
+  store::MessageFile& file = *store.messages(conference.number);
+  ASSERT_EQ(file.add(message, false), store::MessageFile::AddResult::Added);
+  saveTwo();  // the reply goes first, the new message second
+  EXPECT_EQ(store.reply(reply.number)->parentId, "<1200@testbbs>");
+  exportAll();
+
+  std::string headers, msg;
+  for (const mstest::ZipMember& m : mstest::readArchiveMembers(out + "/testbbs.rep")) {
+    if (m.name == "HEADERS.DAT") headers = m.bytes;
+    if (m.name == "TESTBBS.MSG") msg = m.bytes;
+  }
+  const auto sections = ms::packet::parseHeadersDat(headers);
+  ASSERT_EQ(sections.size(), 1u);  // the new message answers none
+  EXPECT_EQ(sections.begin()->first, 128u);
+  EXPECT_EQ(sections.begin()->second.inReplyTo, "<1200@testbbs>");
+  EXPECT_EQ(mstest::parseRepMessages(msg).messages.at(0).header.subject.substr(0, 9), "Re: Hello");
+
+  store::Message back = message;
+  back.number = 1300, back.replyTo = 0, back.day = 26;
+  back.subject = "Re: Hello", back.messageId = "<1300@testbbs>", back.inReplyTo = sections.begin()->second.inReplyTo;
+  ASSERT_EQ(file.add(back, false), store::MessageFile::AddResult::Added);
+  store::Threads threads;
+  ASSERT_TRUE(threads.build(file));
+  ASSERT_EQ(threads.entries().size(), 2u);
+  EXPECT_EQ(threads.entries()[1].depth, 1);
+  EXPECT_EQ(threads.entries()[1].message.messageId, "<1300@testbbs>");
 }
 
 }  // namespace

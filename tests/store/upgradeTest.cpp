@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
 #include "store/records.h"
+#include "store/threads.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 #include "tests/support/tempDir.h"
@@ -264,3 +266,82 @@ TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
   EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
   EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
 }
+
+namespace {
+
+// The message and reply layouts of the version before the links were kept:
+// today's without the fields at their ends.
+ms::FileDecl withoutLinks(const ms::FileDecl& now, size_t size, size_t fields, size_t keys) {
+  ms::FileDecl d = now;
+  d.recordSize = static_cast<uint16_t>(size);
+  d.fields.resize(d.fields.size() - fields);
+  d.keys.resize(d.keys.size() - keys);
+  return d;
+}
+
+TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
+  mstest::TempDir dir;
+  {
+    store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+    ASSERT_TRUE(s.conferenceFor("GENERAL", 1, 5));
+  }
+  const ms::FileDecl before = withoutLinks(store::qwkDecl(), offsetof(store::QwkRecord, MSGID), 2, 1);
+  store::QwkRecord q{};
+  std::string memo = "Text";
+  const std::string name = dir.path() + "/qwk4001";
+  ms::RecordFile file(before, &q, &memo, name.c_str());
+  ASSERT_TRUE(mstest::openOrCreate(file));
+  for (const auto& [day, number, replyTo, subject] :
+       {std::tuple{1, 100, 0, "Picnic"}, std::tuple{2, 101, 100, "Re: Picnic"}}) {
+    store::Message m;
+    m.year = 2026, m.month = 1, m.day = day, m.time = 1;
+    m.board = 1, m.conference = 5, m.number = number, m.replyTo = replyTo, m.subject = subject;
+    store::messageToRecord(m, q);
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  file.close();
+
+  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  store::MessageFile* messages = s.messages(1);
+  ASSERT_NE(messages, nullptr);
+  EXPECT_TRUE(messages->upgraded());
+  store::Message linked;
+  linked.year = 2026, linked.month = 1, linked.day = 3, linked.time = 1;
+  linked.board = 1, linked.conference = 5, linked.number = 102, linked.subject = "Picnic photos";
+  linked.messageId = "<102@b>";
+  ASSERT_EQ(messages->add(linked, false), store::MessageFile::AddResult::Added);
+  linked.day = 4, linked.number = 103, linked.subject = "Them", linked.messageId = "", linked.inReplyTo = "<102@b>";
+  ASSERT_EQ(messages->add(linked, false), store::MessageFile::AddResult::Added);
+  store::Threads threads;
+  ASSERT_TRUE(threads.build(*messages));
+  std::vector<std::string> tree;
+  for (const auto& e : threads.entries()) tree.push_back(std::string(e.depth, '.') + e.message.subject);
+  EXPECT_EQ(tree, (std::vector<std::string>{"Picnic", ".Re: Picnic", "Picnic photos", ".Them"}));
+  EXPECT_EQ(threads.entries()[1].message.messageId, "");
+}
+
+TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {
+  mstest::TempDir dir;
+  const ms::FileDecl before = withoutLinks(store::repDecl(), offsetof(store::RepRecord, PARENTID), 1, 0);
+  store::RepRecord r{};
+  std::string memo = "Yes.";
+  const std::string name = dir.path() + "/qwk4rep";
+  {
+    ms::RecordFile file(before, &r, &memo, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    std::memset(&r, ' ', sizeof r);
+    r.NUM = 1, r.BBS = 1, r.CONFERENCE = 1, r.BOARDCONF = 5, r.REPLYTO = 100, r.TIME = 1, r.PACKETCOUNT = 0;
+    put(r.SUBJECT, "Re: Picnic");
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  const auto reply = s.reply(1);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->subject, "Re: Picnic");
+  EXPECT_EQ(reply->replyTo, 100);
+  EXPECT_EQ(reply->parentId, "");
+}
+
+}  // namespace

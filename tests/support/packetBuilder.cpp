@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -46,6 +47,7 @@ void putLe16(std::string& block, std::size_t at, int value) {
 }
 
 std::string headerBlock(const TestMessage& m, long number) {
+  if (m.number != 0) number = m.number;
   long count = m.blockCountOverride >= 0 ? m.blockCountOverride : textBlocks(m) + 1;
   std::string h;
   h += m.status;
@@ -56,7 +58,7 @@ std::string headerBlock(const TestMessage& m, long number) {
   h += field(m.from, 25);
   h += field(m.subject, 25);
   h += field("", 12);                    // password
-  h += field("", 8);                     // reference
+  h += field(m.replyTo ? std::to_string(m.replyTo) : "", 8);  // reference
   h += field(std::to_string(count), 6);  // blocks, header included
   h += static_cast<char>(0xE1);          // active
   h.resize(kBlock, '\0');
@@ -67,6 +69,23 @@ std::string headerBlock(const TestMessage& m, long number) {
 
 int listedIn(const TestMessage& m) {
   return m.indexConference >= 0 ? m.indexConference : m.conference;
+}
+
+// Sections for the messages that have links, by header offset.
+std::string headersDat(const TestPacket& p) {
+  std::string out;
+  const std::vector<long> blocks = headerBlocks(p);
+  for (size_t i = 0; i < p.messages.size(); ++i) {
+    const TestMessage& m = p.messages[i];
+    if (m.messageId.empty() && m.inReplyTo.empty()) continue;
+    char name[24];
+    std::snprintf(name, sizeof name, "[%lx]\r\n", (blocks[i] - 1) * kBlock);
+    out += name;
+    if (!m.messageId.empty()) out += "Message-ID: " + m.messageId + "\r\n";
+    if (!m.inReplyTo.empty()) out += "In-Reply-To: " + m.inReplyTo + "\r\n";
+    out += "\r\n";
+  }
+  return out;
 }
 
 std::string messagesDat(const TestPacket& p) {
@@ -159,6 +178,8 @@ std::vector<std::pair<std::string, std::string>> packetFiles(const TestPacket& p
   for (const TestConference& c : p.conferences)
     if (c.writeIndex)
       files.emplace_back(indexName(c.number, p.lowerCaseNames), indexData(p, c.number));
+  if (std::string headers = headersDat(p); !headers.empty())
+    files.emplace_back(fileName("HEADERS.DAT", p.lowerCaseNames), std::move(headers));
   for (const auto& extra : p.extraFiles) files.push_back(extra);
   return files;
 }

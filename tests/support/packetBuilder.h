@@ -22,6 +22,10 @@ struct TestMessage {
   // >= 0: listed in this conference's index instead of `conference`'s, so a
   // header can disagree with the index that points to it.
   int indexConference = -1;
+  long number = 0;      // the board's number; 0: its place in the packet
+  long replyTo = 0;     // the number it answers; 0: none
+  // Not blank: a HEADERS.DAT section gives them.
+  std::string messageId, inReplyTo;
 };
 
 struct TestConference {
