@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "packet/boardFiles.h"
 #include "packet/packetReader.h"
 #include "platform/text/text.h"
 
@@ -544,6 +545,19 @@ void PacketReader::storeMessages(ScanQueue& scanned) {
 PacketResult PacketReader::run() {
   if (!readControlFile()) {
     if (result_.outcome != PacketOutcome::StoreFailed) result_.outcome = PacketOutcome::NotProcessed;
+    return result_;
+  }
+  // What the board sent besides mail is kept before its mail.
+  std::vector<store::BoardFile> extras;
+  for (ms::packet::BoardFile& f : ms::packet::readBoardFiles(members_, control_))
+    extras.push_back({static_cast<store::BoardFile::Kind>(f.kind), f.name, std::move(f.text)});
+  std::string offered;
+  for (const ListedConference& c : control_.conferences) offered += std::to_string(c.number) + " " + c.name + "\n";
+  extras.push_back({store::BoardFile::Kind::Offered, "CONTROL.DAT", offered});
+  if (auto door = ms::packet::readMember(members_, "DOOR.ID"))
+    extras.push_back({store::BoardFile::Kind::DoorId, "DOOR.ID", *door});
+  if (!store_.boardFiles().keep(board_.number, extras)) {
+    storeFailed(store::lastResult());
     return result_;
   }
   std::vector<bool> wantedHere;

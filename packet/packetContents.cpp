@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/text/text.h"
 
@@ -92,6 +93,8 @@ ControlFile readControlFile(std::string_view text) {
     if (!name) return info.error = ConferenceNameMissing, info;
     info.conferences.push_back({toNumber(*number), trim(*name)});
   }
+  for (size_t n = 0; n < std::size(info.screens); ++n)
+    if (const std::string* name = line(14 + 2 * size_t(last) + n)) info.screens[n] = trim(*name);
   return info;
 }
 

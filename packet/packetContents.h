@@ -43,6 +43,9 @@ struct ControlFile {
   FormatError error = FormatOk;
   std::string boardName, boardId, userName;
   std::vector<ListedConference> conferences;
+  // The lines after the conferences: the welcome, news and goodbye
+  // screens' file names, blank where not given.
+  std::string screens[3];
 };
 
 // The control file's text; CR, LF or CRLF end a line.

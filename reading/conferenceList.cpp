@@ -12,7 +12,7 @@ namespace reading {
 
 namespace {
 
-enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton };
+enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton, BoardButton, OfferedButton };
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
@@ -52,7 +52,9 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &Read  |", ButtonColors),
               ms::buttonField(23, 16, " &Search |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
+              ms::buttonField(23, 28, "  &Board  |", ButtonColors),
+              ms::buttonField(23, 40, " &Offered |", ButtonColors)};
   w.helpTitle = "Conference keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the conferences",
@@ -60,6 +62,10 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
       "typing                 find a conference by its name",
       "Enter, Alt+R           read the highlighted conference",
       "Alt+S                  search the messages",
+      "Alt+B                  what the highlighted conference's",
+      "                       board sent besides mail",
+      "Alt+O                  every conference that board offers,",
+      "                       to ask it to add or drop one",
       "Esc, Alt+X             back to the main menu",
   };
   return w;
@@ -144,6 +150,8 @@ void conferenceList(store::MailStore& store) {
                                      " " + repeat(8, 0xC4), LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     long chosen = 0;
+    long boardOf = 0;  // the conference whose board's files or conferences to show
+    bool offered = false;
     for (bool done = false; !done;) {
       switch (list.step(display, rows)) {
         case ms::ScrollingList::NothingToShow:
@@ -162,6 +170,10 @@ void conferenceList(store::MailStore& store) {
           } else if (field == SearchButton) {
             done = true;
             chosen = -highlighted;  // the highlighted one is the one a search may keep to
+          } else if (field == BoardButton || field == OfferedButton) {
+            done = true;
+            boardOf = highlighted;
+            offered = field == OfferedButton;
           }
           break;
         }
@@ -177,6 +189,10 @@ void conferenceList(store::MailStore& store) {
       if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, -chosen);
+    } else if (auto c = store.conference(boardOf)) {
+      if (offered) offeredConferences(store, c->board);
+      else boardFilesScreen(store, c->board);
+      startAt = c->name;
     }
   }
 }

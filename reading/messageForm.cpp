@@ -8,6 +8,7 @@
 #include "platform/screen/ansiCanvas.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "platform/text/wordMarks.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
@@ -36,6 +37,8 @@ enum FormField {
   ThreadBackButton,
   ThreadNextButton,
   LastField = ThreadNextButton,
+  NextMarkButton,
+  BackMarkButton,
 };
 
 enum class Move { Next, Back, NextUnread };
@@ -48,6 +51,8 @@ const ms::Colors HeaderColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 const ms::Colors ButtonColors{0x17, 0x47, 0x18, 0x1F, 0x4F};
 const ms::Colors KeyBarColors{0x71, 0x17, 0x78, 0x71, 0x17};
 const ms::Colors TextColors{0x7E, 0x07, 0x78, 0x7F, 0x0F};
+// Words a search found, in the viewer.
+constexpr uint8_t MarkAttr = 0x1E;
 // The colours a board's screens start in.
 const ms::Colors ViewerColors{0x07, 0x07, 0x78, 0x07, 0x07};
 
@@ -83,6 +88,8 @@ struct FormView {
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
   bool keptNew = false;
+  std::vector<size_t> markRows;  // viewer rows holding marked words
+  size_t mark = 0;               // the one stepped to last, from 1
 };
 
 // Art, and text laid out with tabs, is shown in the viewer; the rest in
@@ -98,12 +105,32 @@ ms::CellRows rendered(const std::string& text) {
   return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
+// The viewer's rows with the words in the mark colour.
+void markWords(FormView& v, const std::vector<std::string>& tokens) {
+  v.markRows.clear();
+  v.mark = 0;
+  if (tokens.empty()) return;
+  for (size_t r = 0; r < v.cells.size(); ++r) {
+    std::string row;
+    for (const ms::Cell& c : v.cells[r]) row += static_cast<char>(c.ch);
+    const std::vector<ms::text::Span> spans = ms::text::wordSpans(row, tokens);
+    for (const ms::text::Span& span : spans)
+      for (size_t at = span.first; at < span.second; ++at) v.cells[r][at].attr = MarkAttr;
+    if (!spans.empty()) v.markRows.push_back(r + 1);
+  }
+}
+
+void showCells(FormView& v, const std::vector<std::string>& tokens) {
+  v.cells = rendered(v.text);
+  markWords(v, tokens);
+}
+
 void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
 
 // The message, as the form starts on it.
-void load(const store::Message& m, FormView& v, FormRequest request) {
+void load(const store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
   v.date = shownDate(m);
   v.from = m.from;
   v.subject = m.subject;
@@ -111,8 +138,11 @@ void load(const store::Message& m, FormView& v, FormRequest request) {
   v.time = static_cast<int32_t>(m.time);
   v.text = m.text;
   v.saved = v.text;
-  v.raw = request == FormRequest::Delete || !hasControls(m.text);
-  v.cells = v.raw ? ms::CellRows{} : rendered(v.text);
+  // Marked words are shown in the viewer.
+  v.raw = request == FormRequest::Delete || (!hasControls(m.text) && marks.empty());
+  v.cells.clear();
+  v.markRows.clear();
+  if (!v.raw) showCells(v, marks);
   v.keptNew = false;
   setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
 }
@@ -133,6 +163,8 @@ const std::vector<std::string>& formHelp() {
       "                      of this thread",
       "Alt+D                 the text as stored (to edit it),",
       "                      or back to its colours",
+      "Alt+S, Alt+W          from a search: the next or the",
+      "                      previous row with a word found",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
       "Esc, Alt+C            leave without changing it",
       "Tab                   the next field or button",
@@ -197,6 +229,10 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
     w.fields.push_back(ms::buttonField(21, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   for (const KeyBarEntry& k : ThreadBar)
     w.fields.push_back(ms::buttonField(22, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+  if (!v.markRows.empty()) {
+    w.fields.push_back(ms::buttonField(22, 72, " S ", KeyBarColors, ms::altKey('S')));
+    w.fields.push_back(ms::buttonField(22, 75, " W ", KeyBarColors, ms::altKey('W')));
+  }
   w.helpTitle = "Message keys";
   w.help = formHelp();
   return w;
@@ -206,7 +242,7 @@ class Form {
  public:
   Form(Session& session, const store::Message& message, FormRequest request)
       : s_(session), request_(request), message_(message) {
-    load(message_, v_, request_);
+    load(message_, v_, request_, s_.marks);
   }
   void run();
 
@@ -221,6 +257,7 @@ class Form {
   void show(const std::string& status);
   std::string offerNextConference();
   void keepNew();
+  void stepMark(bool forward);
   void writeReply(bool toThis);
   void failed(const store::Result& result);
 
@@ -366,7 +403,7 @@ bool Form::move(Move how) {
 
 // Settling may have cleared the mark and read the text again.
 void Form::show(const std::string& status) {
-  load(message_, v_, request_);
+  load(message_, v_, request_, s_.marks);
   setStatus(v_, status);
   open();
 }
@@ -413,6 +450,16 @@ void Form::keepNew() {
   window_->display(StatusField, StatusField);
 }
 
+// Scrolls the viewer to the next (or previous) row with a marked word.
+void Form::stepMark(bool forward) {
+  const size_t count = v_.markRows.size();
+  if (v_.raw || count == 0) return;
+  v_.mark = forward ? v_.mark % count + 1 : (v_.mark + count - 2) % count + 1;
+  window_->setViewerTop(TextField, v_.markRows[v_.mark - 1]);
+  setStatus(v_, "Found " + std::to_string(v_.mark) + " of " + std::to_string(count));
+  window_->display();
+}
+
 void Form::writeReply(bool toThis) {
   store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, message_)
                               : replies::newMessage(s_.store, s_.conference);
@@ -446,13 +493,15 @@ void Form::run() {
       case KeepButton: keepNew(); break;
       case ReplyButton: writeReply(true); break;
       case NewButton: writeReply(false); break;
+      case NextMarkButton: stepMark(true); break;
+      case BackMarkButton: stepMark(false); break;
       case UpButton: follow(Link::Parent); break;
       case DownButton: follow(Link::FirstAnswer); break;
       case ThreadBackButton: follow(Link::ThreadBack); break;
       case ThreadNextButton: follow(Link::ThreadNext); break;
       case RawButton:
         v_.raw = !v_.raw;
-        if (!v_.raw) v_.cells = rendered(v_.text);
+        if (!v_.raw) showCells(v_, s_.marks);
         open();
         window_->select(TextField);
         break;

@@ -27,6 +27,7 @@ struct Session {
   std::optional<store::Message> at{};
   bool moved = false;        // the form was left on another message than it opened
   long nextConference = 0;   // chosen in the form: the conference to read next
+  std::vector<std::string> marks{};  // words the form marks in the text (search tokens)
   // Set by the thread view: the form moves through these, not the order.
   std::vector<ms::RecordPointer> readingOrder{};
 };
@@ -37,6 +38,12 @@ void conferenceList(store::MailStore& store);
 // Finds messages by words, in all conferences or, when the user says so,
 // only in `conference` (0: none to keep to).
 void searchMail(store::MailStore& store, long conference);
+// What the board sent besides mail (its screens, bulletins, new files):
+// a list, Enter shows one; a notice when there is none.
+void boardFilesScreen(store::MailStore& store, long board);
+// Every conference the board offers, marked where stored here or asked to
+// be added or dropped; Alt+A, Alt+D and Alt+U ask and take back.
+void offeredConferences(store::MailStore& store, long board);
 // Reads the conference's messages, starting by date, until Exit or Esc;
 // the conference the user chose to read next, or 0.
 long readConference(store::MailStore& store, const store::Conference& conference);

@@ -38,6 +38,16 @@ ms::FieldDecl headingField(Session& session) {
   return displayField(1, 2, "s31", ms::var(session.heading), {0x1F, 0x07, 0x1F, 0x7F, 0x0F});
 }
 
+void titleBar(ms::WindowDecl& w, const std::string& title) {
+  using listScreen::BarAttr, listScreen::FrameAttr;
+  const std::string shown = " " + title.substr(0, 60) + " ";
+  const int at = 41 - static_cast<int>(shown.size()) / 2;
+  w.paint.push_back({1, 1, repeat(at - 1, 0xDB), BarAttr});
+  w.paint.push_back({1, at, shown, FrameAttr});
+  w.paint.push_back({1, at + static_cast<int>(shown.size()), repeat(81 - at - static_cast<int>(shown.size()), 0xDB),
+                     BarAttr});
+}
+
 void messageListFrame(ms::WindowDecl& w, const std::string& title) {
   using namespace listScreen;
   w.row = 1;

@@ -32,6 +32,8 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors);
 void reportDamage(const std::string& path, const std::string& why);
 // The conference's name at the left of the title bar, cut to its 31 columns.
 ms::FieldDecl headingField(Session& session);
+// A title bar on row 1 with `title` (its first 60 characters) centred.
+void titleBar(ms::WindowDecl& w, const std::string& title);
 // The full-screen frame of a list of messages, its title (at most 20
 // characters) on the title bar and the count's prompt on row 3.
 void messageListFrame(ms::WindowDecl& w, const std::string& title);

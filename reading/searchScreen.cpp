@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/screen/ansiText.h"
 #include "platform/text/text.h"
+#include "platform/text/wordMarks.h"
 #include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
@@ -12,7 +14,7 @@ namespace reading {
 
 namespace {
 
-enum SearchField { WordsField = 1, PhraseField, AllField, WhereList, FindButton, ResultsList, ExitButton };
+enum SearchField { WordsField = 1, PhraseField, AllField, WhereList, FindButton, ResultsList, ExitButton, StatusLine, NewestField };
 
 using listScreen::BarAttr;
 using listScreen::ButtonColors;
@@ -35,11 +37,13 @@ struct SearchView {
   std::string words{};
   uint8_t phrase = 0;
   uint8_t all = 1;
+  uint8_t newest = 0;
+  std::vector<std::string> tokens{};  // the words found, to mark
   std::vector<store::SearchHit> hits{};
   std::vector<std::string> conferenceNames{};  // of the hits, by hit
   std::string status{};
   ms::IndexedList places{[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
-  ms::IndexedList results{[this] { return hits.size(); }, [this](size_t n) { return hitLine(*this, n); }};
+  ms::IndexedList results{[this] { return hits.size() * 2; }, [this](size_t n) { return hitLine(*this, n); }};
 };
 
 std::string dateShown(const store::Message& m) {
@@ -48,8 +52,30 @@ std::string dateShown(const store::Message& m) {
   return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
 }
 
-std::string hitLine(const SearchView& v, size_t n) {
+// The line without its colours, from a little before its first match,
+// the matched words between pointers.
+std::string matchShown(const std::string& line, const std::vector<std::string>& tokens, size_t width) {
+  const std::string plain = ms::stripAnsi(line);
+  const std::vector<ms::text::Span> spans = ms::text::wordSpans(plain, tokens);
+  const size_t from = spans.empty() || spans.front().first < 20 ? 0 : spans.front().first - 12;
+  std::string shown;
+  size_t at = from;
+  for (const ms::text::Span& span : spans) {
+    if (span.first < from) continue;
+    shown += plain.substr(at, span.first - at) + '\x10' + plain.substr(span.first, span.second - span.first) + '\x11';
+    at = span.second;
+  }
+  shown += plain.substr(at);
+  for (char& c : shown)
+    if (c == '\t') c = ' ';
+  return ms::text::pad(shown, width);
+}
+
+// Each hit is two rows: its header, and under it its matching line.
+std::string hitLine(const SearchView& v, size_t row) {
+  const size_t n = (row + 1) / 2;
   const store::SearchHit& h = v.hits[n - 1];
+  if (row % 2 == 0) return "      " + matchShown(h.line, v.tokens, 67);
   return " " + ms::text::pad(v.conferenceNames[n - 1], 18) + " " + dateShown(h.message) + " " +
          ms::text::pad(h.message.from, 18) + " " + ms::text::pad(h.message.subject, 26);
 }
@@ -85,7 +111,8 @@ ms::WindowDecl searchWindow(SearchView& v) {
               ms::buttonField(7, 26, "  &Find  |", ButtonColors),
               v.results.field(10, 4, 74, 11, ListColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
-              ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74})};
+              ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74}),
+              check(7, 4, "&newest first", v.newest)};
   w.helpTitle = "Search keys";
   w.help = {
       "Alt+W          the words to find",
@@ -93,7 +120,8 @@ ms::WindowDecl searchWindow(SearchView& v) {
       "Alt+A          in all conferences, or only the one read",
       "Tab            Look in: anywhere, text, subject, sender,",
       "               receiver (Up, Down choose)",
-      "Enter, Alt+F   find; the results show newest first",
+      "Enter, Alt+F   find; the best match first, or with",
+      "Alt+N          newest first; under each its matching line",
       "Enter on a result   read that message",
       "Esc, Alt+X     back",
   };
@@ -132,6 +160,8 @@ void find(SearchView& v, ms::Window& window) {
   q.words = ms::text::trim(v.words);
   q.phrase = v.phrase != 0;
   q.conference = v.all ? 0 : v.conference;
+  q.order = v.newest ? store::SearchQuery::Order::Newest : store::SearchQuery::Order::Relevance;
+  v.tokens = ms::text::searchTokens(q.words);
   const size_t place = window.listRow(WhereList);
   q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
   v.hits.clear();
@@ -148,14 +178,14 @@ void find(SearchView& v, ms::Window& window) {
   v.status = q.words.empty() ? "Type the words to find first."
              : v.hits.empty() ? "No message" + others + " holds these words."
                               : std::to_string(v.hits.size()) + (v.hits.size() == 1 ? " message" : " messages") +
-                                    " found" + others + ", newest first.";
+                                    " found" + others + (v.newest ? ", newest first." : ", best match first.");
   if (!unreadable.empty()) reportUnreadable(v.store, unreadable);
   window.setListRow(ResultsList, v.hits.empty() ? 0 : 1);
   window.display();
   if (!v.hits.empty()) window.select(ResultsList);
 }
 
-void readHit(store::MailStore& store, const store::SearchHit& hit) {
+void readHit(store::MailStore& store, const store::SearchHit& hit, const std::vector<std::string>& tokens) {
   auto conference = store.conference(hit.conference);
   store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
   const std::optional<store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
@@ -164,6 +194,7 @@ void readHit(store::MailStore& store, const store::SearchHit& hit) {
     return;
   }
   Session session{store, *file, *conference, conference->name};
+  session.marks = tokens;
   session.messageCount = static_cast<int32_t>(file->count());
   messageForm(session, *message, FormRequest::View);
   if (session.nextConference != 0) readConferences(store, session.nextConference);
@@ -183,12 +214,13 @@ void searchMail(store::MailStore& store, long conference) {
     const int key = ms::ui::keyCode();
     if (field == ExitButton || key == ms::KeyEsc) break;
     // Enter anywhere on the form finds, as on the Find button.
-    const bool onForm = field == WordsField || field == PhraseField || field == AllField || field == WhereList;
+    const bool onForm =
+        field == WordsField || field == PhraseField || field == AllField || field == WhereList || field == NewestField;
     if (field == FindButton || (onForm && key == ms::KeyEnter)) {
       find(v, window);
     } else if (field == ResultsList && (key == ms::KeyEnter || key == ms::KeyMouseSelect)) {
       const size_t row = window.listRow(ResultsList);
-      if (row >= 1 && row <= v.hits.size()) readHit(store, v.hits[row - 1]);
+      if (row >= 1 && row <= v.hits.size() * 2) readHit(store, v.hits[(row - 1) / 2], v.tokens);
       window.display();
     }
   }

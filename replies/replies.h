@@ -17,6 +17,9 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
 // A new message to ALL in `conference`.
 store::Reply newMessage(store::MailStore& store, const store::Conference& conference);
 
+// The reply dated now, in local time.
+void stampNow(store::Reply& reply);
+
 // The editor: To, subject, private, sender and text. Ok saves the draft
 // (true); Esc asks before a changed draft is thrown away.
 bool editReply(store::MailStore& store, store::Reply& reply);

@@ -89,6 +89,8 @@ std::string keptOrEdited(const std::string& edited, const std::string& whole, si
   return trimmed == ms::text::trim(whole.substr(0, std::min(width, whole.size()))) ? ms::text::trim(whole) : trimmed;
 }
 
+}  // namespace
+
 void stampNow(store::Reply& r) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -98,8 +100,6 @@ void stampNow(store::Reply& r) {
   r.day = local.tm_mday;
   r.time = (local.tm_hour * 3600L + local.tm_min * 60L) * 100 + 1;
 }
-
-}  // namespace
 
 bool editReply(store::MailStore& store, store::Reply& reply) {
   Draft d;

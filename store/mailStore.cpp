@@ -570,64 +570,6 @@ bool MailStore::indexText() {
 
 namespace {
 
-int searchField(SearchQuery::Where where) {
-  switch (where) {
-    case SearchQuery::Where::Text: return ms::MemoOnly;
-    case SearchQuery::Where::Subject: return QwkFullSubjectField;
-    case SearchQuery::Where::Sender: return QwkFullFromField;
-    case SearchQuery::Where::Receiver: return QwkFullToField;
-    case SearchQuery::Where::Anywhere: break;
-  }
-  return ms::AllColumns;
-}
-
-bool newerFirst(const SearchHit& a, const SearchHit& b) {
-  const auto key = [](const Message& m) { return std::tuple(m.year, m.month, m.day, m.time); };
-  return key(a.message) > key(b.message);
-}
-
-}  // namespace
-
-SearchResult MailStore::search(const SearchQuery& query) {
-  SearchResult result;
-  std::vector<SearchHit>& hits = result.hits;
-  std::vector<long> numbers;
-  if (query.conference != 0) numbers.push_back(query.conference);
-  else for (const Conference& c : conferences()) numbers.push_back(c.number);
-  for (long number : numbers) {
-    MessageFile* file = messages(number);
-    if (!file) {
-      result.unreadable.push_back(number);
-      continue;
-    }
-    const std::vector<ms::RecordPointer> found =
-        file->find(query.words, searchField(query.where), query.phrase);
-    // A failed catch-up or query leaves the file's mark where it was: its
-    // messages stay to be found once the file is whole again.
-    bool whole = ok();
-    const size_t before = hits.size();
-    for (size_t at = 0; whole && at < found.size(); ++at) {
-      if (auto m = file->header(found[at])) hits.push_back({number, *m});
-      else whole = ms::errorCode() == ms::ErrRecordNotFound;
-    }
-    // A damaged file gives no hits: the results are the other files'.
-    if (!whole) {
-      hits.resize(before);
-      result.unreadable.push_back(number);
-    }
-    // Keep memory to what is shown: the newest hits only.
-    if (hits.size() > query.limit * 2) {
-      std::sort(hits.begin(), hits.end(), newerFirst);
-      hits.resize(query.limit);
-    }
-  }
-  std::sort(hits.begin(), hits.end(), newerFirst);
-  if (hits.size() > query.limit) hits.resize(query.limit);
-  return result;
-}
-
-namespace {
-
 Reply toReply(const RepRecord& r, const std::string& text) {
   Reply m;
   m.number = r.NUM;

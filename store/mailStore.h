@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/keptBoardFiles.h"
 #include "store/records.h"
 
 namespace store {
@@ -82,12 +83,16 @@ struct SearchQuery {
   bool phrase = false;     // the words in this order, next to one another
   Where where = Where::Anywhere;
   long conference = 0;     // 0: every conference
-  size_t limit = 500;      // the newest hits kept
+  enum class Order { Relevance, Newest };
+  Order order = Order::Relevance;
+  size_t limit = 500;      // the best (or newest) hits kept
 };
 
 struct SearchHit {
   long conference;         // the store's conference number
   Message message;         // its header; the text is left empty
+  double score = 0;        // relevance, on one scale for every conference
+  std::string line;        // the first line of the text holding a word; blank when none does
 };
 
 // How a write ended: the record layer's code (0: done) and what it says.
@@ -109,10 +114,7 @@ struct SearchResult {
   std::vector<long> unreadable;  // the store's conference numbers
 };
 
-// Opens a data file, creating a missing one; false when it can't be used.
-// The program's opener is the policy in store/fileOpening.h, which tells
-// the user why and throws where the session must end.
-using FileOpener = std::function<bool(ms::RecordFile&)>;
+// FileOpener: store/keptBoardFiles.h.
 
 // One conference's message file.
 class MessageFile {
@@ -148,6 +150,10 @@ class MessageFile {
   // Pointers of the messages holding the words in the field (-1 every
   // indexed field, -2 the text); the index is brought up to date first.
   std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
+  // The same, with the weights that rank them (see RecordFile::rankedSearch).
+  ms::TextMatches rank(const std::string& words, int field, bool phrase) {
+    return file_.rankedSearch(words, field, phrase);
+  }
   // The message with its text; nullopt when it is gone or can't be read.
   std::optional<Message> read(ms::RecordPointer pointer);
   // The same without the text.
@@ -225,8 +231,11 @@ class MailStore {
   MessageFile* messages(long conference);
   void closeMessages();
 
-  // Messages holding the words, newest first; a file that fails is passed
-  // over and named in the result.
+  // What the boards sent besides mail.
+  KeptBoardFiles& boardFiles() { return boardFiles_; }
+
+  // Messages holding the words, the best match or the newest first; a
+  // file that fails is passed over and named in the result.
   SearchResult search(const SearchQuery& query);
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
@@ -275,6 +284,7 @@ class MailStore {
   // Conferences whose text may wait for the index; unset until listed.
   std::optional<std::vector<long>> toIndex_;
   int indexingHolds_ = 0;
+  KeptBoardFiles boardFiles_{folder_, opener_};
 };
 
 // The message's header fields in a record, and back.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <climits>
 #include <cstdio>
@@ -515,6 +517,8 @@ struct RecordFile::Impl {
   // Indexes the text of at most `limit` of the records past the indexed
   // ones, in the caller's batch or a transaction of its own; `done` tells
   // whether any is left.
+  bool searchColumn(int field, std::string& column);
+
   int indexPending(long limit, bool& done) {
     const std::string t = quoted(table()), recno = quoted(PointerColumn);
     const bool own = !inBatch();
@@ -1436,9 +1440,9 @@ long RecordFile::count(int field, const std::string& value) {
 
 namespace {
 
-// `words` as a full-text query: every word one quoted string, so that no
-// text of the user's is query syntax; "" when there are no words.
-std::string matchExpression(const std::string& words, bool phrase) {
+// `words` as full-text phrases: every word one quoted string, so that no
+// text of the user's is query syntax, or with `phrase` all of them one.
+std::vector<std::string> matchPhrases(const std::string& words, bool phrase) {
   std::vector<std::string> tokens;
   std::string token;
   for (char c : words + ' ') {
@@ -1450,41 +1454,51 @@ std::string matchExpression(const std::string& words, bool phrase) {
       if (c == '"') token += c;
     }
   }
+  if (!phrase) {
+    for (std::string& t : tokens) t = "\"" + t + "\"";
+    return tokens;
+  }
+  std::string joined;
+  for (const std::string& t : tokens) joined += (joined.empty() ? "" : " ") + t;
+  return joined.empty() ? tokens : std::vector<std::string>{"\"" + joined + "\""};
+}
+
+// The phrases as one query, kept to `column` when not blank.
+std::string matchExpression(const std::vector<std::string>& phrases, const std::string& column) {
   std::string expression;
-  for (const std::string& t : tokens)
-    expression += phrase ? (expression.empty() ? "" : " ") + t
-                         : (expression.empty() ? "\"" : " AND \"") + t + "\"";
-  return phrase && !expression.empty() ? "\"" + expression + "\"" : expression;
+  for (const std::string& p : phrases) expression += (expression.empty() ? "" : " AND ") + p;
+  return column.empty() ? expression : "{" + column + "} : (" + expression + ")";
 }
 
 }  // namespace
 
+// The column a search keeps to ("" every one); false for a column not indexed.
+bool RecordFile::Impl::searchColumn(int field, std::string& column) {
+  const FullTextDecl& text = decl.fullText;
+  column.clear();
+  if (field == MemoOnly && text.memo) column = MemoColumn;
+  else if (field >= 0 && std::count(text.fields.begin(), text.fields.end(), field)) column = decl.fields[field].name;
+  else if (field != AllColumns || text.empty()) return fail(ErrUnknown), false;
+  bool done = false;
+  const int rc = mode.write ? indexPending(LONG_MAX, done) : SQLITE_OK;
+  if (rc != SQLITE_OK) return failEngine(rc), false;
+  return true;
+}
+
 std::vector<RecordPointer> RecordFile::search(const std::string& words, int field, bool phrase) {
   Impl& f = *impl_;
   if (!f.ready()) return {};
-  const FullTextDecl& text = f.decl.fullText;
   std::string column;
-  if (field == MemoOnly && text.memo) column = MemoColumn;
-  else if (field >= 0 && std::count(text.fields.begin(), text.fields.end(), field)) column = f.decl.fields[field].name;
-  else if (field != AllColumns || text.empty()) {
-    f.fail(ErrUnknown);
-    return {};
-  }
-  std::string expression = matchExpression(words, phrase);
-  if (expression.empty()) {
+  if (!f.searchColumn(field, column)) return {};
+  const std::vector<std::string> phrases = matchPhrases(words, phrase);
+  if (phrases.empty()) {
     f.succeed();
     return {};
   }
-  if (!column.empty()) expression = "{" + column + "} : (" + expression + ")";
-  bool done = false;
-  int rc = f.mode.write ? f.indexPending(LONG_MAX, done) : SQLITE_OK;
-  if (rc != SQLITE_OK) {
-    f.failEngine(rc);
-    return {};
-  }
+  const std::string expression = matchExpression(phrases, column);
   const std::string fts = quoted(f.ftsTable());
   Statement s;
-  rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
+  int rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
   std::vector<RecordPointer> found;
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
@@ -1496,6 +1510,63 @@ std::vector<RecordPointer> RecordFile::search(const std::string& words, int fiel
   }
   f.succeed();
   return found;
+}
+
+namespace {
+
+// The engine's bm25 is this rarity times the record's frequency part.
+double fileRarity(long records, long holding) {
+  const double idf = std::log((records - holding + 0.5) / (holding + 0.5));
+  return idf > 0 ? idf : 1e-6;
+}
+
+}  // namespace
+
+TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool phrase) {
+  Impl& f = *impl_;
+  TextMatches matches;
+  if (!f.ready()) return matches;
+  std::string column;
+  if (!f.searchColumn(field, column)) return matches;
+  const std::vector<std::string> phrases = matchPhrases(words, phrase);
+  const std::string fts = quoted(f.ftsTable());
+  Statement count;
+  int rc = count.prepare(f.db, "SELECT count(*) FROM " + quoted(f.ftsTable() + "_docsize"));
+  if (rc == SQLITE_OK && (rc = sqlite3_step(count.get())) == SQLITE_ROW) {
+    matches.records = static_cast<long>(sqlite3_column_int64(count.get(), 0));
+    rc = SQLITE_DONE;
+  }
+  // Each phrase alone, so that its bm25 splits into the file's rarity of
+  // it and the record's frequency part; a record holding every phrase is
+  // a match.
+  std::map<RecordPointer, std::vector<double>> weights;
+  for (size_t p = 0; rc == SQLITE_DONE && p < phrases.size(); ++p) {
+    const std::string expression = matchExpression({phrases[p]}, column);
+    Statement s;
+    rc = s.prepare(f.db, "SELECT rowid, bm25(" + fts + ") FROM " + fts + " WHERE " + fts + " MATCH ?");
+    std::vector<std::pair<RecordPointer, double>> rows;
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
+      while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+        rows.emplace_back(sqlite3_column_int64(s.get(), 0), -sqlite3_column_double(s.get(), 1));
+    }
+    const double rarity = fileRarity(matches.records, static_cast<long>(rows.size()));
+    matches.holding.push_back(static_cast<long>(rows.size()));
+    for (const auto& [pointer, score] : rows) {
+      std::vector<double>& w = weights[pointer];
+      w.resize(phrases.size());
+      w[p] = score / rarity;
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    f.failEngine(rc);
+    return {};
+  }
+  for (auto& [pointer, w] : weights)
+    if (std::all_of(w.begin(), w.end(), [](double x) { return x > 0; }))
+      matches.found.push_back({pointer, std::move(w)});
+  f.succeed();
+  return matches;
 }
 
 bool RecordFile::indexText(long limit) {

@@ -74,6 +74,21 @@ constexpr int MemoOnly = -2;
 // Opaque record identity, valid while the record exists.
 using RecordPointer = int64_t;
 
+// What a ranked search found in one file: the records holding every
+// phrase, each with its weight for each phrase (the frequency part of the
+// engine's bm25: how often the phrase occurs against the record's length
+// among the file's), and the counts that weigh a phrase's rarity, so that
+// matches of several files can be scored on one scale.
+struct TextMatches {
+  struct Found {
+    RecordPointer pointer;
+    std::vector<double> weights;  // by phrase
+  };
+  long records = 0;                // records in the index
+  std::vector<long> holding;       // records holding each phrase
+  std::vector<Found> found;
+};
+
 class RecordFile {
  public:
   // `record` is the file's one record buffer (decl.recordSize bytes) and
@@ -166,6 +181,9 @@ class RecordFile {
   // not indexed, or a file without the index: 81. A file opened for
   // writing first indexes the records not yet indexed.
   std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
+  // The same search, as the weights ranking needs; phrases are the words
+  // one by one, or with `phrase` all of them.
+  TextMatches rankedSearch(const std::string& words, int field, bool phrase);
   // Added records reach the full-text index later, so that an add costs
   // only its keys: this indexes at most `limit` of those not yet indexed
   // (0: none), and answers whether none is left (also when the file has no index or

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/screen/keys.h"
+#include "platform/text/text.h"
 #include "store/mailStore.h"
 #include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
@@ -204,12 +205,111 @@ TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
   p->sendText("zanzibar");
   p->sendKey(ms::KeyEnter);
-  ASSERT_TRUE(p->waitForAnywhere("1 message found, newest first.")) << p->screenText();
+  ASSERT_TRUE(p->waitForAnywhere("1 message found, best match first.")) << p->screenText();
   EXPECT_EQ(p->text(10, 4, 9), " CHARLIE ");
   EXPECT_NE(p->row(10).find("Charlie one"), std::string::npos);
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(formOn(*p, "Charlie one")) << p->screenText();
   EXPECT_EQ(p->text(6, 3, 24), "Text c1 went to Zanzibar");
+  EXPECT_EQ(p->attr(6, 19), 0x1E) << "the word found is marked";
+  EXPECT_EQ(p->attr(6, 3), 0x07);
+  leave(*p);
+}
+
+// The best match is the oldest message: it comes first, its line shows
+// the word between pointers, and the opened message marks each one, Alt+S
+// stepping down to the next.
+TEST(ReadingE2E, ASearchRanksTheOldBestMatchFirstAndMarksTheWords) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ATTIC"}, {2, "TODAY"}};
+  std::string text = "Dear all\n";
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "the quokka again, quokka";
+  packet.messages.push_back(message(1, "01-02-91", "Old best", "A quokka here\n" + text));
+  for (int i = 1; i <= 6; ++i)
+    packet.messages.push_back(message(2, "03-04-26", "New " + std::to_string(i),
+                                      "Boats and trains and planes and one quokka in the end"));
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 7);
+  ASSERT_TRUE(p);
+  p->sendText("s");
+  ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  p->sendText("quokka");
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForAnywhere("7 messages found, best match first.")) << p->screenText();
+  EXPECT_NE(p->row(10).find("Old best"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(11).find("A \u25BAquokka\u25C4 here"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(12).find("New "), std::string::npos) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Old best")) << p->screenText();
+  EXPECT_EQ(p->text(6, 3, 13), "A quokka here");
+  for (int col = 3; col <= 13; ++col)
+    EXPECT_EQ(p->attr(6, col), col >= 5 && col <= 10 ? 0x1E : 0x07) << "column " << col;
+  p->sendKey(ms::altKey('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Found 1 of 2")) << p->screenText();
+  p->sendKey(ms::altKey('S'));
+  ASSERT_TRUE(p->waitForAnywhere("Found 2 of 2")) << p->screenText();
+  // The last row found, at the foot of the last page.
+  EXPECT_EQ(p->text(20, 3, 24), "the quokka again, quokka");
+  EXPECT_EQ(p->attr(20, 7), 0x1E);
+  leave(*p);
+}
+
+// A packet's bulletin and new-files list: listed from the conference list
+// for the highlighted conference's board, each shown in its colours.
+TEST(ReadingE2E, TheBoardsBulletinAndNewFilesListAreShownFromTheConferenceList) {
+  mstest::TestPacket packet;
+  packet.messages = {message(0, "01-02-26", "Hello", "Hi")};
+  packet.extraFiles = {{"BLT-0.1", "\x1b[1;33mBulletin one\x1b[0m\r\nRead the rules\r\n\x1a"},
+                       {"NEWFILES.DAT", "Files since 12-01-26\r\nGAME.ZIP   A game\r\n"}};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  p->sendKey(ms::altKey('B'));
+  ASSERT_TRUE(p->waitForAnywhere("From Test Board")) << p->screenText();
+  EXPECT_NE(p->row(3).find("Bulletin    BLT-0.1"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(4).find("New files   NEWFILES.DAT"), std::string::npos) << p->screenText();
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(2, 2, "Bulletin one")) << p->screenText();
+  EXPECT_EQ(p->attr(2, 2), 0x0E);
+  EXPECT_EQ(p->text(3, 2, 14), "Read the rules");
+  EXPECT_EQ(p->attr(3, 2), 0x07);
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForAnywhere("From Test Board")) << p->screenText();
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(p->waitForText(2, 2, "Files since 12-01-26")) << p->screenText();
+  EXPECT_EQ(p->text(3, 2, 17), "GAME.ZIP   A game");
+  leave(*p);
+}
+
+// Every conference the board offers, from the conference list: the one
+// stored is marked so; Alt+A asks for another, Alt+D for a drop the door
+// does not take is refused.
+TEST(ReadingE2E, TheOfferedConferencesShowWhatIsStoredAndTheRequestsMade) {
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "MAIN"}, {2, "GAMES"}};
+  packet.messages = {message(1, "01-02-26", "Hello", "Hi")};
+  packet.extraFiles = {{"DOOR.ID", "CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n"}};
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_TRUE(p);
+  p->sendText("r");
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  p->sendKey(ms::altKey('O'));
+  ASSERT_TRUE(p->waitForAnywhere("Conferences Test Board offers")) << p->screenText();
+  EXPECT_EQ(ms::text::trim(p->text(4, 4, 74)), "1  MAIN                                         stored");
+  EXPECT_EQ(ms::text::trim(p->text(5, 4, 74)), "2  GAMES");
+  p->sendKey(ms::KeyDown);
+  p->sendKey(ms::altKey('A'));
+  ASSERT_TRUE(p->waitForText(5, 5, "+ add")) << p->screenText();
+  p->sendKey(ms::altKey('D'));
+  ASSERT_TRUE(p->waitForAnywhere("The board's door takes no DROP requests.")) << p->screenText();
+  EXPECT_EQ(p->text(5, 5, 5), "+ add");
+  p->sendKey(ms::altKey('U'));
+  ASSERT_TRUE(p->waitForText(5, 5, "     ")) << p->screenText();
   leave(*p);
 }
 
@@ -233,7 +333,9 @@ TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
   p->sendText("s");
   ASSERT_TRUE(p->waitForAnywhere("Search mail")) << p->screenText();
+  // Newest first reads every hit's header, so the damage is met.
   p->sendText("needle");
+  p->sendKey(ms::altKey('N'));
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForAnywhere("qwk4001 (BIG) is damaged:")) << p->screenText();
   EXPECT_TRUE(p->waitForAnywhere("its messages are missing from the results;")) << p->screenText();
@@ -241,7 +343,7 @@ TEST(ReadingE2E, ASearchOverADamagedFileNamesItAndListsTheOtherFilesHits) {
   p->sendKey(ms::KeyEnter);
   ASSERT_TRUE(p->waitForAnywhere("2 messages found in the other files, newest first.")) << p->screenText();
   EXPECT_NE(p->row(10).find("Small two"), std::string::npos) << p->screenText();
-  EXPECT_NE(p->row(11).find("Small one"), std::string::npos) << p->screenText();
+  EXPECT_NE(p->row(12).find("Small one"), std::string::npos) << p->screenText();
   EXPECT_EQ(p->text(10, 4, 7), " SMALL ");
   leave(*p);
 }

@@ -192,8 +192,9 @@ TEST_F(ImportTest, AFullDiskStopsTheRunWithTrueCounts) {
   for (int i = 1; i <= 10; ++i) p.messages.push_back(message(0, "Message " + std::to_string(i)));
   const std::string first = packet(p, "A.QWK"), second = packet(p, "B.QWK");
   store->saveSettings(options);
-  // The settings, the board and the conference take the first writes.
-  ms::host::faultAfter(8, ms::host::Fault::Write);
+  // The settings, the board, the board's files and the conference take
+  // the first writes.
+  ms::host::faultAfter(16, ms::host::Fault::Write);
   runImport({first, second});
   ms::host::faultAfter(0, ms::host::Fault::Write);
   const std::vector<Notice> shown = notices();

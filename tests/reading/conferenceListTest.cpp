@@ -125,7 +125,7 @@ TEST_F(ConferenceListTest, EnterOnTheSearchFormFinds) {
     for (int k : c.keys) term->keys({k});
     term->keys({KeyEnter, KeyEsc});
     reading::searchMail(*store, 0);
-    EXPECT_EQ(text::clip(cells(term->waits.back(), 8, 4, 50)), "1 message found, newest first.");
+    EXPECT_EQ(text::clip(cells(term->waits.back(), 8, 4, 50)), "1 message found, best match first.");
     EXPECT_NE(cells(term->waits.back(), 10, 4, 74).find("Three"), std::string::npos);
   }
 }

@@ -119,13 +119,13 @@ TEST(DamagedMessageFile, TheSearchScreenSaysWhichFileIsMissingAndListsTheOthers)
   EXPECT_NE(box.find("its messages are missing from the results;"), std::string::npos) << box;
   EXPECT_NE(box.find("docs/records.md tells how to recover it"), std::string::npos) << box;
   const ms::Grid& results = term.waits.back();
-  EXPECT_NE(results.rowText(8).find("3 messages found in the other files, newest first."), std::string::npos)
+  EXPECT_NE(results.rowText(8).find("3 messages found in the other files, best match first."), std::string::npos)
       << results.rowText(8);
-  for (int row = 10; row <= 12; ++row) {
+  for (int row = 10; row <= 14; row += 2) {
     EXPECT_NE(results.rowText(row).find("Healthy"), std::string::npos) << row;
     EXPECT_NE(results.rowText(row).find("Message "), std::string::npos) << row;
   }
-  EXPECT_EQ(ms::text::trim(results.rowText(13).substr(4, 70)), "");
+  EXPECT_EQ(ms::text::trim(results.rowText(16).substr(4, 70)), "");
 }
 
 }  // namespace

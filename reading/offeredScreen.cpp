@@ -1,0 +1,101 @@
+// Every conference a board offers, those stored here and those not, with
+// the add and drop requests waiting to be exported.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "platform/text/text.h"
+#include "platform/window/rowList.h"
+#include "platform/window/window.h"
+#include "reading/reading.h"
+#include "reading/readingScreen.h"
+#include "replies/conferenceRequests.h"
+
+namespace reading {
+
+namespace {
+
+using namespace listScreen;
+
+enum OfferedField { OfferedList = 1, StatusLine, AddButton, DropButton, UndoButton, ExitButton };
+
+const char* const Help = "Alt+A adds, Alt+D drops, Alt+U takes back; the next export sends it.";
+
+struct OfferedView;
+std::string offeredLine(const OfferedView& v, size_t n);
+
+struct OfferedView {
+  std::vector<replies::OfferedConference> offered;
+  std::map<long, replies::Request> pending;
+  std::string status = Help;
+  ms::IndexedList rows{[this] { return offered.size(); }, [this](size_t n) { return offeredLine(*this, n); }};
+};
+
+std::string offeredLine(const OfferedView& v, size_t n) {
+  const replies::OfferedConference& c = v.offered[n - 1];
+  const auto p = v.pending.find(c.number);
+  const replies::Request r = p == v.pending.end() ? replies::Request::None : p->second;
+  const std::string mark = r == replies::Request::Add ? "+ add" : r == replies::Request::Drop ? "- drop" : "";
+  return ms::text::pad(" " + ms::text::pad(mark, 7) + ms::text::right(std::to_string(c.number), 6) + "  " +
+                           ms::text::pad(c.name, 44) + (c.stored ? " stored" : ""),
+                       LineWidth);
+}
+
+ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName) {
+  ms::WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.attr = 0x70;
+  titleBar(w, "Conferences " + boardName.substr(0, 40) + " offers");
+  w.paint.push_back({3, 4, "  Request  Number  Conference", FrameAttr});
+  ms::addScreenFrame(w, FrameAttr);
+  w.fields = {v.rows.field(4, 4, static_cast<int>(LineWidth), 16, ListColors),
+              displayField(21, 4, "s74", ms::var(v.status), {0x71, 0x71, 0x71, 0x71, 0x71}),
+              ms::buttonField(23, 4, "  &Add  |", ButtonColors),
+              ms::buttonField(23, 15, "  &Drop  |", ButtonColors),
+              ms::buttonField(23, 27, "  &Undo  |", ButtonColors),
+              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  w.helpTitle = "Offered conference keys";
+  w.help = {"Up, Down, PgUp, PgDn   move through the conferences",
+            "Alt+A                  ask the board to add the highlighted one",
+            "Alt+D                  ask the board to drop it",
+            "Alt+U                  take the request back",
+            "Esc, Alt+X             back to the conferences"};
+  return w;
+}
+
+}  // namespace
+
+void offeredConferences(store::MailStore& store, long board) {
+  OfferedView v{replies::offeredConferences(store, board), replies::pendingRequests(store, board)};
+  const auto found = store.board(board);
+  const std::string boardName = found ? found->name : std::string("the board");
+  if (v.offered.empty()) {
+    dialogs::notice({"No packet from " + boardName, "imported since this version", "listed its conferences."});
+    return;
+  }
+  ms::Window window(offeredWindow(v, boardName));
+  window.open();
+  window.select(OfferedList);
+  window.display();
+  for (;;) {
+    window.accept();
+    const int field = window.field();
+    if (field == ExitButton || ms::ui::keyCode() == ms::KeyEsc) break;
+    const size_t row = window.listRow(OfferedList);
+    if (row < 1 || row > v.offered.size()) continue;
+    const replies::Request request = field == AddButton    ? replies::Request::Add
+                                     : field == DropButton ? replies::Request::Drop
+                                                           : replies::Request::None;
+    if (field != AddButton && field != DropButton && field != UndoButton) continue;
+    const std::string refused = replies::requestConference(store, board, v.offered[row - 1], request);
+    v.pending = replies::pendingRequests(store, board);
+    v.status = refused.empty() ? Help : refused;
+    window.select(OfferedList);
+    window.display();
+  }
+  window.close();
+}
+
+}  // namespace reading
