@@ -13,3 +13,9 @@ StartFolders startFolders(const std::string& currentDirectory);
 
 // The main screen and its menu, until Exit.
 void mainScreen();
+
+namespace store {
+class MailStore;
+}
+// The Settings screen, until Ok (which keeps the settings) or Esc.
+void settingsScreen(store::MailStore& store);

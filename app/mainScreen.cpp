@@ -14,7 +14,7 @@
 
 namespace {
 
-enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, RepliesItem = -4, ExitItem = -5 };
+enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, RepliesItem = -4, SettingsItem = -5, ExitItem = -6 };
 
 constexpr uint8_t BackgroundAttr = 0x70;
 
@@ -31,6 +31,7 @@ ms::WindowDecl backgroundScreen() {
       "I  Import: bring in QWK packets",
       "S  Search: find messages by their words",
       "P  Replies: the messages you wrote, and reply packets",
+      "T  Settings: the read marks, import and reply folder",
       "X  Exit (Esc does the same)",
       "Left, Right, Enter  move along the menu bar and choose",
   };
@@ -39,7 +40,7 @@ ms::WindowDecl backgroundScreen() {
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "Search", "Re&plies", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Re&plies", "Se&ttings", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   return m;
 }
@@ -112,6 +113,8 @@ void mainScreen() {
       reading::searchMail(store, 0);
     } else if (chosen == RepliesItem) {
       replies::repliesScreen(store);
+    } else if (chosen == SettingsItem) {
+      settingsScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
       importPackets(store, folders.workDir);

@@ -1,7 +1,8 @@
-// What the import's two full-screen forms share: their colours and the way
-// fields are declared.
+// What the full-screen forms of the import and the settings share: their
+// colours and the way fields are declared.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/window/window.h"
 
@@ -21,6 +22,9 @@ const ms::Colors ListColors{0x30, 0x2F, 0x38, 0x3E, 0x2E};
 const ms::Colors ButtonColors{0x70, 0x2F, 0x78, 0x74, 0x2E};
 
 ms::PaintDecl prompt(int row, int col, const char* text, int hotField = 0);
+// A full-screen form in these colours, framed, the title in the middle of
+// its top row; `paint` goes on after the frame.
+ms::WindowDecl screenForm(const std::string& title, std::vector<ms::PaintDecl> paint);
 // Display and entry fields (colours by kind), check boxes.
 ms::FieldDecl field(ms::FieldKind kind, int row, int col, const char* picture, ms::Var bound);
 ms::FieldDecl check(int row, int col, const char* label, uint8_t& variable);

@@ -8,12 +8,7 @@ using namespace formStyle;
 
 ms::WindowDecl importScreen(ImportForm& form) {
   using K = ms::FieldKind;
-  ms::WindowDecl d;
-  d.attr = Base;
-  d.paint = {
-      {1, 1, std::string(25, FullBlock), Border},
-      {1, 26, "Import QWK Files into Mailsift", Title},
-      {1, 56, std::string(25, FullBlock), Border},
+  ms::WindowDecl d = screenForm("Import QWK Files into Mailsift", {
       {4, 10, "A sub-directory WORK$DIR will be created in the current directory.", Text},
       {5, 10, "The QWK files will be decompressed into WORK$DIR.  The messages", Text},
       {6, 10, "will be imported into qwk4nnn.db, nnn being the conference's number.", Text},
@@ -28,8 +23,7 @@ ms::WindowDecl importScreen(ImportForm& form) {
       prompt(20, 40, "Number of Messages imported:"),
       prompt(21, 3, "Total number of messages imported:"),
       prompt(22, 3, "While importing, Esc or Alt+S stops after the current message."),
-  };
-  ms::addScreenFrame(d, Border);
+  });
   d.fields = {
       check(9, 10, "Import &All conferences", form.allConferences),
       field(K::Entry, 10, 49, "s30", ms::var(form.conferenceName)),

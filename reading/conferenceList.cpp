@@ -16,6 +16,7 @@ enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButt
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
+constexpr size_t NameLength = 80;  // the longest full name the store keeps
 
 struct ListView {
   store::MailStore& store;
@@ -148,7 +149,8 @@ void conferenceList(store::MailStore& store) {
                                  LineWidth));
     display.append(ms::text::pad(" " + repeat(36, 0xC4) + " " + repeat(16, 0xC4) + " " + repeat(8, 0xC4) +
                                      " " + repeat(8, 0xC4), LineWidth));
-    list.start(window, ListField, LocatorField, {false, true});
+    // A search takes the whole name; the field shows its first columns.
+    list.start(window, ListField, LocatorField, {false, true, false, NameLength});
     long chosen = 0;
     long boardOf = 0;  // the conference whose board's files or conferences to show
     bool offered = false;

@@ -153,7 +153,8 @@ const std::vector<std::string>& formHelp() {
       "Alt+N, Alt+B          the next or the previous message",
       "                      in the order of the list",
       "Alt+F                 the next new message; after the",
-      "                      last, the next conference with new mail",
+      "                      last, the first new one left, then",
+      "                      the next conference with new mail",
       "Alt+K                 keep this message new",
       "Alt+R                 reply to this message",
       "Alt+E                 write a new message here",
@@ -166,7 +167,7 @@ const std::vector<std::string>& formHelp() {
       "Alt+S, Alt+W          from a search: the next or the",
       "                      previous row with a word found",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
-      "Esc, Alt+C            leave without changing it",
+      "Esc, Alt+C            leave; an edit is not saved",
       "Tab                   the next field or button",
   };
   return lines;
@@ -241,20 +242,27 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 class Form {
  public:
   Form(Session& session, const store::Message& message, FormRequest request)
-      : s_(session), request_(request), message_(message) {
+      : s_(session), request_(request), message_(message),
+        markOnOpen_(request == FormRequest::View && !session.store.settings().onlyOkMarksRead) {
     load(message_, v_, request_, s_.marks);
+    markOpened();
   }
   void run();
+  bool marksChanged() const { return marksChanged_; }
 
  private:
   void open();
   bool write();
   bool settle();
   bool move(Move how);
-  bool stepTo(Move how);
-  bool stepInReadingOrder(Move how);
+  enum class Stepped { No, Yes, FromTheStart };
+  Stepped stepTo(Move how);
+  bool stepOn(Move how, bool fromStart);
+  bool stepInReadingOrder(Move how, bool fromStart);
+  void markOpened();
+  store::Result markNew(bool isNew);
   void follow(Link link);
-  void show(const std::string& status);
+  void show(const std::string& status, bool movedOn);
   std::string offerNextConference();
   void keepNew();
   void stepMark(bool forward);
@@ -269,6 +277,8 @@ class Form {
   std::unique_ptr<ms::Window> window_;
   std::optional<store::Threads> threads_;  // read at the first thread key
   bool updateFailed_ = false;
+  const bool markOnOpen_;
+  bool marksChanged_ = false;  // a new mark was set or cleared in the file
 };
 
 void Form::open() {
@@ -305,6 +315,7 @@ bool Form::write() {
   message_.text = ms::text::withoutBlankEnd(v_.text);
   const store::Result r = s_.file.update(message_);
   if (!r) failed(r);
+  marksChanged_ = marksChanged_ || r;
   return static_cast<bool>(r);
 }
 
@@ -321,26 +332,52 @@ bool Form::settle() {
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  const store::Result r = s_.file.markNew(message_.pointer, false);
+  const store::Result r = markNew(false);
   if (!r) {
     failed(r);
     return false;
   }
-  message_.isNew = false;
   return true;
 }
 
-// Moves to the neighbour in the browse's order, or the thread view's;
-// false when there is none (the form then stays on the message left).
-bool Form::stepTo(Move how) {
-  if (!s_.readingOrder.empty()) return stepInReadingOrder(how);
+store::Result Form::markNew(bool isNew) {
+  const store::Result r = s_.file.markNew(message_.pointer, isNew);
+  if (r) {
+    message_.isNew = isNew;
+    marksChanged_ = true;
+  }
+  return r;
+}
+
+// Opening a message reads it, unless only Ok is to. A failed write is not
+// reported here: the mark stays, and Ok tries again and says why.
+void Form::markOpened() {
+  if (markOnOpen_ && message_.isNew) markNew(false);
+}
+
+// Moves to the neighbour in the browse's order, or the thread view's; No
+// when there is none (the form then stays on the message left).
+Form::Stepped Form::stepTo(Move how) {
+  if (stepOn(how, false)) return Stepped::Yes;
+  // Past the last new message: the first one left before it.
+  if (how == Move::NextUnread && stepOn(how, true)) return Stepped::FromTheStart;
+  return Stepped::No;
+}
+
+// The neighbour in the direction, read whole, or with `fromStart` the first
+// of the order; the next new message is never the one shown (it may be
+// kept new).
+bool Form::stepOn(Move how, bool fromStart) {
+  if (!s_.readingOrder.empty()) return stepInReadingOrder(how, fromStart);
   store::MessageCursor cursor(s_.file, s_.order);
-  if (!cursor.seek(message_.pointer)) return false;
+  if (fromStart) cursor.toStart();
+  else if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
   using Step = store::MessageCursor::Step;
   for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
        st = forward ? cursor.next() : cursor.previous()) {
-    if (how == Move::NextUnread && !cursor.message().isNew) continue;
+    if (how == Move::NextUnread && (!cursor.message().isNew || cursor.message().pointer == message_.pointer))
+      continue;
     std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
     message_ = std::move(*next);
@@ -349,14 +386,15 @@ bool Form::stepTo(Move how) {
   return false;
 }
 
-bool Form::stepInReadingOrder(Move how) {
+bool Form::stepInReadingOrder(Move how, bool fromStart) {
   const std::vector<ms::RecordPointer>& order = s_.readingOrder;
   const auto here = std::find(order.begin(), order.end(), message_.pointer);
-  if (here == order.end()) return false;
+  if (here == order.end() && !fromStart) return false;
   const ptrdiff_t step = how == Move::Back ? -1 : 1;
-  for (ptrdiff_t i = (here - order.begin()) + step; i >= 0 && i < ssize(order); i += step) {
+  for (ptrdiff_t i = fromStart ? 0 : (here - order.begin()) + step; i >= 0 && i < ssize(order); i += step) {
     const ms::RecordPointer at = order[static_cast<size_t>(i)];
     if (how == Move::NextUnread) {
+      if (at == message_.pointer) continue;
       const std::optional<store::Message> header = s_.file.header(at);
       if (!header || !header->isNew) continue;
     }
@@ -390,20 +428,29 @@ std::string Form::offerNextConference() {
 bool Form::move(Move how) {
   if (!settle()) return false;
   std::string status = ViewStatus;
-  const bool stepped = stepTo(how);
-  if (!stepped && how == Move::NextUnread) {
+  const Stepped stepped = stepTo(how);
+  if (stepped == Stepped::FromTheStart) {
+    status = "Back to the first new message";
+  } else if (stepped == Stepped::No && how == Move::NextUnread) {
     status = offerNextConference();
     if (s_.nextConference != 0) return true;
-  } else if (!stepped) {
+  } else if (stepped == Stepped::No) {
     status = how == Move::Next ? "This is the last message" : "This is the first message";
   }
-  show(status);
+  show(status, stepped != Stepped::No);
   return false;
 }
 
-// Settling may have cleared the mark and read the text again.
-void Form::show(const std::string& status) {
+// Settling may have cleared the mark and read the text again. A message
+// moved to is opened, and so read; one stayed on keeps what Alt+K said.
+void Form::show(const std::string& status, bool movedOn) {
+  const bool kept = v_.keptNew;
   load(message_, v_, request_, s_.marks);
+  if (movedOn) {
+    markOpened();
+  } else {
+    v_.keptNew = kept;
+  }
   setStatus(v_, status);
   open();
 }
@@ -434,17 +481,16 @@ void Form::follow(Link link) {
   }
   if (!settle()) return;
   message_ = std::move(*next);
-  show(ViewStatus);
+  show(ViewStatus, true);
 }
 
 // An edit is saved by Ok, not here.
 void Form::keepNew() {
-  const store::Result r = s_.file.markNew(message_.pointer, true);
+  const store::Result r = markNew(true);
   if (!r) {
     failed(r);
     return;
   }
-  message_.isNew = true;
   v_.keptNew = true;
   setStatus(v_, "Kept as a new message");
   window_->display(StatusField, StatusField);
@@ -520,6 +566,10 @@ void Form::run() {
 void messageForm(Session& session, const store::Message& message, FormRequest request) {
   Form form(session, message, request);
   form.run();
+  // The conference's counts follow the marks at once: the offer of the
+  // next conference and the lists read them.
+  if (form.marksChanged())
+    if (auto counted = session.store.recount(session.conference.number)) session.conference = *counted;
 }
 
 }  // namespace reading

@@ -132,6 +132,9 @@ void repliesScreen(store::MailStore& store) {
       reload(v);
     }
     window.setListRow(ListField, std::min(row, v.list.size()));
+    // Back from a button's work (its notice, question or form) the arrows
+    // move the list again.
+    if (field != FolderField) window.select(ListField);
     window.display();
   }
   window.close();

@@ -365,6 +365,7 @@ Settings MailStore::settings() {
   s.unzipParameters = clip(view(cfg_.UNZIPPARAM));
   s.replyFolder = clip(view(cfg_.REPLYDIR));
   s.packetFolder = clip(view(cfg_.PACKETDIR));
+  s.onlyOkMarksRead = cfg_.READMARK != 0;
   return s;
 }
 
@@ -384,6 +385,7 @@ bool MailStore::saveSettings(const Settings& s) {
   assign(cfg_.UNZIPPARAM, s.unzipParameters);
   assign(cfg_.REPLYDIR, s.replyFolder);
   assign(cfg_.PACKETDIR, s.packetFolder);
+  cfg_.READMARK = s.onlyOkMarksRead;
   if (exists) cfgFile_.put();
   else cfgFile_.add();
   return ok();

@@ -74,6 +74,8 @@ struct Settings {
   std::string unzipParameters = "-o";
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
+  bool onlyOkMarksRead = false; // else opening a message marks it read
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // A search of the messages' words.

@@ -76,7 +76,8 @@ ms::FileDecl makeCfgDecl() {
            {"unzippgm", FieldType::String, offsetof(CfgRecord, UNZIPPGM), 48},
            {"unzipparam", FieldType::String, offsetof(CfgRecord, UNZIPPARAM), 20},
            {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255},
-           {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255}},
+           {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255},
+           {"readmark", FieldType::Byte, offsetof(CfgRecord, READMARK), 1}},
           {{"key", {0}, false}},
           0, true, true};
 }

@@ -43,6 +43,7 @@ struct CfgRecord {
   char UNZIPPARAM[20];
   char REPLYDIR[255];  // where reply packets are written; blank: the start folder
   char PACKETDIR[255]; // where the last import found its packets; blank: none yet
+  uint8_t READMARK;    // 0: opening a message marks it read; 1: only Ok does
 };
 
 struct QwkRecord {

@@ -131,13 +131,15 @@ ScrollingList::Task ScrollingList::search(int key) {
   auto take = [&](int k) {
     if (k == KeyBackspace) {
       if (!search_.empty()) search_.pop_back();
-    } else if (static_cast<int>(search_.size()) < locatorWidth()) {
+    } else if (search_.size() < searchLength()) {
       search_ += static_cast<char>(k);
     }
     setLocator(search_);
   };
   take(key);
   long last = terminal().clock();
+  // Another key in the pause ends it; it then acts on the row found.
+  int after = KeyNone;
   for (;;) {
     ui::refresh(true);
     long left = SearchPause - (terminal().clock() - last);
@@ -146,8 +148,12 @@ ScrollingList::Task ScrollingList::search(int key) {
     if (isSearchKey(k)) {
       take(k);
       last = terminal().clock();
+    } else if (k != KeyNone) {
+      after = k;
+      break;
     }
   }
+  if (after != KeyNone) ui::pressKey(after);
   if (text::isBlank(search_)) co_return;
   setLocator(search_);
   MS_AWAIT_REQUESTS(locate());
@@ -240,6 +246,10 @@ void ScrollingList::show() {
 }
 
 Var ScrollingList::locatorVar() const { return window_->decl().fields[locatorField_ - 1].bound; }
+
+size_t ScrollingList::searchLength() const {
+  return options_.searchLength ? options_.searchLength : static_cast<size_t>(locatorWidth());
+}
 
 int ScrollingList::locatorWidth() const {
   const FieldDecl& f = window_->decl().fields[locatorField_ - 1];

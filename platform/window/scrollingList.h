@@ -32,6 +32,7 @@ class ScrollingList {
     bool reportMoves = false;        // request Moved on each move of the highlight
     bool clearLocatorOnMove = false; // blank the locator whenever the highlight moves
     bool startAtEnd = false;         // the first page is the last one
+    size_t searchLength = 0;         // longest search text; 0: the locator's width
   };
 
   ScrollingList();
@@ -73,6 +74,7 @@ class ScrollingList {
   Var locatorVar() const;
   std::string locatorText() const;
   int locatorWidth() const;
+  size_t searchLength() const;
   bool locatorBlank() const;
   void setLocator(const std::string& s);
   void clearLocator();

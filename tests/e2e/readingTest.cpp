@@ -74,6 +74,18 @@ void openBravo(mstest::PtyProgram& p) {
   ASSERT_TRUE(p.waitForText(8, 4, "* 940105 Bravo three")) << p.screenText();
 }
 
+// BRAVO's new-message marks in date order, as its file holds them.
+std::string bravoMarks(const mstest::TempDir& dir) {
+  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  auto bravo = s.findConference("BRAVO");
+  store::MessageFile* f = bravo ? s.messages(bravo->number) : nullptr;
+  if (!f) return "no BRAVO";
+  std::string marks;
+  store::MessageCursor cursor(*f, store::Order::Date);
+  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
+  return marks;
+}
+
 // Esc until the main screen shows, each once the screen has changed after
 // the one before, then Esc to end the program.
 void leave(mstest::PtyProgram& p) {
@@ -183,15 +195,47 @@ TEST(ReadingE2E, NextBackAndNextNewThenTheNextConference) {
   ASSERT_TRUE(p->waitForText(6, 4, " CHARLIE ")) << p->screenText();
   leave(*p);
 
+  EXPECT_EQ(bravoMarks(dir), "   ");
+}
+
+TEST(ReadingE2E, OpeningAMessageReadsItAndTheConferenceCountsOneLessNew) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  openBravo(*p);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForText(8, 4, "  940105 Bravo three")) << p->screenText();
+  EXPECT_EQ(p->attr(8, 5), 0x1F);
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(listShown(*p)) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, " BRAVO ")) << p->screenText();
+  EXPECT_EQ(p->text(6, 58, 18), "        3        2");
+  leave(*p);
+
+  EXPECT_EQ(bravoMarks(dir), "** ");
   store::MailStore s(dir.path() + "/", mstest::openOrCreate);
-  auto bravo = s.findConference("BRAVO");
-  ASSERT_TRUE(bravo);
-  store::MessageFile* f = s.messages(bravo->number);
-  ASSERT_TRUE(f);
-  std::string marks;
-  store::MessageCursor cursor(*f, store::Order::Date);
-  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
-  EXPECT_EQ(marks, "   ");
+  EXPECT_EQ(s.findConference("BRAVO").value().unread, 2);
+}
+
+TEST(ReadingE2E, TheSettingThatOnlyOkReadsKeepsAMessageLeftWithEscNew) {
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, threeConferences(), 6);
+  ASSERT_TRUE(p);
+  p->sendText("t");
+  ASSERT_TRUE(p->waitForText(4, 10, "[ ] Only Ok marks a message read")) << p->screenText();
+  p->sendKey(ms::altKey('R'));
+  ASSERT_TRUE(p->waitForText(4, 10, "[X] Only Ok")) << p->screenText();
+  p->sendKey(ms::altKey('O'));
+  ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+  openBravo(*p);
+  p->sendKey(ms::KeyEnter);
+  ASSERT_TRUE(formOn(*p, "Bravo three")) << p->screenText();
+  p->sendKey(ms::KeyEsc);
+  ASSERT_TRUE(p->waitForText(8, 4, "* 940105 Bravo three")) << p->screenText();
+  leave(*p);
+  EXPECT_EQ(bravoMarks(dir), "***");
 }
 
 TEST(ReadingE2E, SearchFindsAWordOfAnotherConferencesTextAndOpensIt) {

@@ -186,7 +186,8 @@ TEST(ThreadsE2E, AReplyWrittenHereComesBackIntoItsThread) {
   importAll(*p, 1);
   ASSERT_NO_FATAL_FAILURE(openThreadView(*p));
   EXPECT_TRUE(p->waitForText(6, 4, "* Weather")) << p->screenText();
-  EXPECT_TRUE(p->waitForText(7, 4, "* Picnic                                 3    3")) << p->screenText();
+  // Picnic was read when it was opened to answer it.
+  EXPECT_TRUE(p->waitForText(7, 4, "  Picnic                                 3    2")) << p->screenText();
   EXPECT_TRUE(p->waitForText(8, 4, "*   Re: Picnic")) << p->screenText();
   EXPECT_TRUE(p->waitForText(9, 4, "*   Re: Picnic                                  TEST USER")) << p->screenText();
 }

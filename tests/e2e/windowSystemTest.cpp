@@ -13,7 +13,7 @@ using namespace shelltest;
 
 const std::string BarLegend = "b=31 s=07 S=0E h=3E";
 
-std::string barAttributes(const mstest::PtyProgram& p) { return p.attributes(1, 1, BarLegend).substr(0, 40); }
+std::string barAttributes(const mstest::PtyProgram& p) { return p.attributes(1, 1, BarLegend).substr(0, 48); }
 
 bool shows(mstest::PtyProgram& p, const std::string& upperText) {
   return p.waitFor([&] { return ms::text::upper(p.screenText()).find(upperText) != std::string::npos; });
@@ -23,11 +23,11 @@ TEST(WindowSystem, MenuBarHighlightFollowsTheArrowsAndAClickChoosesExit) {
   mstest::TempDir dir;
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  EXPECT_EQ(p->text(1, 1, 40), "  Read  Import  Search  Replies  Exit   ");
-  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbbbhbbbbbbbhbbbbb");
+  EXPECT_EQ(p->text(1, 1, 50), "  Read  Import  Search  Replies  Settings  Exit   ");
+  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb");
   p->sendKey(ms::KeyRight);
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbb"; })) << barAttributes(*p);
-  p->sendClick(1, 36);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb"; })) << barAttributes(*p);
+  p->sendClick(1, 45);
   EXPECT_EQ(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());
 }
@@ -55,7 +55,7 @@ TEST(WindowSystem, DialogEntryEditedThroughItsPromptHotLetterAndLeftWithEsc) {
   // Esc cancels the dialog; the menu comes back with Import highlighted.
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbb"; })) << barAttributes(*p);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb"; })) << barAttributes(*p);
   p->sendText("x");
   EXPECT_EQ(p->wait(), 0);
 }

@@ -102,6 +102,30 @@ TEST_F(ConferenceListTest, TypingANameMovesThere) {
   EXPECT_EQ(highlightRow(g), 6);
 }
 
+TEST_F(ConferenceListTest, TypingFindsByTheWholeNamePastTheFieldsWidth) {
+  // Two names alike in their first 33 characters.
+  store->conferenceFor("Amateur Radio Emergency Services North", 1, 8);
+  store->conferenceFor("Amateur Radio Emergency Services South", 1, 9);
+  term->type("amateur radio emergency services s").pause(50).keys({KeyEsc});
+  reading::conferenceList(*store);
+  const Grid& g = term->waits.back();
+  EXPECT_EQ(cells(g, 6, 5, 36), "Amateur Radio Emergency Services Sou");
+  EXPECT_EQ(highlightRow(g), 6);
+  // The field shows the first 30 characters typed.
+  EXPECT_EQ(cells(g, 3, 6, 30), "amateur radio emergency servic");
+}
+
+TEST_F(ConferenceListTest, EnterTypedInTheSearchPauseReadsTheConferenceFound) {
+  // No pause between the letters and Enter: zebras' list opens.
+  term->type("ze").keys({KeyEnter, KeyEsc, KeyEsc});
+  reading::conferenceList(*store);
+  EXPECT_TRUE(term->script.empty());
+  EXPECT_TRUE(std::any_of(term->waits.begin(), term->waits.end(), [](const Grid& g) {
+    return cells(g, 1, 1, 53) == "\xDB" + text::pad("zebras", 31) + " " + text::pad("Messages by Date", 20);
+  }));
+  EXPECT_EQ(store->settings().lastConference, zebras);
+}
+
 TEST_F(ConferenceListTest, SearchButtonOpensTheSearchScreen) {
   term->keys({ms::altKey('S'), KeyEsc, KeyEsc});
   reading::conferenceList(*store);

@@ -63,17 +63,24 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
     ShortLockWait() { RecordFile::setLockWait(100); }
     ~ShortLockWait() { RecordFile::setLockWait(5000); }
   } shortWait;
-  for (const Case& c : cases) {
-    restart();
-    const store::Message m = openOn(c.flag);
-    for (int k : c.keys) term->keys({k});
-    view(m);
-    EXPECT_TRUE(term->script.empty()) << c.name;
-    EXPECT_EQ(stored().isNew, !c.written && std::string(c.flag) == "*") << c.name;
-    EXPECT_EQ(storedText(), c.text) << c.name;
-    EXPECT_EQ(shown("You have changed this message"), c.asked) << c.name;
-    EXPECT_EQ(shown("Press ENTER to save, or ESCAPE not to save"), c.asked) << c.name;
-  }
+  // Opening a message reads it; with the setting, only Ok (and a saved
+  // edit) does, as `written` says.
+  for (bool onlyOk : {false, true})
+    for (const Case& c : cases) {
+      restart();
+      store::Settings s = store->settings();
+      s.onlyOkMarksRead = onlyOk;
+      store->saveSettings(s);
+      const store::Message m = openOn(c.flag);
+      for (int k : c.keys) term->keys({k});
+      view(m);
+      const std::string name = std::string(c.name) + (onlyOk ? ", only Ok marks read" : "");
+      EXPECT_TRUE(term->script.empty()) << name;
+      EXPECT_EQ(stored().isNew, onlyOk && !c.written && std::string(c.flag) == "*") << name;
+      EXPECT_EQ(storedText(), c.text) << name;
+      EXPECT_EQ(shown("You have changed this message"), c.asked) << name;
+      EXPECT_EQ(shown("Press ENTER to save, or ESCAPE not to save"), c.asked) << name;
+    }
 }
 
 TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {

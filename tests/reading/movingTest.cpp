@@ -93,18 +93,41 @@ TEST_F(MovingTest, NextNewSkipsReadMessagesThenOffersTheNextConferenceWithNewMai
   EXPECT_TRUE(term->script.empty());
 }
 
-TEST_F(MovingTest, DecliningTheNextConferenceStaysOnTheMessage) {
+TEST_F(MovingTest, PastTheLastNewOneNextNewGoesBackToTheFirstLeftThenOffersTheNextConference) {
   add({"940101", "Stripes", "ZED", "ALL", "*", "Z"}, addConference("ZEBRAS"));
-  term->keys({ms::altKey('F'), KeyEsc, KeyEsc, KeyEsc});
-  // On Charlie, the last new message.
+  // On Charlie, the last new message: Alt+F goes back to Alpha; Alt+F
+  // again offers ZEBRAS, declined.
+  term->keys({ms::altKey('F'), ms::altKey('F'), KeyEsc, KeyEsc, KeyEsc});
   view(read(C.date));
+  EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Charlie", "Alpha"}));
+  EXPECT_TRUE(shown("Back to the first new message"));
   EXPECT_EQ(session().nextConference, 0);
   EXPECT_TRUE(shown("Read ZEBRAS next (1 new)?"));
-  EXPECT_EQ(text::clip(cells(term->waits.back(), 4, 15, 20)), "Charlie");
-  EXPECT_EQ(marks(), "*   ");
+  EXPECT_EQ(text::clip(cells(term->waits.back(), 4, 15, 20)), "Alpha");
+  EXPECT_EQ(marks(), "    ");
+}
+
+TEST_F(MovingTest, InAThreadViewsOrderNextNewAlsoGoesBackToTheFirstLeft) {
+  // Alpha last in the view's order: past it, Charlie is the first new one.
+  for (const Message& m : {C, B, D, A}) session().readingOrder.push_back(read(m.date).pointer);
+  term->keys({ms::altKey('F'), KeyEsc});
+  view(read(A.date));
+  EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Charlie"}));
+  EXPECT_TRUE(shown("Back to the first new message"));
+}
+
+TEST_F(MovingTest, NextNewNeverLandsOnTheMessageKeptNew) {
+  ASSERT_TRUE(file().markNew(read(A.date).pointer, false));
+  // Charlie, the one new message left, kept new: Alt+F finds no other.
+  term->keys({ms::altKey('K'), ms::altKey('F'), KeyEsc});
+  view(read(C.date));
+  EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Charlie"}));
+  EXPECT_TRUE(shown("No more new messages"));
+  EXPECT_EQ(marks(), "  * ");
 }
 
 TEST_F(MovingTest, WithoutNewMailAnywhereNextNewSaysSo) {
+  ASSERT_TRUE(file().markNew(read(A.date).pointer, false));
   term->keys({ms::altKey('F'), KeyEsc});
   view(read(C.date));
   EXPECT_TRUE(shown("No more new messages"));

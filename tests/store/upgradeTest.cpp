@@ -225,46 +225,52 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
             "0\n");
 }
 
-}  // namespace
-
-// A settings file of the layout before the packet folder was kept: what it
-// holds stays, the all-conferences choice included, and the folder starts
-// blank and is kept once set.
-TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
-  // The layout up to the packet folder.
+// A settings file of the layout that ends before `cut`, holding a few values.
+void writeOldSettings(const mstest::TempDir& dir, size_t cut) {
   ms::FileDecl oldDecl = store::cfgDecl();
-  const size_t cut = offsetof(store::CfgRecord, PACKETDIR);
   oldDecl.recordSize = static_cast<uint16_t>(cut);
   std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
-  mstest::TempDir dir;
-  {
-    store::CfgRecord cfg{};
-    const std::string name = dir.path() + "/qwk4cfg";
-    ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
-    ASSERT_TRUE(mstest::openOrCreate(file));
-    cfg.SYSID = 1;
-    put(cfg.CONFNAME, "FIDONEWS");
-    cfg.CONFNUM = 3;
-    put(cfg.UNZIPPGM, "unzip");
-    put(cfg.REPLYDIR, "/home/caller/up");
-    file.add();
-    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
-  }
-  {
+  store::CfgRecord cfg{};
+  const std::string name = dir.path() + "/qwk4cfg";
+  ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
+  ASSERT_TRUE(mstest::openOrCreate(file));
+  cfg.SYSID = 1;
+  put(cfg.CONFNAME, "FIDONEWS");
+  cfg.CONFNUM = 3;
+  put(cfg.UNZIPPGM, "unzip");
+  put(cfg.REPLYDIR, "/home/caller/up");
+  file.add();
+  ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+}
+
+}  // namespace
+
+// Settings files of the layouts before the packet folder and before the
+// read-mark rule were kept: what they hold stays, the all-conferences choice
+// included; the new fields start blank (opening reads) and are kept once set.
+TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
+  for (size_t cut : {offsetof(store::CfgRecord, PACKETDIR), offsetof(store::CfgRecord, READMARK)}) {
+    mstest::TempDir dir;
+    writeOldSettings(dir, cut);
+    {
+      store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+      store::Settings s = store.settings();
+      EXPECT_FALSE(s.allConferences) << cut;
+      EXPECT_EQ(s.conferenceName, "FIDONEWS") << cut;
+      EXPECT_EQ(s.lastConference, 3) << cut;
+      EXPECT_EQ(s.unzipProgram, "unzip") << cut;
+      EXPECT_EQ(s.replyFolder, "/home/caller/up") << cut;
+      EXPECT_EQ(s.packetFolder, "") << cut;
+      EXPECT_FALSE(s.onlyOkMarksRead) << cut;
+      s.packetFolder = "/home/caller/Downloads";
+      s.onlyOkMarksRead = true;
+      ASSERT_TRUE(store.saveSettings(s));
+    }
     store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s = store.settings();
-    EXPECT_FALSE(s.allConferences);
-    EXPECT_EQ(s.conferenceName, "FIDONEWS");
-    EXPECT_EQ(s.lastConference, 3);
-    EXPECT_EQ(s.unzipProgram, "unzip");
-    EXPECT_EQ(s.replyFolder, "/home/caller/up");
-    EXPECT_EQ(s.packetFolder, "");
-    s.packetFolder = "/home/caller/Downloads";
-    ASSERT_TRUE(store.saveSettings(s));
+    EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads") << cut;
+    EXPECT_TRUE(store.settings().onlyOkMarksRead) << cut;
+    EXPECT_EQ(store.settings().conferenceName, "FIDONEWS") << cut;
   }
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads");
-  EXPECT_EQ(store.settings().conferenceName, "FIDONEWS");
 }
 
 namespace {

@@ -214,6 +214,7 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
     const char* top;
     const char* highlighted;
     const char* search;
+    const char* kept = nullptr;  // the search text left; nullptr: `search`
   } cases[] = {
       {"letters in quick succession",
        [](MemoryTerminal& t) { t.type("N0").pause(30).type("5").pause(49).keys({KeyBackspace}).type("6"); },
@@ -222,8 +223,10 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
        [](MemoryTerminal& t) { t.type("N0").pause(60).type("4"); }, "N04.0", "N04.0", "N04"},
       {"text beyond the locator's width is ignored",
        [](MemoryTerminal& t) { t.type("N05ZZZZZZZZ"); }, "N06.0", "N06.0", "N05ZZZZZ"},
-      {"other keys during the search are dropped",
-       [](MemoryTerminal& t) { t.type("N0").keys({KeyDown, KeyPgDn}).type("3"); }, "N03.0", "N03.0", "N03"},
+      {"Enter in the pause ends it and acts on the row found",
+       [](MemoryTerminal& t) { t.type("N05").keys({KeyEnter}); }, "N05.0", "N05.0", "N05"},
+      {"a list key in the pause moves on from the row found",
+       [](MemoryTerminal& t) { t.type("N05").keys({KeyDown}); }, "N05.0", "N05.1", "N05", ""},
       {"past the last key: the last page", [](MemoryTerminal& t) { t.type("Z"); }, "N08.2", "N09.2", "Z"},
   };
   fill(10);
@@ -236,7 +239,7 @@ TEST_F(ScrollingListTest, TypingSearchesAfterHalfASecondPause) {
     EXPECT_EQ(source.values.back(), c.search) << c.name;
     EXPECT_EQ(first(), c.top) << c.name;
     EXPECT_EQ(lit(), c.highlighted) << c.name;
-    EXPECT_EQ(list.searchText(), c.search) << c.name;
+    EXPECT_EQ(list.searchText(), c.kept ? c.kept : c.search) << c.name;
   }
   // The text is shown in the locator as it grows and stays after the search.
   reopen();
