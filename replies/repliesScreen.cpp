@@ -31,7 +31,7 @@ struct ScreenView {
 
 std::string line(const ScreenView& v, size_t n) {
   const store::Reply& r = v.list[n - 1];
-  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 9) +
+  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 8) + " " +
          ms::text::pad(v.conferenceNames[n - 1], 15) + " " + ms::text::pad(r.to, 18) + " " +
          ms::text::pad(r.subject, 24);
 }
