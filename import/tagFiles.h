@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/queue.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 
 class TagFiles {
@@ -24,6 +25,7 @@ class TagFiles {
   char mask[12];
   std::string folderTyped;  // the Directory field: the directory shown, or a folder to open
   ms::Queue<std::string> dirList, fileList, taggedList;
+  ms::IndexedList dirRows{dirList}, fileRows{fileList}, taggedRows{taggedList};
 
  private:
   // A directory as the dialog keeps it: with a trailing '/'.

@@ -11,13 +11,7 @@ namespace {
 constexpr char RightTriangle = '\x10';
 constexpr char LeftTriangle = '\x11';
 
-ms::FieldDecl list(int col, int width, const ms::Queue<std::string>& q) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::List;
-  f.row = 9, f.col = col, f.width = width, f.height = 13, f.colors = ListColors;
-  f.list = {[&q] { return q.count(); }, [&q](size_t n) { return q[n]; }};
-  return f;
-}
+ms::FieldDecl list(int col, int width, ms::RowList& rows) { return rows.field(9, col, width, 13, ListColors); }
 
 }  // namespace
 
@@ -42,9 +36,9 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
       title,
       field(K::Entry, 4, 15, "s12", ms::var(dialog.mask)),
       field(K::Entry, 6, 15, "s64", ms::var(dialog.folderTyped)),
-      list(4, 14, dialog.dirList),
-      list(20, 14, dialog.fileList),
-      list(51, 27, dialog.taggedList),
+      list(4, 14, dialog.dirRows),
+      list(20, 14, dialog.fileRows),
+      list(51, 27, dialog.taggedRows),
       button(10, 37, std::string("&Tag") + RightTriangle, ms::KeyGreyPlus),
       button(13, 37, LeftTriangle + std::string("&Untag"), ms::KeyGreyMinus),
       button(16, 35, std::string("Tag &All") + RightTriangle + RightTriangle, ms::KeyShiftGreyPlus),

@@ -7,6 +7,7 @@
 #include "platform/screen/ansiCanvas.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
@@ -94,11 +95,8 @@ void boardFilesScreen(store::MailStore& store, long board) {
   titleBar(w, "From " + boardName);
   w.paint.push_back({21, 4, "Enter shows the highlighted one. Esc goes back, F1 help.", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 3, list.col = 4, list.width = static_cast<int>(LineWidth), list.height = 17, list.colors = ListColors;
-  list.list = {[&files] { return files.size(); }, [&files](size_t n) { return fileLine(files[n - 1]); }};
-  w.fields = {list, ms::buttonField(23, 4, "  &Show  |", ButtonColors),
+  ms::IndexedList rows{[&files] { return files.size(); }, [&files](size_t n) { return fileLine(files[n - 1]); }};
+  w.fields = {rows.field(3, 4, static_cast<int>(LineWidth), 17, ListColors), ms::buttonField(23, 4, "  &Show  |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Board file keys";
   w.help = {"Up, Down, PgUp, PgDn   move through the files", "Enter, Alt+S           show the highlighted one",

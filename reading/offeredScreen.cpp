@@ -6,6 +6,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
@@ -21,10 +22,14 @@ enum OfferedField { OfferedList = 1, StatusLine, AddButton, DropButton, UndoButt
 
 const char* const Help = "Alt+A adds, Alt+D drops, Alt+U takes back; the next export sends it.";
 
+struct OfferedView;
+std::string offeredLine(const OfferedView& v, size_t n);
+
 struct OfferedView {
   std::vector<replies::OfferedConference> offered;
   std::map<long, replies::Request> pending;
   std::string status = Help;
+  ms::IndexedList rows{[this] { return offered.size(); }, [this](size_t n) { return offeredLine(*this, n); }};
 };
 
 std::string offeredLine(const OfferedView& v, size_t n) {
@@ -45,11 +50,7 @@ ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName) {
   titleBar(w, "Conferences " + boardName.substr(0, 40) + " offers");
   w.paint.push_back({3, 4, "  Request  Number  Conference", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 4, list.col = 4, list.width = static_cast<int>(LineWidth), list.height = 16, list.colors = ListColors;
-  list.list = {[&v] { return v.offered.size(); }, [&v](size_t n) { return offeredLine(v, n); }};
-  w.fields = {list,
+  w.fields = {v.rows.field(4, 4, static_cast<int>(LineWidth), 16, ListColors),
               displayField(21, 4, "s74", ms::var(v.status), {0x71, 0x71, 0x71, 0x71, 0x71}),
               ms::buttonField(23, 4, "  &Add  |", ButtonColors),
               ms::buttonField(23, 15, "  &Drop  |", ButtonColors),

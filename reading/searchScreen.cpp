@@ -5,6 +5,7 @@
 #include "platform/screen/ansiText.h"
 #include "platform/text/text.h"
 #include "platform/text/wordMarks.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
@@ -27,6 +28,9 @@ constexpr store::SearchQuery::Where PlaceWhere[] = {
     store::SearchQuery::Where::Anywhere, store::SearchQuery::Where::Text, store::SearchQuery::Where::Subject,
     store::SearchQuery::Where::Sender, store::SearchQuery::Where::Receiver};
 
+struct SearchView;
+std::string hitLine(const SearchView& v, size_t n);
+
 struct SearchView {
   store::MailStore& store;
   long conference;  // the one searched unless all are
@@ -38,6 +42,8 @@ struct SearchView {
   std::vector<store::SearchHit> hits{};
   std::vector<std::string> conferenceNames{};  // of the hits, by hit
   std::string status{};
+  ms::IndexedList places{[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
+  ms::IndexedList results{[this] { return hits.size() * 2; }, [this](size_t n) { return hitLine(*this, n); }};
 };
 
 std::string dateShown(const store::Message& m) {
@@ -97,21 +103,13 @@ ms::WindowDecl searchWindow(SearchView& v) {
   };
   ms::addScreenFrame(w, FrameAttr);
   ms::FieldDecl words = ms::dataField(ms::FieldKind::Entry, 3, 12, "s46", ms::var(v.words), EntryColors);
-  ms::FieldDecl where;
-  where.kind = ms::FieldKind::List;
-  where.row = 4, where.col = 60, where.width = 12, where.height = 5, where.colors = ListColors;
-  where.list = {[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
-  ms::FieldDecl results;
-  results.kind = ms::FieldKind::List;
-  results.row = 10, results.col = 4, results.width = 74, results.height = 11, results.colors = ListColors;
-  results.list = {[&v] { return v.hits.size() * 2; }, [&v](size_t n) { return hitLine(v, n); }};
   w.fields = {words,
               check(5, 4, "as a &phrase", v.phrase),
               check(6, 4, "in &all conferences", v.all),
-              where,
+              v.places.field(4, 60, 12, 5, ListColors),
               // Not bound to Enter: Enter on a result reads it.
               ms::buttonField(7, 26, "  &Find  |", ButtonColors),
-              results,
+              v.results.field(10, 4, 74, 11, ListColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74}),
               check(7, 4, "&newest first", v.newest)};

@@ -3,6 +3,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
 #include "replies/replyColors.h"
@@ -20,6 +21,11 @@ constexpr uint8_t TitleAttr = 0x74;
 struct NamesView {
   std::vector<store::Board> boards;
   std::string name;
+  ms::IndexedList rows{[this] { return boards.size(); },
+                       [this](size_t n) {
+                         const store::Board& b = boards[n - 1];
+                         return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
+                       }};
 };
 
 ms::WindowDecl namesWindow(NamesView& v) {
@@ -39,15 +45,7 @@ ms::WindowDecl namesWindow(NamesView& v) {
     w.paint.push_back({row, 1, "\xB3", BoxAttr});
     w.paint.push_back({row, Cols, "\xB3", BoxAttr});
   }
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 4, list.col = 3, list.width = 60, list.height = 7, list.colors = ListColors;
-  list.list = {[&v] { return v.boards.size(); },
-               [&v](size_t n) {
-                 const store::Board& b = v.boards[n - 1];
-                 return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
-               }};
-  w.fields = {list, ms::dataField(ms::FieldKind::Entry, 12, 10, "s25", ms::var(v.name), EntryColors),
+  w.fields = {v.rows.field(4, 3, 60, 7, ListColors), ms::dataField(ms::FieldKind::Entry, 12, 10, "s25", ms::var(v.name), EntryColors),
               ms::buttonField(15, 16, "   &Save   ", ButtonColors),
               ms::buttonField(15, 36, "  &Close  ", ButtonColors, ms::KeyEsc)};
   w.help = {"Enter        take the board's name into Name",

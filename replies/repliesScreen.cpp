@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
 #include "replies/replyColors.h"
@@ -15,17 +16,24 @@ enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportB
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
 
+struct ScreenView;
+std::string line(const ScreenView& v, size_t n);
+
 struct ScreenView {
   store::MailStore& store;
   std::string folder;
-  std::vector<store::Reply> list;
-  std::vector<std::string> boardIds;
+  std::vector<store::Reply> list{};
+  std::vector<std::string> boardIds{}, conferenceNames{};
+  // Its highlight stays lit while a button has the focus, as on the other lists.
+  ms::IndexedList rows{[this] { return list.size(); }, [this](size_t n) { return line(*this, n); },
+                       {ms::RowList::Paging::ByRows, false, false}};
 };
 
 std::string line(const ScreenView& v, size_t n) {
   const store::Reply& r = v.list[n - 1];
-  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 9) +
-         ms::text::pad(r.to, 20) + " " + ms::text::pad(r.subject, 36);
+  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 8) + " " +
+         ms::text::pad(v.conferenceNames[n - 1], 15) + " " + ms::text::pad(r.to, 18) + " " +
+         ms::text::pad(r.subject, 24);
 }
 
 ms::WindowDecl screenWindow(ScreenView& v) {
@@ -38,16 +46,12 @@ ms::WindowDecl screenWindow(ScreenView& v) {
       {1, 34, " Replies ", FrameAttr},
       {1, 43, std::string(38, '\xDB'), BarAttr},
       {3, 4, "Reply &folder:", 0x70, FolderField, 0x74},
-      {5, 4, "      Board    To                   Subject", FrameAttr},
+      {5, 4, "      Board    Conference      To                 Subject", FrameAttr},
       {21, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 6, list.col = 4, list.width = 74, list.height = 14, list.colors = ListColors;
-  list.list = {[&v] { return v.list.size(); }, [&v](size_t n) { return line(v, n); }};
   w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 19, "s58", ms::var(v.folder), EntryColors),
-              list,
+              v.rows.field(6, 4, 74, 14, ListColors),
               ms::buttonField(23, 4, "  &Edit  |", ButtonColors),
               ms::buttonField(23, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23, 28, " E&xport |", ButtonColors),
@@ -68,9 +72,12 @@ ms::WindowDecl screenWindow(ScreenView& v) {
 void reload(ScreenView& v) {
   v.list = v.store.replies();
   v.boardIds.clear();
+  v.conferenceNames.clear();
   for (const store::Reply& r : v.list) {
     auto b = v.store.board(r.board);
     v.boardIds.push_back(b ? b->id : std::string());
+    auto c = v.store.conference(r.conference);
+    v.conferenceNames.push_back(c ? c->name : std::string());
   }
 }
 
@@ -98,7 +105,7 @@ void exportAll(ScreenView& v) {
 }  // namespace
 
 void repliesScreen(store::MailStore& store) {
-  ScreenView v{store, store.settings().replyFolder, {}, {}};
+  ScreenView v{store, store.settings().replyFolder};
   reload(v);
   ms::Window window(screenWindow(v));
   window.open();
