@@ -98,6 +98,7 @@ store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
   m.text = std::move(p.text);
   m.messageId = std::move(p.messageId);
   m.inReplyTo = std::move(p.inReplyTo);
+  m.columns = p.columns;
   return m;
 }
 

@@ -89,6 +89,7 @@ struct FormView {
   std::string date, from, subject, to;
   int32_t time = 0;
   std::string text;   // lines joined by '\n', edited in place
+  int artColumns = ArtColumns;  // the canvas art is drawn on
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   bool raw = true;    // the text field shows, else the viewer
@@ -103,11 +104,11 @@ bool hasControls(const std::string& text) {
   return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
-// Art is drawn on the canvas it was made for, wider than the text area:
-// Left and Right scroll it.
-ms::CellRows rendered(const std::string& text) {
-  if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
-  return ms::renderAnsi(ms::text::splitLines(text), static_cast<int>(Columns), ViewerColors.normal);
+// Art is drawn on the canvas it was made for (80 columns, or the width the
+// board gives), wider than the text area: Left and Right scroll it.
+ms::CellRows rendered(const FormView& v) {
+  if (ms::isArt(v.text)) return ms::renderArt(v.text, v.artColumns, ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(v.text), static_cast<int>(Columns), ViewerColors.normal);
 }
 
 // The viewer's rows with the words in the mark colour.
@@ -126,7 +127,7 @@ void markWords(FormView& v, const std::vector<std::string>& tokens) {
 }
 
 void showCells(FormView& v, const std::vector<std::string>& tokens) {
-  v.cells = rendered(v.text);
+  v.cells = rendered(v);
   markWords(v, tokens);
 }
 
@@ -145,6 +146,7 @@ void load(const store::Message& m, FormView& v, FormRequest request, const std::
   v.to = m.to;
   v.time = static_cast<int32_t>(m.time);
   v.text = m.text;
+  v.artColumns = m.columns > 0 ? m.columns : ArtColumns;
   v.saved = v.text;
   // Marked words are shown in the viewer.
   v.raw = request == FormRequest::Delete || (!hasControls(m.text) && marks.empty());

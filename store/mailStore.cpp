@@ -115,6 +115,7 @@ void messageToRecord(const Message& m, QwkRecord& r) {
   assign(r.MSGID, m.messageId);
   assign(r.INREPLYTO, m.inReplyTo);
   r.TAGGED[0] = m.tagged ? '*' : ' ';
+  r.COLUMNS = static_cast<int32_t>(m.columns);
 }
 
 Message recordToMessage(const QwkRecord& r) {
@@ -139,6 +140,7 @@ Message recordToMessage(const QwkRecord& r) {
   m.messageId = clip(view(r.MSGID));
   m.inReplyTo = clip(view(r.INREPLYTO));
   m.tagged = r.TAGGED[0] == '*';
+  m.columns = r.COLUMNS;
   return m;
 }
 

@@ -43,8 +43,9 @@ struct Message {
   std::string subject, from, to;  // full values
   bool isNew = true;
   bool tagged = false;   // marked by the user, for the Tagged list
-  std::string text;      // rows of 76 columns, without line ends
+  std::string text;      // its lines joined by '\n', as the board sent them
   std::string messageId, inReplyTo;  // the board's links; blank: not given
+  int columns = 0;       // the width the board says the text was written for; 0: not given
 };
 
 // A message the user writes, kept until deleted; sent once exported.

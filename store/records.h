@@ -80,6 +80,7 @@ struct QwkRecord {
   char MSGID[128];      // HEADERS.DAT's Message-ID; blank: none given
   char INREPLYTO[128];  // and In-Reply-To
   char TAGGED[1];      // '*' tagged by the user
+  int32_t COLUMNS;      // HEADERS.DAT's Columns: the width art is drawn for; 0: not given
 };
 
 // An outgoing message, kept until the user deletes it.

@@ -506,6 +506,25 @@ TEST(ReadingE2E, ArtIsDrawnCellByCellAsATerminalDrewIt) {
   leave(*p);
 }
 
+// A board that says its art is 100 columns wide gets a canvas that wide: a
+// coloured line of 90 is one row, cut at the text area and scrolled into
+// view; a width no terminal has is taken as not given.
+TEST(ReadingE2E, ArtIsDrawnAsWideAsTheBoardSays) {
+  const std::string line90 = "\x1b[1m" + std::string(89, 'w') + "E";
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Wide art", line90 + "\nnext")};
+  packet.messages[0].columns = "100";
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Wide art"));
+  ASSERT_TRUE(p->waitForText(6, 3, std::string(76, 'w'))) << p->screenText();
+  EXPECT_EQ(p->text(7, 3, 5), "next ");
+  for (int i = 0; i < 14; ++i) p->sendKey(ms::KeyRight);
+  ASSERT_TRUE(p->waitForText(6, 3, std::string(75, 'w') + "E")) << p->screenText();
+  leave(*p);
+}
+
 TEST(ReadingE2E, F1ShowsTheKeysOfTheMainScreenAndTheImportScreens) {
   mstest::TempDir dir;
   mstest::writePacketZip(threeConferences(), dir / "mail.qwk");

@@ -291,7 +291,7 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
     store::MailStore s(dir.path() + "/", mstest::openOrCreate);
     ASSERT_TRUE(s.conferenceFor("GENERAL", 1, 5));
   }
-  const ms::FileDecl before = withoutLinks(store::qwkDecl(), offsetof(store::QwkRecord, MSGID), 3, 2);  // and without the tag
+  const ms::FileDecl before = withoutLinks(store::qwkDecl(), offsetof(store::QwkRecord, MSGID), 4, 2);  // and without the tag and the width
   store::QwkRecord q{};
   std::string memo = "Text";
   const std::string name = dir.path() + "/qwk4001";
