@@ -12,6 +12,8 @@
 #include "store/fileOpening.h"
 #include "store/mailStore.h"
 
+namespace ms::app {
+
 namespace {
 
 enum MenuItem {
@@ -75,13 +77,13 @@ StartFolders startFolders(const std::string& currentDirectory) {
 
 namespace {
 
-void readMail(store::MailStore& store) {
+void readMail(ms::store::MailStore& store) {
   if (store.conferences().empty()) {
-    dialogs::notice({"There is no mail yet.", "Choose Import to bring in QWK packets;",
+    ms::dialogs::notice({"There is no mail yet.", "Choose Import to bring in QWK packets;",
                      "then Read lists their conferences."});
     return;
   }
-  reading::conferenceList(store);
+  ms::reading::conferenceList(store);
 }
 
 }  // namespace
@@ -91,15 +93,15 @@ void mainScreen() {
   const ms::MenuDecl menu = menuBar();
   background.open();
   const StartFolders folders = startFolders(ms::host::currentDirectory());
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(folders.dirSlash, store::policyOpener(notices));
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(folders.dirSlash, ms::store::policyOpener(notices));
   store.settings();
   // An import ended by a signal or a kill leaves its unpacked packet; the
   // settings file is ours alone now (a second instance has stopped above),
   // so the folder is no other run's.
   ms::host::removeTree(folders.workDir);
   // A run that a full disk or a kill stopped left its counts to be taken.
-  recountConferences(store);
+  ms::import::recountConferences(store);
   // Imports leave the full-text index behind; waits for keys catch it up.
   ms::ui::setIdleWork([&store] { return store.indexText(); });
   ms::ui::openMenu(menu);
@@ -119,16 +121,16 @@ void mainScreen() {
     if (chosen == ReadItem) {
       readMail(store);
     } else if (chosen == SearchItem) {
-      reading::searchMail(store, 0);
+      ms::reading::searchMail(store, 0);
     } else if (chosen == TaggedItem) {
-      reading::taggedList(store);
+      ms::reading::taggedList(store);
     } else if (chosen == RepliesItem) {
-      replies::repliesScreen(store);
+      ms::replies::repliesScreen(store);
     } else if (chosen == SettingsItem) {
       settingsScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
-      importPackets(store, folders.workDir);
+      ms::import::importPackets(store, folders.workDir);
       background.open();
     }
     ms::ui::openMenu(menu);
@@ -137,3 +139,5 @@ void mainScreen() {
   ms::ui::setIdleWork({});
   background.close();
 }
+
+}  // namespace ms::app

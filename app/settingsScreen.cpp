@@ -9,9 +9,11 @@
 #include "platform/window/window.h"
 #include "store/mailStore.h"
 
+namespace ms::app {
+
 namespace {
 
-using namespace formStyle;
+using namespace ms::import::formStyle;
 
 enum SettingsField {
   ReadMarkField = 1,
@@ -37,8 +39,8 @@ struct SettingsView {
   uint8_t printCp437 = 0, tagline = 0, pickTagline = 0;
 };
 
-SettingsView viewOf(const store::Settings& s) {
-  using T = store::Settings::Taglines;
+SettingsView viewOf(const ms::store::Settings& s) {
+  using T = ms::store::Settings::Taglines;
   return {s.onlyOkMarksRead, s.allConferences,   s.skipDuplicates, s.conferenceName,
           s.unzipProgram,    s.unzipParameters,  s.replyFolder,    s.printFolder,
           s.printCp437,      s.taglines != T::Off, s.taglines == T::Picked};
@@ -53,7 +55,7 @@ void keepEntry(const std::string& shown, size_t width, std::string& value) {
   if (edited != ms::text::trim(value.substr(0, width))) value = edited;
 }
 
-void keep(const SettingsView& v, store::Settings& s) {
+void keep(const SettingsView& v, ms::store::Settings& s) {
   s.onlyOkMarksRead = v.onlyOkMarksRead != 0;
   s.allConferences = v.allConferences != 0;
   s.skipDuplicates = v.skipDuplicates != 0;
@@ -63,7 +65,7 @@ void keep(const SettingsView& v, store::Settings& s) {
   keepEntry(v.replyFolder, FolderWidth, s.replyFolder);
   keepEntry(v.printFolder, FolderWidth, s.printFolder);
   s.printCp437 = v.printCp437 != 0;
-  using T = store::Settings::Taglines;
+  using T = ms::store::Settings::Taglines;
   s.taglines = !v.tagline ? T::Off : v.pickTagline ? T::Picked : T::Random;
 }
 
@@ -121,7 +123,7 @@ ms::WindowDecl settingsWindow(SettingsView& v) {
 
 }  // namespace
 
-void settingsScreen(store::MailStore& store) {
+void settingsScreen(ms::store::MailStore& store) {
   SettingsView v = viewOf(store.settings());
   ms::Window window(settingsWindow(v));
   window.open();
@@ -132,7 +134,7 @@ void settingsScreen(store::MailStore& store) {
     if (window.field() == OkButton) {
       // Read again: what other screens keep (the conference read last, the
       // packet folder) stays as they left it.
-      store::Settings s = store.settings();
+      ms::store::Settings s = store.settings();
       keep(v, s);
       store.saveSettings(s);
       break;
@@ -140,3 +142,5 @@ void settingsScreen(store::MailStore& store) {
   }
   window.close();
 }
+
+}  // namespace ms::app

@@ -1,6 +1,6 @@
 // Import throughput. Generates a packet of 20,000 messages (four conferences,
 // about 25 MB unpacked) and imports it with all conferences on: headless
-// through import::importUnpackedPacket after the bundled decompressor, and
+// through ms::import::importUnpackedPacket after the bundled decompressor, and
 // through the screens (importPackets on a memory terminal). It prints wall
 // time, messages per second and peak memory next to a floor measured in the
 // same run: the same decompressor unpacking the same packet plus one read of
@@ -181,7 +181,7 @@ void unpack(const std::string& packet, const std::string& folder) {
     throw std::runtime_error("unpacking failed");
 }
 
-class Quiet : public import::ImportProgress {
+class Quiet : public ms::import::ImportProgress {
  public:
   void notice(const std::string& a, const std::string& b, const std::string& c) override {
     std::fprintf(stderr, "notice: %s / %s / %s\n", a.c_str(), b.c_str(), c.c_str());
@@ -197,11 +197,11 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(storeDir + "/", store::policyOpener(notices));
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(storeDir + "/", ms::store::policyOpener(notices));
   Quiet quiet;
-  const import::PacketResult r =
-      import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
+  const ms::import::PacketResult r =
+      ms::import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
   Figures f;
   f.seconds = secondsSince(start);
   start = std::chrono::steady_clock::now();
@@ -211,7 +211,7 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   start = std::chrono::steady_clock::now();
   store.closeMessages();
   f.closeSeconds = secondsSince(start);
-  f.messages = r.outcome == import::PacketOutcome::Processed ? r.stored : -1;
+  f.messages = r.outcome == ms::import::PacketOutcome::Processed ? r.stored : -1;
   f.duplicates = r.duplicates;
   fs::remove_all(work);
   return f;
@@ -226,9 +226,9 @@ Figures throughScreensOnce(const std::string& packet) {
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(dir + "/", store::policyOpener(notices));
-  store::Settings settings = store.settings();
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(dir + "/", ms::store::policyOpener(notices));
+  ms::store::Settings settings = store.settings();
   settings.allConferences = true;
   settings.unzipProgram = "pkunzip";
   store.saveSettings(settings);
@@ -239,7 +239,7 @@ Figures throughScreensOnce(const std::string& packet) {
   auto start = std::chrono::steady_clock::now();
   Figures f;
   try {
-    importPackets(store, dir + "/WORK$DIR");
+    ms::import::importPackets(store, dir + "/WORK$DIR");
   } catch (const ms::ScriptExhausted&) {
     throw std::runtime_error("the import waited for more keys; screen:\n" + term.lastScreen);
   }
@@ -278,7 +278,7 @@ void storeConference(PlainFile& plain, int conference, const std::string& messag
     if (header.conference != conference) continue;
     ++plain.number;
     file.add();
-    if (plain.number % import::CommitEvery == 0) {
+    if (plain.number % ms::import::CommitEvery == 0) {
       file.commit();
       file.begin();
     }

@@ -10,7 +10,7 @@
 
 #include "store/fileOpening.h"
 
-namespace dialogs {
+namespace ms::dialogs {
 
 struct Lines {
   std::string line1, line2, line3;
@@ -40,14 +40,14 @@ void showFileError(const std::string& cause, int code, const std::string& text, 
 
 // What the store's opening policy tells the user, as notice boxes (and the
 // stop window for a file that can't be opened).
-class OpeningDialogs : public store::OpeningNotices {
+class OpeningDialogs : public ms::store::OpeningNotices {
  public:
-  void creationFailed(const std::string& name, const store::FileProblem& problem) override;
+  void creationFailed(const std::string& name, const ms::store::FileProblem& problem) override;
   void keysInvalid(const std::string& name) override;
   void cannotRepair(const std::string& name) override;
-  void otherLayout(const std::string& name, const store::FileProblem& problem) override;
+  void otherLayout(const std::string& name, const ms::store::FileProblem& problem) override;
   void folderInUse() override;
-  void cannotOpen(const std::string& name, const store::FileProblem& problem) override;
+  void cannotOpen(const std::string& name, const ms::store::FileProblem& problem) override;
 };
 
-}  // namespace dialogs
+}  // namespace ms::dialogs

@@ -32,7 +32,7 @@ ms::WindowDecl pickWindow(const std::string& title, ms::IndexedList& list) {
 
 }  // namespace
 
-std::optional<size_t> dialogs::pickOne(const std::string& title, const std::vector<std::string>& rows) {
+std::optional<size_t> ms::dialogs::pickOne(const std::string& title, const std::vector<std::string>& rows) {
   if (rows.empty()) return std::nullopt;
   ms::IndexedList list([&rows] { return rows.size(); },
                        [&rows](size_t n) { return " " + ms::text::pad(rows[n - 1], Width - 3); });

@@ -6,7 +6,9 @@
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 
-using import::PacketOutcome;
+namespace ms::import {
+
+using ms::import::PacketOutcome;
 
 namespace {
 
@@ -42,7 +44,7 @@ bool holdsPacketFiles(const std::string& workDir) {
 
 }  // namespace
 
-void importPackets(store::MailStore& store, const std::string& workDir) {
+void importPackets(ms::store::MailStore& store, const std::string& workDir) {
   ImportForm form(store, workDir);
   ms::Queue<std::string> tagged;
   const std::string packetsFolder = tagPackets(tagged, form.packetFolder);
@@ -57,9 +59,9 @@ void importPackets(store::MailStore& store, const std::string& workDir) {
   form.run(packets);
 }
 
-ImportForm::ImportForm(store::MailStore& store, std::string workDir)
+ImportForm::ImportForm(ms::store::MailStore& store, std::string workDir)
     : store_(store), workDir_(std::move(workDir)), window(importScreen(*this)) {
-  const store::Settings s = store_.settings();
+  const ms::store::Settings s = store_.settings();
   allConferences = s.allConferences;
   skipDuplicates = s.skipDuplicates;
   conferenceName = s.conferenceName;
@@ -91,7 +93,7 @@ bool ImportForm::acceptOptions() {
 
 // The options chosen are the next import's defaults.
 void ImportForm::keepOptions() {
-  store::Settings s = store_.settings();
+  ms::store::Settings s = store_.settings();
   s.allConferences = allConferences != 0;
   s.conferenceName = conferenceName;
   s.skipDuplicates = skipDuplicates != 0;
@@ -136,8 +138,8 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
   const Unpacked unpacked = unpack(packet);
   ms::host::changeDirectory(store_.folder());
   if (unpacked == Unpacked::Skip) return PacketOutcome::NotProcessed;
-  const import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
-  const import::PacketResult r = import::importUnpackedPacket(store_, workDir_, options, *this);
+  const ms::import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
+  const ms::import::PacketResult r = ms::import::importUnpackedPacket(store_, workDir_, options, *this);
   totals_.stored += r.stored;
   totals_.duplicates += r.duplicates;
   totals_.lost += r.lost;
@@ -163,7 +165,7 @@ ImportForm::Unpacked ImportForm::unpack(const std::string& packet) {
            "QWK file will not be processed");
     return Unpacked::Skip;
   }
-  const bool proceed = dialogs::proceedOrAbort({"Failed to decompress the QWK file",
+  const bool proceed = ms::dialogs::proceedOrAbort({"Failed to decompress the QWK file",
                                                 "The program can continue at your own risk",
                                                 "Please press ESCAPE to abort"});
   return proceed ? Unpacked::Yes : Unpacked::Skip;
@@ -216,10 +218,12 @@ bool ImportForm::stopRequested() {
 }
 
 void ImportForm::notice(const std::string& line1, const std::string& line2, const std::string& line3) {
-  dialogs::notice({line1, line2, line3});
+  ms::dialogs::notice({line1, line2, line3});
 }
 
 void ImportForm::show(int first, int last) {
   window.display(first, last);
   ms::ui::refresh();
 }
+
+}  // namespace ms::import

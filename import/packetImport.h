@@ -8,7 +8,7 @@
 #include "packet/packetMembers.h"
 #include "store/mailStore.h"
 
-namespace import {
+namespace ms::import {
 
 struct ImportOptions {
   bool allConferences = true;
@@ -59,10 +59,10 @@ constexpr long CommitEvery = 2000;
 // Imports the packet whose members (CONTROL.DAT, MESSAGES.DAT, the index
 // files and HEADERS.DAT when present) `members` gives. Each conference added
 // to is marked for a recount, which is the caller's (MailStore::recountMarked).
-PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+PacketResult importPacket(ms::store::MailStore& store, ms::packet::PacketMembers& members,
                           const ImportOptions& options, ImportProgress& progress);
 // Imports the packet unpacked in `folder`.
-PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
+PacketResult importUnpackedPacket(ms::store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress);
 
-}  // namespace import
+}  // namespace ms::import

@@ -7,6 +7,8 @@
 #include "platform/window/rowList.h"
 #include "platform/window/window.h"
 
+namespace ms::import {
+
 class TagFiles {
  public:
   enum Field {
@@ -67,3 +69,5 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog);
 // Placeholder lines of the Files list.
 inline const char* const SearchingLine = "Searching...";
 inline const char* const NoMatchLine = "  NO MATCH  ";
+
+}  // namespace ms::import

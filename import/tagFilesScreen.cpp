@@ -4,7 +4,9 @@
 #include "import/tagFiles.h"
 #include "platform/screen/keys.h"
 
-using namespace formStyle;
+namespace ms::import {
+
+using namespace ms::import::formStyle;
 
 namespace {
 
@@ -62,3 +64,5 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
   };
   return d;
 }
+
+}  // namespace ms::import

@@ -8,7 +8,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int LocatorWidth = 30;
 constexpr size_t NameLength = 80;  // the longest full name the store keeps
 
 struct ListView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   std::string locator{};
   int32_t count = 0;
   std::map<long, std::string> boardNames{};
@@ -74,7 +74,7 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list) {
   return w;
 }
 
-std::string listLine(ListView& v, const store::Conference& c) {
+std::string listLine(ListView& v, const ms::store::Conference& c) {
   std::string line = " " + ms::text::pad(c.name, 36) + " " + ms::text::pad(v.boardName(c.board), 16);
   line += ms::text::format(c.total, "n9") + " " + ms::text::format(c.unread, "n8");
   return ms::text::pad(line, LineWidth);
@@ -84,7 +84,7 @@ std::string listLine(ListView& v, const store::Conference& c) {
 // number.
 class ConferenceRows : public ms::RowSource {
  public:
-  ConferenceRows(ListView& v, std::vector<store::Conference> all, const std::string& startAt)
+  ConferenceRows(ListView& v, std::vector<ms::store::Conference> all, const std::string& startAt)
       : v_(v), all_(std::move(all)), startAt_(startAt) {}
 
   // The first page starts at the conference to start at, once.
@@ -97,7 +97,7 @@ class ConferenceRows : public ms::RowSource {
     at_ = static_cast<long>(all_.size());
   }
   bool seek(Row row) override {
-    auto found = std::find_if(all_.begin(), all_.end(), [&](const store::Conference& c) { return c.number == row; });
+    auto found = std::find_if(all_.begin(), all_.end(), [&](const ms::store::Conference& c) { return c.number == row; });
     if (found == all_.end()) return false;
     at_ = found - all_.begin();
     return true;
@@ -113,7 +113,7 @@ class ConferenceRows : public ms::RowSource {
   long before(const std::string& value) const {
     const std::string wanted = ms::text::upper(value);
     auto first = std::find_if(all_.begin(), all_.end(),
-                              [&](const store::Conference& c) { return ms::text::upper(c.name) >= wanted; });
+                              [&](const ms::store::Conference& c) { return ms::text::upper(c.name) >= wanted; });
     return (first - all_.begin()) - 1;
   }
   Step stepTo(long i) {
@@ -123,20 +123,20 @@ class ConferenceRows : public ms::RowSource {
   }
 
   ListView& v_;
-  std::vector<store::Conference> all_;
+  std::vector<ms::store::Conference> all_;
   std::string startAt_;
   long at_ = -1;  // -1 before the first, size() after the last
 };
 
 }  // namespace
 
-void conferenceList(store::MailStore& store) {
+void conferenceList(ms::store::MailStore& store) {
   ListView v{store};
-  const store::Settings settings = store.settings();
+  const ms::store::Settings settings = store.settings();
   std::string startAt;
   if (auto last = store.conference(settings.lastConference)) startAt = last->name;
   for (bool leave = false; !leave;) {
-    std::vector<store::Conference> all = store.conferences();
+    std::vector<ms::store::Conference> all = store.conferences();
     v.count = static_cast<int32_t>(all.size());
     ConferenceRows rows(v, std::move(all), startAt);
     ms::Queue<std::string> display;
@@ -206,4 +206,4 @@ void conferenceList(store::MailStore& store) {
   }
 }
 
-}  // namespace reading
+}  // namespace ms::reading

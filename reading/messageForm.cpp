@@ -16,7 +16,7 @@
 #include "replies/replies.h"
 #include "store/threads.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -136,10 +136,10 @@ void setStatus(FormView& v, const std::string& s) {
 }
 
 // A tagged message says so as it is shown.
-std::string viewStatus(const store::Message& m) { return m.tagged ? "Tagged: TAB or ESCAPE to exit" : ViewStatus; }
+std::string viewStatus(const ms::store::Message& m) { return m.tagged ? "Tagged: TAB or ESCAPE to exit" : ViewStatus; }
 
 // The message, as the form starts on it.
-void load(const store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
+void load(const ms::store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
   v.date = shownDate(m);
   v.from = m.from;
   v.subject = m.subject;
@@ -256,7 +256,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v) {
 
 class Form {
  public:
-  Form(Session& session, const store::Message& message, FormRequest request)
+  Form(Session& session, const ms::store::Message& message, FormRequest request)
       : s_(session), request_(request), message_(message),
         markOnOpen_(request == FormRequest::View && !session.store.settings().onlyOkMarksRead) {
     load(message_, v_, request_, s_.marks);
@@ -275,7 +275,7 @@ class Form {
   bool stepOn(Move how, bool fromStart);
   bool stepInReadingOrder(Move how, bool fromStart);
   void markOpened();
-  store::Result markNew(bool isNew);
+  ms::store::Result markNew(bool isNew);
   void follow(Link link);
   void show(const std::string& status, bool movedOn);
   std::string offerNextConference();
@@ -284,15 +284,15 @@ class Form {
   void writeReply(bool toThis);
   void tag(bool tagged);
   void print();
-  void failed(const store::Result& result);
+  void failed(const ms::store::Result& result);
 
   Session& s_;
   FormRequest request_;
-  store::Message message_;  // the message shown, with its text
+  ms::store::Message message_;  // the message shown, with its text
   const ms::RecordPointer opened_ = message_.pointer;
   FormView v_;
   std::unique_ptr<ms::Window> window_;
-  std::optional<store::Threads> threads_;  // read at the first thread key
+  std::optional<ms::store::Threads> threads_;  // read at the first thread key
   bool updateFailed_ = false;
   const bool markOnOpen_;
   bool marksChanged_ = false;  // a new mark was set or cleared in the file
@@ -311,12 +311,12 @@ void Form::open() {
   window_->display();
 }
 
-void Form::failed(const store::Result& result) {
+void Form::failed(const ms::store::Result& result) {
   const int code = result.code;
   const std::string& text = result.text;
   const std::string path = s_.file.name();
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
+  ms::dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
                                                  : "Error attempting to DELETE Record",
                    "The file " + name + " could not be updated", "Code " + std::to_string(code) + ": " + text});
   updateFailed_ = true;
@@ -330,7 +330,7 @@ void Form::failed(const store::Result& result) {
 // only Cancel.
 bool Form::write() {
   message_.text = ms::text::withoutBlankEnd(v_.text);
-  const store::Result r = s_.file.update(message_);
+  const ms::store::Result r = s_.file.update(message_);
   if (!r) failed(r);
   marksChanged_ = marksChanged_ || r;
   return static_cast<bool>(r);
@@ -341,7 +341,7 @@ bool Form::write() {
 bool Form::settle() {
   const bool isNew = message_.isNew && !v_.keptNew;
   if (!ms::text::sameText(v_.text, v_.saved)) {
-    if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
+    if (ms::dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
                           "Press ENTER to save, or ESCAPE not to save"})) {
       if (!v_.keptNew) message_.isNew = false;
       return write();
@@ -349,7 +349,7 @@ bool Form::settle() {
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  const store::Result r = markNew(false);
+  const ms::store::Result r = markNew(false);
   if (!r) {
     failed(r);
     return false;
@@ -357,8 +357,8 @@ bool Form::settle() {
   return true;
 }
 
-store::Result Form::markNew(bool isNew) {
-  const store::Result r = s_.file.markNew(message_.pointer, isNew);
+ms::store::Result Form::markNew(bool isNew) {
+  const ms::store::Result r = s_.file.markNew(message_.pointer, isNew);
   if (r) {
     message_.isNew = isNew;
     marksChanged_ = true;
@@ -386,16 +386,16 @@ Form::Stepped Form::stepTo(Move how) {
 // kept new).
 bool Form::stepOn(Move how, bool fromStart) {
   if (!s_.readingOrder.empty()) return stepInReadingOrder(how, fromStart);
-  store::MessageCursor cursor(s_.file, s_.order);
+  ms::store::MessageCursor cursor(s_.file, s_.order);
   if (fromStart) cursor.toStart();
   else if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
-  using Step = store::MessageCursor::Step;
+  using Step = ms::store::MessageCursor::Step;
   for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
        st = forward ? cursor.next() : cursor.previous()) {
     if (how == Move::NextUnread && (!cursor.message().isNew || cursor.message().pointer == message_.pointer))
       continue;
-    std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
+    std::optional<ms::store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
     message_ = std::move(*next);
     return true;
@@ -412,10 +412,10 @@ bool Form::stepInReadingOrder(Move how, bool fromStart) {
     const ms::RecordPointer at = order[static_cast<size_t>(i)];
     if (how == Move::NextUnread) {
       if (at == message_.pointer) continue;
-      const std::optional<store::Message> header = s_.file.header(at);
+      const std::optional<ms::store::Message> header = s_.file.header(at);
       if (!header || !header->isNew) continue;
     }
-    std::optional<store::Message> next = s_.file.read(at);
+    std::optional<ms::store::Message> next = s_.file.read(at);
     if (!next) continue;  // deleted since
     message_ = std::move(*next);
     return true;
@@ -426,13 +426,13 @@ bool Form::stepInReadingOrder(Move how, bool fromStart) {
 // Past the conference's last new message: the next conference by name
 // that has new mail, if the user wants it; the status line when none has.
 std::string Form::offerNextConference() {
-  const std::vector<store::Conference> all = s_.store.conferences();
+  const std::vector<ms::store::Conference> all = s_.store.conferences();
   size_t here = 0;
   while (here < all.size() && all[here].number != s_.conference.number) ++here;
   for (size_t i = 1; i < all.size(); ++i) {
-    const store::Conference& c = all[(here + i) % all.size()];
+    const ms::store::Conference& c = all[(here + i) % all.size()];
     if (c.unread <= 0 || c.number == s_.conference.number) continue;
-    if (dialogs::yesOrNo({"No more new messages in " + s_.conference.name + ".",
+    if (ms::dialogs::yesOrNo({"No more new messages in " + s_.conference.name + ".",
                           "Read " + c.name + " next (" + std::to_string(c.unread) + " new)?",
                           "Press ENTER to read it, or ESCAPE to stay"}))
       s_.nextConference = c.number;
@@ -491,7 +491,7 @@ void Form::follow(Link link) {
     case Link::ThreadBack: to = threads_->previousInThread(at), none = "The first of its thread"; break;
     case Link::ThreadNext: to = threads_->nextInThread(at), none = "The last of its thread"; break;
   }
-  std::optional<store::Message> next = to ? s_.file.read(*to) : std::nullopt;
+  std::optional<ms::store::Message> next = to ? s_.file.read(*to) : std::nullopt;
   if (!next) {
     setStatus(v_, none);
     window_->display(StatusField, StatusField);
@@ -504,7 +504,7 @@ void Form::follow(Link link) {
 
 // An edit is saved by Ok, not here.
 void Form::keepNew() {
-  const store::Result r = markNew(true);
+  const ms::store::Result r = markNew(true);
   if (!r) {
     failed(r);
     return;
@@ -525,14 +525,14 @@ void Form::stepMark(bool forward) {
 }
 
 void Form::writeReply(bool toThis) {
-  store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, message_)
-                              : replies::newMessage(s_.store, s_.conference);
-  replies::editReply(s_.store, reply);
+  ms::store::Reply reply = toThis ? ms::replies::replyTo(s_.store, s_.conference, message_)
+                              : ms::replies::newMessage(s_.store, s_.conference);
+  ms::replies::editReply(s_.store, reply);
   window_->display();
 }
 
 void Form::tag(bool tagged) {
-  const store::Result r = s_.file.markTagged(message_.pointer, tagged);
+  const ms::store::Result r = s_.file.markTagged(message_.pointer, tagged);
   if (!r) {
     failed(r);
     return;
@@ -561,7 +561,7 @@ void Form::run() {
         if (settle()) break;
         continue;
       }
-      const store::Result r = s_.file.remove(message_.pointer);
+      const ms::store::Result r = s_.file.remove(message_.pointer);
       if (r) break;
       failed(r);
       continue;
@@ -584,7 +584,7 @@ void Form::run() {
       case UntagButton: tag(false); break;
       case PrintButton: print(); break;
       case ForwardButton:
-        replies::forwardMessage(s_.store, s_.conference.name, message_);
+        ms::replies::forwardMessage(s_.store, s_.conference.name, message_);
         window_->display();
         break;
       case RawButton:
@@ -605,7 +605,7 @@ void Form::run() {
 
 }  // namespace
 
-void messageForm(Session& session, const store::Message& message, FormRequest request) {
+void messageForm(Session& session, const ms::store::Message& message, FormRequest request) {
   Form form(session, message, request);
   form.run();
   // The conference's counts follow the marks at once: the offer of the
@@ -614,4 +614,4 @@ void messageForm(Session& session, const store::Message& message, FormRequest re
     if (auto counted = session.store.recount(session.conference.number)) session.conference = *counted;
 }
 
-}  // namespace reading
+}  // namespace ms::reading

@@ -13,7 +13,7 @@
 #include "platform/text/text.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string inCharacterSet(const std::string& line, bool cp437) {
   return out;
 }
 
-std::string printFolder(const store::Settings& settings) {
+std::string printFolder(const ms::store::Settings& settings) {
   std::string folder = ms::text::trim(settings.printFolder);
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -40,7 +40,7 @@ std::string printFolder(const store::Settings& settings) {
 }  // namespace
 
 std::string printedText(const Printed& p, bool cp437) {
-  const store::Message& m = p.message;
+  const ms::store::Message& m = p.message;
   std::vector<std::string> lines = {
       "Conference: " + p.conference,
       "Date: " + shownDate(m) + " " + ms::text::trim(ms::text::timeToHoursMinutes(m.time)) + "   From: " + m.from,
@@ -58,7 +58,7 @@ std::string printedText(const Printed& p, bool cp437) {
   return out + "\n";
 }
 
-std::string printMessages(const store::Settings& settings, const std::vector<Printed>& messages) {
+std::string printMessages(const ms::store::Settings& settings, const std::vector<Printed>& messages) {
   const std::string folder = printFolder(settings);
   if (folder.empty()) return "Set the print folder on the Settings screen first.";
   const std::string path = folder + PrintFileName;
@@ -75,15 +75,15 @@ std::string printMessages(const store::Settings& settings, const std::vector<Pri
   return {};
 }
 
-void printAndTell(const store::Settings& settings, const std::vector<Printed>& messages) {
+void printAndTell(const ms::store::Settings& settings, const std::vector<Printed>& messages) {
   const std::string problem = printMessages(settings, messages);
   if (!problem.empty()) {
-    dialogs::notice({"Nothing was printed:", problem, ""});
+    ms::dialogs::notice({"Nothing was printed:", problem, ""});
     return;
   }
-  dialogs::notice({std::to_string(messages.size()) + (messages.size() == 1 ? " message" : " messages") +
+  ms::dialogs::notice({std::to_string(messages.size()) + (messages.size() == 1 ? " message" : " messages") +
                        " printed to",
                    printFolder(settings) + PrintFileName, ""});
 }
 
-}  // namespace reading
+}  // namespace ms::reading

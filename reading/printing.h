@@ -6,14 +6,14 @@
 
 #include "store/mailStore.h"
 
-namespace reading {
+namespace ms::reading {
 
 // The file in the print folder that every print appends to.
 constexpr const char* PrintFileName = "printed.txt";
 
 struct Printed {
   std::string conference;  // its name
-  store::Message message;  // with its text
+  ms::store::Message message;  // with its text
 };
 
 // The message as printed, in CP437 as the board sent it or in UTF-8.
@@ -21,8 +21,8 @@ std::string printedText(const Printed& printed, bool cp437);
 
 // Appends the messages to the print file; empty when done, else what went
 // wrong, for the user.
-std::string printMessages(const store::Settings& settings, const std::vector<Printed>& messages);
+std::string printMessages(const ms::store::Settings& settings, const std::vector<Printed>& messages);
 // The same, telling the user where they went or why not.
-void printAndTell(const store::Settings& settings, const std::vector<Printed>& messages);
+void printAndTell(const ms::store::Settings& settings, const std::vector<Printed>& messages);
 
-}  // namespace reading
+}  // namespace ms::reading

@@ -2,11 +2,11 @@
 
 #include "dialogs/dialogs.h"
 
-namespace reading {
+namespace ms::reading {
 
 std::string repeat(int n, unsigned char c) { return std::string(static_cast<size_t>(n), static_cast<char>(c)); }
 
-std::string shownDate(const store::Message& m) {
+std::string shownDate(const ms::store::Message& m) {
   if (m.year == 0) return std::string(6, ' ');
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   return two(m.year % 100) + two(m.month) + two(m.day);
@@ -30,7 +30,7 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors) {
 
 void reportDamage(const std::string& path, const std::string& why) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({name + " is damaged: the rest can't be read", why,
+  ms::dialogs::notice({name + " is damaged: the rest can't be read", why,
                    "docs/records.md tells how to recover it"});
 }
 
@@ -66,4 +66,4 @@ void messageListFrame(ms::WindowDecl& w, const std::string& title) {
   ms::addScreenFrame(w, FrameAttr);
 }
 
-}  // namespace reading
+}  // namespace ms::reading

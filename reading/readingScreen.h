@@ -7,7 +7,7 @@
 #include "platform/window/window.h"
 #include "reading/reading.h"
 
-namespace reading {
+namespace ms::reading {
 
 // The colours and width the full-screen lists of reading share: the browses,
 // the conference list and search.
@@ -23,7 +23,7 @@ inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 std::string repeat(int n, unsigned char c);
 // The message's date as the lists and the form show it: yymmdd, blank
 // without one.
-std::string shownDate(const store::Message& message);
+std::string shownDate(const ms::store::Message& message);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);
 // The entry on row 3 that a list's typed search fills: `width` columns of
 // `bound` show.
@@ -38,4 +38,4 @@ void titleBar(ms::WindowDecl& w, const std::string& title);
 // characters) on the title bar and the count's prompt on row 3.
 void messageListFrame(ms::WindowDecl& w, const std::string& title);
 
-}  // namespace reading
+}  // namespace ms::reading

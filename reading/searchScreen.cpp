@@ -10,7 +10,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -24,29 +24,29 @@ const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
 const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
 
 const char* const Places[] = {"Anywhere", "Text", "Subject", "Sender", "Receiver"};
-constexpr store::SearchQuery::Where PlaceWhere[] = {
-    store::SearchQuery::Where::Anywhere, store::SearchQuery::Where::Text, store::SearchQuery::Where::Subject,
-    store::SearchQuery::Where::Sender, store::SearchQuery::Where::Receiver};
+constexpr ms::store::SearchQuery::Where PlaceWhere[] = {
+    ms::store::SearchQuery::Where::Anywhere, ms::store::SearchQuery::Where::Text, ms::store::SearchQuery::Where::Subject,
+    ms::store::SearchQuery::Where::Sender, ms::store::SearchQuery::Where::Receiver};
 
 struct SearchView;
 std::string hitLine(const SearchView& v, size_t n);
 
 struct SearchView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   long conference;  // the one searched unless all are
   std::string words{};
   uint8_t phrase = 0;
   uint8_t all = 1;
   uint8_t newest = 0;
   std::vector<std::string> tokens{};  // the words found, to mark
-  std::vector<store::SearchHit> hits{};
+  std::vector<ms::store::SearchHit> hits{};
   std::vector<std::string> conferenceNames{};  // of the hits, by hit
   std::string status{};
   ms::IndexedList places{[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
   ms::IndexedList results{[this] { return hits.size() * 2; }, [this](size_t n) { return hitLine(*this, n); }};
 };
 
-std::string dateShown(const store::Message& m) {
+std::string dateShown(const ms::store::Message& m) {
   if (m.year == 0) return "        ";
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
@@ -74,7 +74,7 @@ std::string matchShown(const std::string& line, const std::vector<std::string>& 
 // Each hit is two rows: its header, and under it its matching line.
 std::string hitLine(const SearchView& v, size_t row) {
   const size_t n = (row + 1) / 2;
-  const store::SearchHit& h = v.hits[n - 1];
+  const ms::store::SearchHit& h = v.hits[n - 1];
   if (row % 2 == 0) return "      " + matchShown(h.line, v.tokens, 67);
   return " " + ms::text::pad(v.conferenceNames[n - 1], 18) + " " + dateShown(h.message) + " " +
          ms::text::pad(h.message.from, 18) + " " + ms::text::pad(h.message.subject, 26);
@@ -139,28 +139,28 @@ void indexNewMessages(SearchView& v, ms::Window& window) {
   }
 }
 
-std::string conferenceName(store::MailStore& store, long number) {
+std::string conferenceName(ms::store::MailStore& store, long number) {
   auto c = store.conference(number);
   return c ? c->name : std::string();
 }
 
 // Files the search could not read: which, and that their hits are missing.
-void reportUnreadable(store::MailStore& store, const std::vector<long>& numbers) {
+void reportUnreadable(ms::store::MailStore& store, const std::vector<long>& numbers) {
   std::string files;
   for (long n : numbers)
-    files += (files.empty() ? "" : ", ") + store::MailStore::messageFileName(n) + " (" + conferenceName(store, n) + ")";
+    files += (files.empty() ? "" : ", ") + ms::store::MailStore::messageFileName(n) + " (" + conferenceName(store, n) + ")";
   const bool one = numbers.size() == 1;
-  dialogs::notice({files + (one ? " is damaged:" : " are damaged:"),
+  ms::dialogs::notice({files + (one ? " is damaged:" : " are damaged:"),
                    std::string(one ? "its" : "their") + " messages are missing from the results;",
                    std::string("docs/records.md tells how to recover ") + (one ? "it" : "them")});
 }
 
 void find(SearchView& v, ms::Window& window) {
-  store::SearchQuery q;
+  ms::store::SearchQuery q;
   q.words = ms::text::trim(v.words);
   q.phrase = v.phrase != 0;
   q.conference = v.all ? 0 : v.conference;
-  q.order = v.newest ? store::SearchQuery::Order::Newest : store::SearchQuery::Order::Relevance;
+  q.order = v.newest ? ms::store::SearchQuery::Order::Newest : ms::store::SearchQuery::Order::Relevance;
   v.tokens = ms::text::searchTokens(q.words);
   const size_t place = window.listRow(WhereList);
   q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
@@ -169,11 +169,11 @@ void find(SearchView& v, ms::Window& window) {
   std::vector<long> unreadable;
   if (!q.words.empty()) {
     indexNewMessages(v, window);
-    store::SearchResult found = v.store.search(q);
+    ms::store::SearchResult found = v.store.search(q);
     v.hits = std::move(found.hits);
     unreadable = std::move(found.unreadable);
   }
-  for (const store::SearchHit& h : v.hits) v.conferenceNames.push_back(conferenceName(v.store, h.conference));
+  for (const ms::store::SearchHit& h : v.hits) v.conferenceNames.push_back(conferenceName(v.store, h.conference));
   const std::string others = unreadable.empty() ? "" : " in the other files";
   v.status = q.words.empty() ? "Type the words to find first."
              : v.hits.empty() ? "No message" + others + " holds these words."
@@ -185,12 +185,12 @@ void find(SearchView& v, ms::Window& window) {
   if (!v.hits.empty()) window.select(ResultsList);
 }
 
-void readHit(store::MailStore& store, const store::SearchHit& hit, const std::vector<std::string>& tokens) {
+void readHit(ms::store::MailStore& store, const ms::store::SearchHit& hit, const std::vector<std::string>& tokens) {
   auto conference = store.conference(hit.conference);
-  store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
-  const std::optional<store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
+  ms::store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
+  const std::optional<ms::store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
   if (!message) {
-    dialogs::notice({"The message is no longer there.", "", ""});
+    ms::dialogs::notice({"The message is no longer there.", "", ""});
     return;
   }
   Session session{store, *file, *conference, conference->name};
@@ -202,7 +202,7 @@ void readHit(store::MailStore& store, const store::SearchHit& hit, const std::ve
 
 }  // namespace
 
-void searchMail(store::MailStore& store, long conference) {
+void searchMail(ms::store::MailStore& store, long conference) {
   SearchView v{store, conference};
   ms::Window window(searchWindow(v));
   window.open();
@@ -227,4 +227,4 @@ void searchMail(store::MailStore& store, long conference) {
   window.close();
 }
 
-}  // namespace reading
+}  // namespace ms::reading

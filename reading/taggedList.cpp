@@ -8,7 +8,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr int LocatorWidth = 30;
 struct Tagged {
   long conference;
   std::string conferenceName;
-  store::Message message;  // its header
+  ms::store::Message message;  // its header
 };
 
-std::string dateShown(const store::Message& m) {
+std::string dateShown(const ms::store::Message& m) {
   if (m.year == 0) return "        ";
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
@@ -77,15 +77,15 @@ class TaggedRows : public ms::RowSource {
   long at_ = -1;
 };
 
-std::vector<Tagged> load(store::MailStore& store) {
-  store::SearchResult found = store.tagged();
+std::vector<Tagged> load(ms::store::MailStore& store) {
+  ms::store::SearchResult found = store.tagged();
   if (!found.unreadable.empty()) {
     std::string names;
-    for (long n : found.unreadable) names += (names.empty() ? "" : ", ") + store::MailStore::messageFileName(n);
-    dialogs::notice({"The tags of " + names + " could not be read:", "its messages are missing from the list.", ""});
+    for (long n : found.unreadable) names += (names.empty() ? "" : ", ") + ms::store::MailStore::messageFileName(n);
+    ms::dialogs::notice({"The tags of " + names + " could not be read:", "its messages are missing from the list.", ""});
   }
   std::vector<Tagged> all;
-  for (store::SearchHit& hit : found.hits) {
+  for (ms::store::SearchHit& hit : found.hits) {
     auto c = store.conference(hit.conference);
     all.push_back({hit.conference, c ? c->name : std::string(), std::move(hit.message)});
   }
@@ -125,12 +125,12 @@ ms::WindowDecl listWindow(int32_t& count, std::string& locator, ms::ScrollingLis
   return w;
 }
 
-void readTagged(store::MailStore& store, const Tagged& t) {
+void readTagged(ms::store::MailStore& store, const Tagged& t) {
   auto conference = store.conference(t.conference);
-  store::MessageFile* file = conference ? store.messages(t.conference) : nullptr;
-  const std::optional<store::Message> message = file ? file->read(t.message.pointer) : std::nullopt;
+  ms::store::MessageFile* file = conference ? store.messages(t.conference) : nullptr;
+  const std::optional<ms::store::Message> message = file ? file->read(t.message.pointer) : std::nullopt;
   if (!message) {
-    dialogs::notice({"The message is no longer there.", "", ""});
+    ms::dialogs::notice({"The message is no longer there.", "", ""});
     return;
   }
   Session session{store, *file, *conference, conference->name};
@@ -139,32 +139,32 @@ void readTagged(store::MailStore& store, const Tagged& t) {
   if (session.nextConference != 0) readConferences(store, session.nextConference);
 }
 
-void printAll(store::MailStore& store, const std::vector<Tagged>& all) {
+void printAll(ms::store::MailStore& store, const std::vector<Tagged>& all) {
   std::vector<Printed> printed;
   for (const Tagged& t : all) {
-    store::MessageFile* file = store.messages(t.conference);
+    ms::store::MessageFile* file = store.messages(t.conference);
     if (auto m = file ? file->read(t.message.pointer) : std::nullopt) printed.push_back({t.conferenceName, *m});
   }
   printAndTell(store.settings(), printed);
 }
 
-void untag(store::MailStore& store, const Tagged& t) {
-  store::MessageFile* file = store.messages(t.conference);
-  const store::Result r = file ? file->markTagged(t.message.pointer, false) : store::Result{-1, "not open"};
-  if (!r) dialogs::notice({"The tag could not be taken off:", r.text, ""});
+void untag(ms::store::MailStore& store, const Tagged& t) {
+  ms::store::MessageFile* file = store.messages(t.conference);
+  const ms::store::Result r = file ? file->markTagged(t.message.pointer, false) : ms::store::Result{-1, "not open"};
+  if (!r) ms::dialogs::notice({"The tag could not be taken off:", r.text, ""});
 }
 
 enum class Chosen { None, Leave, Read, Print, Untag };
 
 }  // namespace
 
-void taggedList(store::MailStore& store) {
+void taggedList(ms::store::MailStore& store) {
   long startAt = 0;
   for (bool leave = false, first = true; !leave; first = false) {
     const std::vector<Tagged> all = load(store);
     // Once the last tag is taken off here, the list just closes.
     if (all.empty() && first)
-      dialogs::notice({"No message is tagged.", "Tag a message with Alt+T as you read it;",
+      ms::dialogs::notice({"No message is tagged.", "Tag a message with Alt+T as you read it;",
                        "the Tagged list then shows it."});
     if (all.empty()) return;
     int32_t count = static_cast<int32_t>(all.size());
@@ -208,4 +208,4 @@ void taggedList(store::MailStore& store) {
   }
 }
 
-}  // namespace reading
+}  // namespace ms::reading

@@ -8,7 +8,7 @@
 #include "replies/replies.h"
 #include "replies/replyColors.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -19,11 +19,11 @@ constexpr uint8_t BoxAttr = 0x70;
 constexpr uint8_t TitleAttr = 0x74;
 
 struct NamesView {
-  std::vector<store::Board> boards;
+  std::vector<ms::store::Board> boards;
   std::string name;
   ms::IndexedList rows{[this] { return boards.size(); },
                        [this](size_t n) {
-                         const store::Board& b = boards[n - 1];
+                         const ms::store::Board& b = boards[n - 1];
                          return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
                        }};
 };
@@ -56,17 +56,17 @@ ms::WindowDecl namesWindow(NamesView& v) {
 }
 
 // Keeps the name for the highlighted board; false when it was not kept.
-bool saveName(store::MailStore& store, NamesView& v, size_t row) {
+bool saveName(ms::store::MailStore& store, NamesView& v, size_t row) {
   if (row < 1 || row > v.boards.size()) return false;
   const std::string name = ms::text::trim(v.name);
   if (name.empty()) {
-    dialogs::notice({"A name can't be blank:", "boards take no message without a sender.", ""});
+    ms::dialogs::notice({"A name can't be blank:", "boards take no message without a sender.", ""});
     return false;
   }
-  store::Board board = v.boards[row - 1];
+  ms::store::Board board = v.boards[row - 1];
   board.userName = name;
   if (!store.updateBoard(board)) {
-    dialogs::notice({"The name could not be kept.", "The board's file can't be written.", ""});
+    ms::dialogs::notice({"The name could not be kept.", "The board's file can't be written.", ""});
     return false;
   }
   v.boards = store.boards();
@@ -75,10 +75,10 @@ bool saveName(store::MailStore& store, NamesView& v, size_t row) {
 
 }  // namespace
 
-void boardNames(store::MailStore& store) {
+void boardNames(ms::store::MailStore& store) {
   NamesView v{store.boards(), {}};
   if (v.boards.empty()) {
-    dialogs::notice({"There are no boards yet.", "Each packet imported names its board", "and you on it."});
+    ms::dialogs::notice({"There are no boards yet.", "Each packet imported names its board", "and you on it."});
     return;
   }
   v.name = v.boards.front().userName;
@@ -102,4 +102,4 @@ void boardNames(store::MailStore& store) {
   window.close();
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -3,11 +3,11 @@
 #include "replies/replies.h"
 #include "replies/replyText.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
-std::string dateAndTime(const store::Message& m) {
+std::string dateAndTime(const ms::store::Message& m) {
   if (m.year == 0) return "no date";
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   std::string s = two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
@@ -17,9 +17,9 @@ std::string dateAndTime(const store::Message& m) {
 
 }  // namespace
 
-store::Reply forwarded(store::MailStore& store, const store::Conference& to, const std::string& from,
-                       const store::Message& message) {
-  store::Reply r = newMessage(store, to);
+ms::store::Reply forwarded(ms::store::MailStore& store, const ms::store::Conference& to, const std::string& from,
+                       const ms::store::Message& message) {
+  ms::store::Reply r = newMessage(store, to);
   r.subject = message.subject;
   std::vector<std::string> lines = {"* Forwarded: written by " + message.from + " to " + message.to + " on " +
                                         dateAndTime(message) + " in " + from,
@@ -29,14 +29,14 @@ store::Reply forwarded(store::MailStore& store, const store::Conference& to, con
   return r;
 }
 
-void forwardMessage(store::MailStore& store, const std::string& from, const store::Message& message) {
-  const std::vector<store::Conference> all = store.conferences();
+void forwardMessage(ms::store::MailStore& store, const std::string& from, const ms::store::Message& message) {
+  const std::vector<ms::store::Conference> all = store.conferences();
   std::vector<std::string> names;
-  for (const store::Conference& c : all) names.push_back(c.name);
-  const std::optional<size_t> picked = dialogs::pickOne("Forward to which conference?", names);
+  for (const ms::store::Conference& c : all) names.push_back(c.name);
+  const std::optional<size_t> picked = ms::dialogs::pickOne("Forward to which conference?", names);
   if (!picked) return;
-  store::Reply reply = forwarded(store, all[*picked], from, message);
+  ms::store::Reply reply = forwarded(store, all[*picked], from, message);
   editReply(store, reply);
 }
 
-}  // namespace replies
+}  // namespace ms::replies

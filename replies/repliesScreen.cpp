@@ -7,7 +7,7 @@
 #include "replies/replies.h"
 #include "replies/replyColors.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -20,9 +20,9 @@ struct ScreenView;
 std::string line(const ScreenView& v, size_t n);
 
 struct ScreenView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   std::string folder;
-  std::vector<store::Reply> list{};
+  std::vector<ms::store::Reply> list{};
   std::vector<std::string> boardIds{}, conferenceNames{};
   // Its highlight stays lit while a button has the focus, as on the other lists.
   ms::IndexedList rows{[this] { return list.size(); }, [this](size_t n) { return line(*this, n); },
@@ -30,7 +30,7 @@ struct ScreenView {
 };
 
 std::string line(const ScreenView& v, size_t n) {
-  const store::Reply& r = v.list[n - 1];
+  const ms::store::Reply& r = v.list[n - 1];
   return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], 8) + " " +
          ms::text::pad(v.conferenceNames[n - 1], 15) + " " + ms::text::pad(r.to, 18) + " " +
          ms::text::pad(r.subject, 24);
@@ -73,7 +73,7 @@ void reload(ScreenView& v) {
   v.list = v.store.replies();
   v.boardIds.clear();
   v.conferenceNames.clear();
-  for (const store::Reply& r : v.list) {
+  for (const ms::store::Reply& r : v.list) {
     auto b = v.store.board(r.board);
     v.boardIds.push_back(b ? b->id : std::string());
     auto c = v.store.conference(r.conference);
@@ -87,7 +87,7 @@ std::string folderOrStart(const ScreenView& v) {
 }
 
 void saveFolder(ScreenView& v) {
-  store::Settings s = v.store.settings();
+  ms::store::Settings s = v.store.settings();
   if (s.replyFolder == ms::text::trim(v.folder)) return;
   s.replyFolder = ms::text::trim(v.folder);
   v.store.saveSettings(s);
@@ -96,15 +96,15 @@ void saveFolder(ScreenView& v) {
 void exportAll(ScreenView& v) {
   saveFolder(v);
   const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const Replacing& packet) {
-    return dialogs::yesOrNo(replaceQuestion(packet));
+    return ms::dialogs::yesOrNo(replaceQuestion(packet));
   });
-  dialogs::notice(exportSummary(r));
+  ms::dialogs::notice(exportSummary(r));
   reload(v);
 }
 
 }  // namespace
 
-void repliesScreen(store::MailStore& store) {
+void repliesScreen(ms::store::MailStore& store) {
   ScreenView v{store, store.settings().replyFolder};
   reload(v);
   ms::Window window(screenWindow(v));
@@ -117,7 +117,7 @@ void repliesScreen(store::MailStore& store) {
     const int key = ms::ui::keyCode();
     if (field == ExitButton || key == ms::KeyEsc) break;
     const size_t row = window.listRow(ListField);
-    store::Reply* chosen = row >= 1 && row <= v.list.size() ? &v.list[row - 1] : nullptr;
+    ms::store::Reply* chosen = row >= 1 && row <= v.list.size() ? &v.list[row - 1] : nullptr;
     if (field == FolderField) {
       saveFolder(v);
     } else if (field == ExportButton) {
@@ -127,7 +127,7 @@ void repliesScreen(store::MailStore& store) {
     } else if (field == TaglinesButton) {
       editTaglines(store);
     } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
-      if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
+      if (ms::dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
         store.removeReply(chosen->number);
         reload(v);
       }
@@ -144,4 +144,4 @@ void repliesScreen(store::MailStore& store) {
   window.close();
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -8,7 +8,7 @@
 #include "replies/replyText.h"
 #include "store/taglines.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -45,14 +45,14 @@ ms::WindowDecl editWindow(std::string& text, const std::string& path) {
 
 }  // namespace
 
-std::string withTagline(store::MailStore& store, const std::string& text,
+std::string withTagline(ms::store::MailStore& store, const std::string& text,
                         const std::function<size_t(size_t)>& choose) {
-  const store::Settings::Taglines mode = store.settings().taglines;
-  if (mode == store::Settings::Taglines::Off) return text;
-  const std::vector<std::string> taglines = store::readTaglines(store);
+  const ms::store::Settings::Taglines mode = store.settings().taglines;
+  if (mode == ms::store::Settings::Taglines::Off) return text;
+  const std::vector<std::string> taglines = ms::store::readTaglines(store);
   if (taglines.empty()) return text;
   std::optional<size_t> picked;
-  if (mode == store::Settings::Taglines::Picked) picked = dialogs::pickOne("Which tagline goes under it?", taglines);
+  if (mode == ms::store::Settings::Taglines::Picked) picked = ms::dialogs::pickOne("Which tagline goes under it?", taglines);
   else picked = (choose ? choose : randomBelow)(taglines.size()) % taglines.size();
   if (!picked) return text;
   // Boards' lines end at 79 columns.
@@ -60,9 +60,9 @@ std::string withTagline(store::MailStore& store, const std::string& text,
   return text.empty() ? line : text + "\n\n" + line;
 }
 
-void editTaglines(store::MailStore& store) {
-  std::string text = store::taglineText(store);
-  ms::Window window(editWindow(text, store::taglinePath(store)));
+void editTaglines(ms::store::MailStore& store) {
+  std::string text = ms::store::taglineText(store);
+  ms::Window window(editWindow(text, ms::store::taglinePath(store)));
   window.open();
   window.select(TextField);
   window.display();
@@ -71,10 +71,10 @@ void editTaglines(store::MailStore& store) {
     const int field = window.field();
     if (field == CancelButton || ms::ui::keyCode() == ms::KeyEsc) break;
     if (field != SaveButton) continue;
-    if (store::writeTaglineText(store, text)) break;
-    dialogs::notice({"The tagline file could not be written:", store::taglinePath(store), ""});
+    if (ms::store::writeTaglineText(store, text)) break;
+    ms::dialogs::notice({"The tagline file could not be written:", ms::store::taglinePath(store), ""});
   }
   window.close();
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -9,7 +9,7 @@
 #include "platform/text/text.h"
 #include "store/storedText.h"
 
-namespace store {
+namespace ms::store {
 
 using ms::text::assign;
 using ms::text::clip;
@@ -737,4 +737,4 @@ bool MailStore::markSent(const std::vector<long>& numbers, const std::string& pa
   return ok();
 }
 
-}  // namespace store
+}  // namespace ms::store

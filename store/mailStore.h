@@ -13,7 +13,7 @@
 #include "store/keptBoardFiles.h"
 #include "store/records.h"
 
-namespace store {
+namespace ms::store {
 
 struct Board {
   long number = 0;
@@ -310,4 +310,4 @@ class MailStore {
 void messageToRecord(const Message& message, QwkRecord& record);
 Message recordToMessage(const QwkRecord& record);
 
-}  // namespace store
+}  // namespace ms::store

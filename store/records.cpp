@@ -4,7 +4,7 @@
 
 #include "store/storedText.h"
 
-namespace store {
+namespace ms::store {
 
 using ms::FieldType;
 
@@ -182,4 +182,4 @@ void sortDateFromShown(const char (&shown)[6], char (&sortable)[8]) {
   std::memcpy(sortable + 2, shown, sizeof shown);
 }
 
-}  // namespace store
+}  // namespace ms::store

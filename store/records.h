@@ -7,7 +7,7 @@
 
 #include "platform/records/recordFile.h"
 
-namespace store {
+namespace ms::store {
 
 #pragma pack(push, 1)
 
@@ -122,4 +122,4 @@ const ms::FileDecl& repDecl();
 // "yymmdd" read with the century: 80-99 are 19xx, 00-79 20xx.
 void sortDateFromShown(const char (&shown)[6], char (&sortable)[8]);
 
-}  // namespace store
+}  // namespace ms::store

@@ -6,7 +6,7 @@
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
 
-namespace store {
+namespace ms::store {
 
 std::string taglinePath(const MailStore& store) { return store.folder() + "taglines.txt"; }
 
@@ -35,4 +35,4 @@ bool writeTaglineText(const MailStore& store, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-}  // namespace store
+}  // namespace ms::store

@@ -6,7 +6,7 @@
 
 #include "store/mailStore.h"
 
-namespace store {
+namespace ms::store {
 
 // "taglines.txt" in the store's folder.
 std::string taglinePath(const MailStore& store);
@@ -18,4 +18,4 @@ std::string taglineText(const MailStore& store);
 // Writes the text as the file; false when it can't be written.
 bool writeTaglineText(const MailStore& store, const std::string& text);
 
-}  // namespace store
+}  // namespace ms::store

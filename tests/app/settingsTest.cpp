@@ -8,14 +8,16 @@
 
 namespace {
 
+using namespace ms::app;
+
 using apptest::AppTest;
 
 class SettingsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s = store.settings();
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::Settings s = store.settings();
     s.allConferences = false;
     s.conferenceName = "FIDONEWS";
     s.unzipProgram = "unzip";
@@ -26,8 +28,8 @@ class SettingsTest : public AppTest {
     store.saveSettings(s);
     before = s;
   }
-  store::Settings stored() {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::Settings stored() {
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     return store.settings();
   }
   const ms::Grid* screen(const std::string& text) const {
@@ -38,7 +40,7 @@ class SettingsTest : public AppTest {
   static std::string cells(const ms::Grid& g, int row, int col, int count) {
     return g.rowText(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(count));
   }
-  store::Settings before;
+  ms::store::Settings before;
 };
 
 TEST_F(SettingsTest, TheMenuOpensItOnTheSettingsKept) {
@@ -68,7 +70,7 @@ TEST_F(SettingsTest, OkKeepsWhatWasChangedAndNothingElse) {
   term->type("-o").keys({ms::altKey('F'), ms::KeyTab, ms::altKey('O'), 'x'});
   mainScreen();
   EXPECT_TRUE(term->script.empty());
-  store::Settings expected = before;
+  ms::store::Settings expected = before;
   expected.onlyOkMarksRead = true;
   expected.unzipParameters = "-o";
   EXPECT_TRUE(stored() == expected);
@@ -89,12 +91,12 @@ TEST_F(SettingsTest, EscAndCancelKeepNothing) {
 namespace {
 
 TEST_F(SettingsTest, PrintAndTaglineSettingsAreKeptWithTheRest) {
-  using T = store::Settings::Taglines;
+  using T = ms::store::Settings::Taglines;
   term->keys({'t', ms::altKey('N')});
   term->type("/home/caller/printed").keys({ms::altKey('B'), ms::altKey('T'), ms::altKey('L'), ms::altKey('O'), 'x'});
   mainScreen();
   EXPECT_TRUE(term->script.empty());
-  store::Settings expected = before;
+  ms::store::Settings expected = before;
   expected.printFolder = "/home/caller/printed";
   expected.printCp437 = true;
   expected.taglines = T::Picked;

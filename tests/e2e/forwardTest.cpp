@@ -31,9 +31,9 @@ void writePacket(const std::string& path) {
   mstest::writePacketZip(packet, path);
 }
 
-void setTaglines(const std::string& dir, store::Settings::Taglines mode) {
-  store::MailStore store(dir + "/", mstest::openOrCreate);
-  store::Settings s = store.settings();
+void setTaglines(const std::string& dir, ms::store::Settings::Taglines mode) {
+  ms::store::MailStore store(dir + "/", mstest::openOrCreate);
+  ms::store::Settings s = store.settings();
   s.taglines = mode;
   ASSERT_TRUE(store.saveSettings(s));
 }
@@ -79,7 +79,7 @@ TEST(WritingE2E, APickedTaglineGoesUnderTheReply) {
   mstest::TempDir dir;
   writePacket(dir / "mail.qwk");
   std::ofstream(dir / "taglines.txt") << "First of all\r\n\nSecond to none  \n";
-  ASSERT_NO_FATAL_FAILURE(setTaglines(dir.path(), store::Settings::Taglines::Picked));
+  ASSERT_NO_FATAL_FAILURE(setTaglines(dir.path(), ms::store::Settings::Taglines::Picked));
   auto p = start(dir.path());
   ASSERT_NO_FATAL_FAILURE(openSunday(*p));
   p->sendKey(ms::altKey('R'));

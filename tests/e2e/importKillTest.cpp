@@ -90,10 +90,10 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
 
   again.reset();  // what the run's idle time left unindexed waits in the files
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     while (store.indexText()) {
     }
-    store::SearchQuery query;
+    ms::store::SearchQuery query;
     query.words = "a second line";
     query.phrase = true;
     query.limit = PacketMessages + 1;

@@ -76,13 +76,13 @@ void openBravo(mstest::PtyProgram& p) {
 
 // BRAVO's new-message marks in date order, as its file holds them.
 std::string bravoMarks(const mstest::TempDir& dir) {
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   auto bravo = s.findConference("BRAVO");
-  store::MessageFile* f = bravo ? s.messages(bravo->number) : nullptr;
+  ms::store::MessageFile* f = bravo ? s.messages(bravo->number) : nullptr;
   if (!f) return "no BRAVO";
   std::string marks;
-  store::MessageCursor cursor(*f, store::Order::Date);
-  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
+  ms::store::MessageCursor cursor(*f, ms::store::Order::Date);
+  for (const ms::store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
   return marks;
 }
 
@@ -215,7 +215,7 @@ TEST(ReadingE2E, OpeningAMessageReadsItAndTheConferenceCountsOneLessNew) {
   leave(*p);
 
   EXPECT_EQ(bravoMarks(dir), "** ");
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   EXPECT_EQ(s.findConference("BRAVO").value().unread, 2);
 }
 

@@ -35,8 +35,8 @@ void writePacket(const std::string& path) {
 }
 
 void setPrintFolder(const std::string& dir, const std::string& folder) {
-  store::MailStore store(dir + "/", mstest::openOrCreate);
-  store::Settings s = store.settings();
+  ms::store::MailStore store(dir + "/", mstest::openOrCreate);
+  ms::store::Settings s = store.settings();
   s.printFolder = folder;
   ASSERT_TRUE(store.saveSettings(s));
 }

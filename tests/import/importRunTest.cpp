@@ -42,7 +42,7 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
 
   std::vector<Stored> main = messages(1);
   ASSERT_EQ(main.size(), 2u);
-  const store::Message& m = main[0].message;
+  const ms::store::Message& m = main[0].message;
   EXPECT_EQ(m.subject, "First");
   EXPECT_EQ(std::tuple(m.year, m.month, m.day), std::tuple(1994, 1, 2));
   EXPECT_EQ(m.time, 30001);
@@ -61,7 +61,7 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
 
   // The boards and conferences seen, names whole, counts kept.
   EXPECT_EQ(store->boards().size(), 1u);
-  std::vector<store::Conference> conferences = store->conferences();
+  std::vector<ms::store::Conference> conferences = store->conferences();
   ASSERT_EQ(conferences.size(), 2u);
   EXPECT_EQ(conferences[0].name, "Chat");
   EXPECT_EQ(conferences[0].total, 1);
@@ -137,7 +137,7 @@ TEST_F(ImportTest, ManyConferencesInterleavedAreStoredWhole) {
   runImport({packet(p)});
   EXPECT_EQ(notices(), std::vector<Notice>{summary(1, Conferences * Each)});
   ASSERT_EQ(store->conferences().size(), size_t(Conferences));
-  for (const store::Conference& c : store->conferences()) {
+  for (const ms::store::Conference& c : store->conferences()) {
     EXPECT_EQ(c.total, Each) << c.name;
     const std::vector<Stored> stored = messages(c.number);
     ASSERT_EQ(stored.size(), size_t(Each)) << c.name;

@@ -8,8 +8,8 @@
 
 namespace {
 
-store::Message message(int day, const std::string& subject) {
-  store::Message m;
+ms::store::Message message(int day, const std::string& subject) {
+  ms::store::Message m;
   m.board = 1;
   m.number = day;
   m.year = 2026, m.month = 3, m.day = day;
@@ -21,21 +21,21 @@ store::Message message(int day, const std::string& subject) {
   return m;
 }
 
-void fill(store::MailStore& store, long conference, const std::vector<store::Message>& all) {
-  store::MessageFile* file = store.messages(conference);
-  for (const store::Message& m : all) EXPECT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
+void fill(ms::store::MailStore& store, long conference, const std::vector<ms::store::Message>& all) {
+  ms::store::MessageFile* file = store.messages(conference);
+  for (const ms::store::Message& m : all) EXPECT_EQ(file->add(m, false), ms::store::MessageFile::AddResult::Added);
 }
 
-std::vector<std::string> taggedSubjects(store::MailStore& store) {
+std::vector<std::string> taggedSubjects(ms::store::MailStore& store) {
   std::vector<std::string> subjects;
-  const store::SearchResult found = store.tagged();
+  const ms::store::SearchResult found = store.tagged();
   EXPECT_TRUE(found.unreadable.empty());
-  for (const store::SearchHit& h : found.hits) subjects.push_back(h.message.subject);
+  for (const ms::store::SearchHit& h : found.hits) subjects.push_back(h.message.subject);
   return subjects;
 }
 
-ms::RecordPointer pointerOf(store::MailStore& store, long conference, const std::string& subject) {
-  store::MessageFile* file = store.messages(conference);
+ms::RecordPointer pointerOf(ms::store::MailStore& store, long conference, const std::string& subject) {
+  ms::store::MessageFile* file = store.messages(conference);
   for (ms::RecordPointer p = 1; p < 100; ++p)
     if (auto m = file->header(p); m && m->subject == subject) return p;
   return 0;
@@ -45,7 +45,7 @@ TEST(TaggedStore, TagsAreListedByConferenceAndDateAndOutliveReopeningAddsAndEdit
   mstest::TempDir dir;
   long zulu = 0, alpha = 0;
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     zulu = store.conferenceFor("Zulu", 1, 1)->number;
     alpha = store.conferenceFor("Alpha", 1, 2)->number;
     fill(store, zulu, {message(5, "Z five"), message(2, "Z two"), message(9, "Z nine")});
@@ -55,12 +55,12 @@ TEST(TaggedStore, TagsAreListedByConferenceAndDateAndOutliveReopeningAddsAndEdit
       ASSERT_TRUE(store.messages(conference)->markTagged(pointerOf(store, conference, subject), true));
     EXPECT_EQ(taggedSubjects(store), (std::vector<std::string>{"A seven", "Z two", "Z nine"}));
   }
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   EXPECT_EQ(taggedSubjects(store), (std::vector<std::string>{"A seven", "Z two", "Z nine"}));
   // A later import's messages come untagged; an edit keeps the tag.
   fill(store, alpha, {message(8, "A eight")});
-  store::MessageFile* file = store.messages(zulu);
-  std::optional<store::Message> two = file->read(pointerOf(store, zulu, "Z two"));
+  ms::store::MessageFile* file = store.messages(zulu);
+  std::optional<ms::store::Message> two = file->read(pointerOf(store, zulu, "Z two"));
   ASSERT_TRUE(two && two->tagged);
   two->text = "edited";
   two->isNew = false;
