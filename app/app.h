@@ -2,6 +2,12 @@
 #pragma once
 #include <string>
 
+namespace ms::store {
+class MailStore;
+}
+
+namespace ms::app {
+
 // The folder the program started in, which holds the data files, and its
 // work folder for unpacking.
 struct StartFolders {
@@ -14,8 +20,7 @@ StartFolders startFolders(const std::string& currentDirectory);
 // The main screen and its menu, until Exit.
 void mainScreen();
 
-namespace store {
-class MailStore;
-}
 // The Settings screen, until Ok (which keeps the settings) or Esc.
-void settingsScreen(store::MailStore& store);
+void settingsScreen(ms::store::MailStore& store);
+
+}  // namespace ms::app

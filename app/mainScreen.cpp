@@ -12,9 +12,19 @@
 #include "store/fileOpening.h"
 #include "store/mailStore.h"
 
+namespace ms::app {
+
 namespace {
 
-enum MenuItem { ReadItem = -1, ImportItem = -2, SearchItem = -3, RepliesItem = -4, SettingsItem = -5, ExitItem = -6 };
+enum MenuItem {
+  ReadItem = -1,
+  ImportItem = -2,
+  SearchItem = -3,
+  TaggedItem = -4,
+  RepliesItem = -5,
+  SettingsItem = -6,
+  ExitItem = -7,
+};
 
 constexpr uint8_t BackgroundAttr = 0x70;
 
@@ -30,6 +40,7 @@ ms::WindowDecl backgroundScreen() {
       "R  Read: the list of conferences, then their messages",
       "I  Import: bring in QWK packets",
       "S  Search: find messages by their words",
+      "G  Tagged: the messages you tagged, to read and print",
       "P  Replies: the messages you wrote, and reply packets",
       "T  Settings: the read marks, import and reply folder",
       "X  Exit (Esc does the same)",
@@ -40,7 +51,7 @@ ms::WindowDecl backgroundScreen() {
 
 ms::MenuDecl menuBar() {
   ms::MenuDecl m;
-  m.items = {"Read", "Import", "Search", "Re&plies", "Se&ttings", "E&xit"};
+  m.items = {"Read", "Import", "Search", "Ta&gged", "Re&plies", "Se&ttings", "E&xit"};
   m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
   return m;
 }
@@ -66,13 +77,13 @@ StartFolders startFolders(const std::string& currentDirectory) {
 
 namespace {
 
-void readMail(store::MailStore& store) {
+void readMail(ms::store::MailStore& store) {
   if (store.conferences().empty()) {
-    dialogs::notice({"There is no mail yet.", "Choose Import to bring in QWK packets;",
+    ms::dialogs::notice({"There is no mail yet.", "Choose Import to bring in QWK packets;",
                      "then Read lists their conferences."});
     return;
   }
-  reading::conferenceList(store);
+  ms::reading::conferenceList(store);
 }
 
 }  // namespace
@@ -82,15 +93,15 @@ void mainScreen() {
   const ms::MenuDecl menu = menuBar();
   background.open();
   const StartFolders folders = startFolders(ms::host::currentDirectory());
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(folders.dirSlash, store::policyOpener(notices));
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(folders.dirSlash, ms::store::policyOpener(notices));
   store.settings();
   // An import ended by a signal or a kill leaves its unpacked packet; the
   // settings file is ours alone now (a second instance has stopped above),
   // so the folder is no other run's.
   ms::host::removeTree(folders.workDir);
   // A run that a full disk or a kill stopped left its counts to be taken.
-  recountConferences(store);
+  ms::import::recountConferences(store);
   // Imports leave the full-text index behind; waits for keys catch it up.
   ms::ui::setIdleWork([&store] { return store.indexText(); });
   ms::ui::openMenu(menu);
@@ -110,14 +121,16 @@ void mainScreen() {
     if (chosen == ReadItem) {
       readMail(store);
     } else if (chosen == SearchItem) {
-      reading::searchMail(store, 0);
+      ms::reading::searchMail(store, 0);
+    } else if (chosen == TaggedItem) {
+      ms::reading::taggedList(store);
     } else if (chosen == RepliesItem) {
-      replies::repliesScreen(store);
+      ms::replies::repliesScreen(store);
     } else if (chosen == SettingsItem) {
       settingsScreen(store);
     } else if (chosen == ImportItem) {
       background.close();
-      importPackets(store, folders.workDir);
+      ms::import::importPackets(store, folders.workDir);
       background.open();
     }
     ms::ui::openMenu(menu);
@@ -126,3 +139,5 @@ void mainScreen() {
   ms::ui::setIdleWork({});
   background.close();
 }
+
+}  // namespace ms::app

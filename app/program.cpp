@@ -23,8 +23,8 @@ int main() {
   ms::ui::clearScreen(0x07);
   int code = 0;
   try {
-    mainScreen();
-  } catch (const store::DataFileRefused& refused) {
+    ms::app::mainScreen();
+  } catch (const ms::store::DataFileRefused& refused) {
     // The user was told why; a script sees the file error's code.
     code = refused.code();
   }

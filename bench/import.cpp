@@ -1,6 +1,6 @@
 // Import throughput. Generates a packet of 20,000 messages (four conferences,
 // about 25 MB unpacked) and imports it with all conferences on: headless
-// through import::importUnpackedPacket after the bundled decompressor, and
+// through ms::import::importUnpackedPacket after the bundled decompressor, and
 // through the screens (importPackets on a memory terminal). It prints wall
 // time, messages per second and peak memory next to a floor measured in the
 // same run: the same decompressor unpacking the same packet plus one read of
@@ -13,6 +13,7 @@
 //
 // bench_import [MESSAGES [LARGE]]   (defaults 20000 and 200000; LARGE 0 skips it)
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +43,7 @@
 #include "platform/window/window.h"
 #include "store/mailStore.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/pty.h"
 
 namespace fs = std::filesystem;
 
@@ -178,7 +181,7 @@ void unpack(const std::string& packet, const std::string& folder) {
     throw std::runtime_error("unpacking failed");
 }
 
-class Quiet : public import::ImportProgress {
+class Quiet : public ms::import::ImportProgress {
  public:
   void notice(const std::string& a, const std::string& b, const std::string& c) override {
     std::fprintf(stderr, "notice: %s / %s / %s\n", a.c_str(), b.c_str(), c.c_str());
@@ -194,11 +197,11 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
   unpack(packet, work);
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(storeDir + "/", store::policyOpener(notices));
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(storeDir + "/", ms::store::policyOpener(notices));
   Quiet quiet;
-  const import::PacketResult r =
-      import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
+  const ms::import::PacketResult r =
+      ms::import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
   Figures f;
   f.seconds = secondsSince(start);
   start = std::chrono::steady_clock::now();
@@ -208,7 +211,7 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   start = std::chrono::steady_clock::now();
   store.closeMessages();
   f.closeSeconds = secondsSince(start);
-  f.messages = r.outcome == import::PacketOutcome::Processed ? r.stored : -1;
+  f.messages = r.outcome == ms::import::PacketOutcome::Processed ? r.stored : -1;
   f.duplicates = r.duplicates;
   fs::remove_all(work);
   return f;
@@ -223,9 +226,9 @@ Figures throughScreensOnce(const std::string& packet) {
   auto owned = std::make_unique<HeadlessTerminal>();
   HeadlessTerminal& term = *owned;
   ms::setTerminal(std::move(owned));
-  dialogs::OpeningDialogs notices;
-  store::MailStore store(dir + "/", store::policyOpener(notices));
-  store::Settings settings = store.settings();
+  ms::dialogs::OpeningDialogs notices;
+  ms::store::MailStore store(dir + "/", ms::store::policyOpener(notices));
+  ms::store::Settings settings = store.settings();
   settings.allConferences = true;
   settings.unzipProgram = "pkunzip";
   store.saveSettings(settings);
@@ -236,7 +239,7 @@ Figures throughScreensOnce(const std::string& packet) {
   auto start = std::chrono::steady_clock::now();
   Figures f;
   try {
-    importPackets(store, dir + "/WORK$DIR");
+    ms::import::importPackets(store, dir + "/WORK$DIR");
   } catch (const ms::ScriptExhausted&) {
     throw std::runtime_error("the import waited for more keys; screen:\n" + term.lastScreen);
   }
@@ -275,7 +278,7 @@ void storeConference(PlainFile& plain, int conference, const std::string& messag
     if (header.conference != conference) continue;
     ++plain.number;
     file.add();
-    if (plain.number % import::CommitEvery == 0) {
+    if (plain.number % ms::import::CommitEvery == 0) {
       file.commit();
       file.begin();
     }
@@ -335,6 +338,95 @@ Figures floorOnce(const std::string& packet) {
   return f;
 }
 
+// --- Timed in a pseudo-terminal, from the program's start or the key that
+// starts the work to the screen that shows it done.
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `shown` holds for the screen; the seconds from `start` to the
+// first time it held (the wait then lets the screen settle).
+double secondsUntil(mstest::PtyProgram& p, Clock::time_point start,
+                    const std::function<bool()>& shown, const char* what) {
+  std::optional<Clock::time_point> seen;
+  const bool ok = p.waitFor(
+      [&] {
+        if (!shown()) return false;
+        if (!seen) seen = Clock::now();
+        return true;
+      },
+      600000);
+  if (!ok) throw std::runtime_error(std::string("no ") + what + " on the screen:\n" + p.screenText());
+  return std::chrono::duration<double>(*seen - start).count();
+}
+
+// The other reader measured side by side: Debian's multimail, its packet
+// named on its command line, until its area list shows the last conference.
+constexpr const char* PeerProgram = "/usr/bin/mm";
+
+bool peerInstalled() { return access(PeerProgram, X_OK) == 0; }
+
+bool areaListShown(const mstest::PtyProgram& p) {
+  const std::string screen = p.screenText();
+  return screen.find("Letters written by you") != std::string::npos &&
+         screen.find("CHAT") != std::string::npos;
+}
+
+// A home for the peer holding the packet and a current configuration: its
+// first run writes one and asks whether to edit it.
+std::string peerHome(const std::string& packet) {
+  const std::string home = makeScratch();
+  fs::copy_file(packet, home + "/bench.qwk");
+  mstest::PtyProgram first(PeerProgram, home, {}, {home + "/bench.qwk"});
+  if (first.waitForAnywhere("Edit .mmailrc now?", 20000)) first.sendText("n\r");
+  secondsUntil(first, Clock::now(), [&] { return areaListShown(first); }, "area list");
+  first.kill(SIGKILL);
+  first.wait();
+  return home;
+}
+
+Figures peerOnce(const std::string& home) {
+  Figures f;
+  const auto start = Clock::now();
+  mstest::PtyProgram peer(PeerProgram, home, {}, {home + "/bench.qwk"});
+  f.seconds = secondsUntil(peer, start, [&] { return areaListShown(peer); }, "area list");
+  peer.kill(SIGKILL);
+  peer.wait();
+  fs::remove_all(home + "/mmail/down");  // what it unpacked, left by the kill
+  return f;
+}
+
+// The real program in a pseudo-terminal: Import, Tag All, Ok, all
+// conferences on, Ok; timed from that Ok to the summary.
+Figures programOnce(const std::string& packet) {
+  const std::string dir = makeScratch();
+  fs::copy_file(packet, dir + "/BENCH.QWK");
+  mstest::PtyProgram p(MAILSIFT_BINARY, dir);
+  const auto step = [&](const std::function<bool()>& shown, const char* what) {
+    secondsUntil(p, Clock::now(), shown, what);
+  };
+  const auto anywhere = [&](const char* text) {
+    return [&p, text] { return p.screenText().find(text) != std::string::npos; };
+  };
+  step(anywhere("Mailsift version"), "main screen");
+  p.sendText("i");
+  step(anywhere("Tag Files for Processing"), "packet selection");
+  p.sendKey(ms::altKey('A'));
+  step(anywhere("/BENCH.QWK"), "tagged packet");
+  p.sendKey(ms::altKey('O'));
+  step(anywhere("Import QWK Files into Mailsift"), "import form");
+  if (p.text(9, 10, 3) != "[X]") p.sendKey(ms::altKey('A'));
+  step([&] { return p.text(9, 10, 3) == "[X]"; }, "all conferences on");
+  const auto start = Clock::now();
+  p.sendKey(ms::altKey('O'));
+  Figures f;
+  f.seconds = secondsUntil(p, start, anywhere(" messages were imported"), "summary");
+  f.messages = reportedMessages(p.screenText());
+  p.kill(SIGKILL);
+  p.wait();
+  fs::remove_all(dir);
+  return f;
+}
+
 // Writes the packet in a child so the parent never holds its 25 MB.
 void writeBenchPacket(long count, const std::string& path, long& unpackedBytes) {
   Figures f = inChild([&] {
@@ -359,6 +451,18 @@ void printRun(const char* what, const Figures& run, long count, const Figures& f
                 "  and then", run.indexSeconds, run.closeSeconds);
 }
 
+// The peer's open of the same packet, in the same run.
+void printPeer(const std::string& packet) {
+  if (!peerInstalled()) {
+    std::printf("%-22s skipped: %s is not installed (apt-get install multimail)\n", "peer", PeerProgram);
+    return;
+  }
+  const std::string home = peerHome(packet);
+  const Figures peer = peerOnce(home);
+  std::printf("%-22s %7.2f s to its area list (multimail, in a pty)\n", "peer opens", peer.seconds);
+  fs::remove_all(home);
+}
+
 // The store's files once closed, per message stored.
 void printDisk(const std::string& store, long messages) {
   uintmax_t bytes = 0;
@@ -380,6 +484,9 @@ void largeRuns(long large, const std::string& scratch) {
   std::printf("\npacket: %ld messages, %.1f MB unpacked\n", large, bytes / 1e6);
   Figures floor = inChild([&] { return floorOnce(packet); });
   std::printf("%-22s %7.2f s\n", "floor", floor.seconds);
+  printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), large, floor);
+  printRun("the program in a pty", programOnce(packet), large, floor);
+  printPeer(packet);
   printRun("into an empty store", inChild([&] { return headlessOnce(packet, store, false); }),
            large, floor);
   printDisk(store, large);
@@ -420,6 +527,8 @@ int main(int argc, char** argv) {
     printDisk(headlessStore, count);
     printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), count,
              floor);
+    printRun("the program in a pty", programOnce(packet), count, floor);
+    printPeer(packet);
     Figures smallRun = inChild([&] { return headlessOnce(smallPacket, smallStore, false); });
     std::printf("%-22s peak RSS %ld KB for %ld messages\n", "memory", smallRun.peakRssKb, small);
     fs::remove_all(headlessStore);

@@ -66,8 +66,8 @@ bool openOrCreate(ms::RecordFile& file) {
 }
 
 // Message i of a conference: one in a hundred holds the word "zanzibar".
-store::Message message(long i) {
-  store::Message m;
+ms::store::Message message(long i) {
+  ms::store::Message m;
   m.year = 1990 + static_cast<int>(i / 4000 % 30);
   m.month = static_cast<int>(i / 28 % 12 + 1);
   m.day = static_cast<int>(i % 28 + 1);
@@ -80,11 +80,11 @@ store::Message message(long i) {
   return m;
 }
 
-void fill(store::MailStore& s, long messages) {
+void fill(ms::store::MailStore& s, long messages) {
   const long board = s.boardFor("BENCH", "Bench Board", "ME")->number;
   for (long c = 0; c < Conferences; ++c) {
     const long number = s.conferenceFor("Conference " + std::to_string(c + 100), board, c)->number;
-    store::MessageFile* f = s.messages(number);
+    ms::store::MessageFile* f = s.messages(number);
     const long each = messages / Conferences;
     for (long i = 0; i < each; i += Batch) {
       f->begin();
@@ -105,23 +105,23 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double listDrawn(store::MailStore& s, ms::ScreenSize size) {
+double listDrawn(ms::store::MailStore& s, ms::ScreenSize size) {
   TimingTerminal& term = freshTerminal(size);
   term.keys({ms::KeyEsc});
   const Clock::time_point start = Clock::now();
-  reading::conferenceList(s);
+  ms::reading::conferenceList(s);
   return millis(start, term.waits.at(0));
 }
 
 // A conference's date browse from the last page back: one PgUp moves the
 // highlight to the top, each further one shows the page before.
-void browse(store::MailStore& s, Figures& f, ms::ScreenSize size) {
-  const store::Conference c = s.conferences().at(Conferences / 2);
+void browse(ms::store::MailStore& s, Figures& f, ms::ScreenSize size) {
+  const ms::store::Conference c = s.conferences().at(Conferences / 2);
   TimingTerminal& term = freshTerminal(size);
   for (int i = 0; i <= Pages; ++i) term.keys({ms::KeyPgUp});
   term.keys({ms::KeyEsc});
   const Clock::time_point start = Clock::now();
-  reading::readConference(s, c);
+  ms::reading::readConference(s, c);
   f.browse = millis(start, term.waits.at(0));
   std::vector<double> steps;
   for (int i = 2; i <= Pages; ++i) steps.push_back(millis(term.waits[i - 1], term.waits[i]));
@@ -129,8 +129,8 @@ void browse(store::MailStore& s, Figures& f, ms::ScreenSize size) {
   f.pageMax = *std::max_element(steps.begin(), steps.end());
 }
 
-void search(store::MailStore& s, Figures& f) {
-  store::SearchQuery q;
+void search(ms::store::MailStore& s, Figures& f) {
+  ms::store::SearchQuery q;
   q.words = "zanzibar";
   const Clock::time_point start = Clock::now();
   f.hits = s.search(q).hits.size();
@@ -158,9 +158,9 @@ ArtFigures art(ms::ScreenSize size) {
   const std::string dir = mkdtemp(tmpl);
   ArtFigures best;
   {
-    store::MailStore s(dir + "/", openOrCreate);
-    const store::Conference c = *s.conferenceFor("ART", 1, 1);
-    store::Message m = message(1);
+    ms::store::MailStore s(dir + "/", openOrCreate);
+    const ms::store::Conference c = *s.conferenceFor("ART", 1, 1);
+    ms::store::Message m = message(1);
     m.text = artText();
     s.messages(c.number)->add(m, false);
     s.recount(c.number);
@@ -169,7 +169,7 @@ ArtFigures art(ms::ScreenSize size) {
       term.keys({ms::KeyEnter});
       for (int i = 0; i < Pages; ++i) term.keys({ms::KeyPgDn});
       term.keys({ms::KeyEsc, ms::KeyEsc});
-      reading::readConference(s, *s.conference(c.number));
+      ms::reading::readConference(s, *s.conference(c.number));
       // waits: the browse, the form, then one after each PgDn.
       const double form = millis(term.waits.at(0), term.waits.at(1));
       std::vector<double> steps;
@@ -190,7 +190,7 @@ std::vector<Figures> run(long messages, double& fillSeconds) {
   const std::string dir = mkdtemp(tmpl);
   std::vector<Figures> all;
   {
-    store::MailStore s(dir + "/", openOrCreate);
+    ms::store::MailStore s(dir + "/", openOrCreate);
     const Clock::time_point filling = Clock::now();
     fill(s, messages);
     fillSeconds = millis(filling, Clock::now()) / 1000;

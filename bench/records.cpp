@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace store;
+using namespace ms::store;
 QwkRecord message;
 std::string memo;
 char fileName[4096];  // the file's name, read at each open

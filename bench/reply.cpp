@@ -38,12 +38,12 @@ int main() {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   {
-    store::MailStore store(dir + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir + "/", mstest::openOrCreate);
     const auto board = store.boardFor("BENCH", "Bench Board", "JANE DOE");
     const auto conference = board ? store.conferenceFor("MAIN", board->number, 1) : std::nullopt;
     if (!conference) return 1;
     for (size_t megabytes : {1, 5}) {
-      store::Message m;
+      ms::store::Message m;
       m.board = board->number;
       m.conference = 1;
       m.number = 7;
@@ -52,13 +52,13 @@ int main() {
       m.subject = "Long";
       m.text = text(megabytes << 20);
       Clock::time_point start = Clock::now();
-      store::Reply reply = replies::replyTo(store, *conference, m);
+      ms::store::Reply reply = ms::replies::replyTo(store, *conference, m);
       const double quoted = millis(start);
       auto term = std::make_unique<ms::MemoryTerminal>();
       term->keys({ms::KeyEsc});
       ms::setTerminal(std::move(term));
       start = Clock::now();
-      replies::editReply(store, reply);
+      ms::replies::editReply(store, reply);
       const double shown = millis(start);
       // Then keys typed below the quote, each drawn: the text is wrapped again.
       constexpr int Keys = 20;
@@ -67,7 +67,7 @@ int main() {
       term->keys({ms::KeyEsc, 'y'});
       ms::setTerminal(std::move(term));
       start = Clock::now();
-      replies::editReply(store, reply);
+      ms::replies::editReply(store, reply);
       std::printf("reply to a %zu MB message: quote %.0f ms, form shown and left %.0f ms, %.1f ms a key typed\n",
                   megabytes, quoted, shown, (millis(start) - shown) / Keys);
     }

@@ -31,8 +31,8 @@ bool openOrCreate(ms::RecordFile& file) {
   return ms::errorCode() == ms::ErrNone;
 }
 
-store::Message message(long i) {
-  store::Message m;
+ms::store::Message message(long i) {
+  ms::store::Message m;
   m.board = 1, m.conference = 5, m.number = 1000 + i;
   m.year = 2026, m.month = 1 + static_cast<int>(i / 2000 % 12), m.day = 1 + static_cast<int>(i % 28);
   m.time = i + 1;
@@ -54,16 +54,16 @@ int main() {
   char folder[] = "/tmp/mailsift-bench-threads-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   {
-    store::MailStore store(std::string(folder) + "/", openOrCreate);
+    ms::store::MailStore store(std::string(folder) + "/", openOrCreate);
     const long number = store.conferenceFor("GENERAL", 1, 5)->number;
-    store::MessageFile& file = *store.messages(number);
+    ms::store::MessageFile& file = *store.messages(number);
     file.begin();
     for (long i = 0; i < Messages; ++i) file.add(message(i), false);
     file.commit();
     double best = 1e9;
     size_t threads = 0;
     for (int r = 0; r < Repeats; ++r) {
-      store::Threads t;
+      ms::store::Threads t;
       const auto from = Clock::now();
       if (!t.build(file)) return 1;
       best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - from).count());

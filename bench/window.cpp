@@ -1,6 +1,6 @@
 // Window system figures on the memory terminal: a full-screen form opened,
 // displayed and closed; keys through a 200-line text field; paging through
-// a long list box.
+// a long list kept in memory.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "platform/screen/terminal.h"
 #include "platform/text/queue.h"
+#include "platform/window/rowList.h"
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 
@@ -81,7 +82,8 @@ int main() {
   for (int i = 0; i < 100000; ++i) lines.append("LINE " + std::to_string(i));
   WindowDecl list;
   FieldDecl l = field(FieldKind::List, 2, 2, 30, 13);
-  l.list = {[&] { return lines.count(); }, [&](size_t n) { return lines[n]; }};
+  IndexedList rows(lines);
+  l.rows = &rows;
   list.fields = {l};
   Window lw(list);
   lw.open();
@@ -90,6 +92,6 @@ int main() {
   memory().keys({KeyEnter});
   start = std::chrono::steady_clock::now();
   lw.accept();
-  std::printf("list box PgDn over 100000 lines: %.2f us per page, ended on row %zu\n",
+  std::printf("indexed list PgDn over 100000 lines: %.2f us per page, ended on row %zu\n",
               seconds(start) / Pages * 1e6, lw.listRow(1));
 }

@@ -3,11 +3,14 @@
 // hold it, wrapping at blanks when it is wider than the screen allows, and
 // an LF in a line starts a new row.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "store/fileOpening.h"
 
-namespace dialogs {
+namespace ms::dialogs {
 
 struct Lines {
   std::string line1, line2, line3;
@@ -19,6 +22,10 @@ void notice(const Lines& lines);
 bool proceedOrAbort(const Lines& lines);
 // "Yes or No?": true for Yes; Esc says No.
 bool yesOrNo(const Lines& lines);
+
+// A box listing `rows` under `title`: the row Enter picks (0-based), or
+// nullopt on Esc or an empty list.
+std::optional<size_t> pickOne(const std::string& title, const std::vector<std::string>& rows);
 
 // The boxes' tone, sounded as each opens; a duration of 0 keeps them quiet.
 struct Tone {
@@ -33,14 +40,14 @@ void showFileError(const std::string& cause, int code, const std::string& text, 
 
 // What the store's opening policy tells the user, as notice boxes (and the
 // stop window for a file that can't be opened).
-class OpeningDialogs : public store::OpeningNotices {
+class OpeningDialogs : public ms::store::OpeningNotices {
  public:
-  void creationFailed(const std::string& name, const store::FileProblem& problem) override;
+  void creationFailed(const std::string& name, const ms::store::FileProblem& problem) override;
   void keysInvalid(const std::string& name) override;
   void cannotRepair(const std::string& name) override;
-  void otherLayout(const std::string& name, const store::FileProblem& problem) override;
+  void otherLayout(const std::string& name, const ms::store::FileProblem& problem) override;
   void folderInUse() override;
-  void cannotOpen(const std::string& name, const store::FileProblem& problem) override;
+  void cannotOpen(const std::string& name, const ms::store::FileProblem& problem) override;
 };
 
-}  // namespace dialogs
+}  // namespace ms::dialogs

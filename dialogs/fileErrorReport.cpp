@@ -12,7 +12,7 @@ const std::string LineEnd = "\n\r";
 
 // The report is whole, however long the cause or the file's name: the stop
 // window wraps what is wider than the screen.
-void dialogs::showFileError(const std::string& cause, int code, const std::string& text,
+void ms::dialogs::showFileError(const std::string& cause, int code, const std::string& text,
                             const std::string& file) {
   std::string report = "Cause: " + cause + LineEnd;
   if (!ms::text::isBlank(file)) report += "File : " + file + LineEnd;

@@ -7,7 +7,7 @@
 #include "platform/screen/terminal.h"
 #include "platform/text/text.h"
 
-namespace messageBox {
+namespace ms::dialogs::messageBox {
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr int SideColumns = 4;
 constexpr int RowsAbove = 2;
 constexpr int RowsBelow = 4;
 
-dialogs::Tone& tone() {
-  static dialogs::Tone t;
+ms::dialogs::Tone& tone() {
+  static ms::dialogs::Tone t;
   return t;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> pieces(const std::string& line) {
 
 std::string blocks(Glyph g, int n) { return std::string(static_cast<size_t>(std::max(n, 0)), static_cast<char>(g)); }
 
-Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
+Layout layout(const ms::dialogs::Lines& lines, int screenRows, int screenColumns) {
   std::vector<std::string> given;
   for (const std::string* line : {&lines.line1, &lines.line2, &lines.line3})
     for (std::string& piece : pieces(*line)) given.push_back(std::move(piece));
@@ -60,7 +60,7 @@ Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns) {
   return shown;
 }
 
-Layout layoutOnScreen(const dialogs::Lines& lines) {
+Layout layoutOnScreen(const ms::dialogs::Lines& lines) {
   const ms::ScreenSize size = ms::terminal().size();
   return layout(lines, size.rows, size.columns);
 }
@@ -107,7 +107,7 @@ void run(ms::Window& window, const std::function<void()>& body) {
   window.close();
 }
 
-bool question(const dialogs::Lines& lines, const char* title, const char* first, const char* second) {
+bool question(const ms::dialogs::Lines& lines, const char* title, const char* first, const char* second) {
   const Layout shown = layoutOnScreen(lines);
   constexpr int TitleWidth = 17, ButtonWidth = 10, ButtonGap = 5;
   const int titleCol = (shown.cols - TitleWidth) / 2 + 1;
@@ -128,6 +128,6 @@ bool question(const dialogs::Lines& lines, const char* title, const char* first,
   return answer;
 }
 
-}  // namespace messageBox
+}  // namespace ms::dialogs::messageBox
 
-void dialogs::setTone(Tone t) { messageBox::tone() = t; }
+void ms::dialogs::setTone(Tone t) { ms::dialogs::messageBox::tone() = t; }

@@ -9,7 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "platform/window/window.h"
 
-namespace messageBox {
+namespace ms::dialogs::messageBox {
 
 enum Field { FirstButton = 1, SecondButton = 2 };
 
@@ -35,7 +35,7 @@ struct Layout {
   int rows = Rows, cols = Columns;
   std::vector<std::string> text;
 };
-Layout layout(const dialogs::Lines& lines, int screenRows, int screenColumns);
+Layout layout(const ms::dialogs::Lines& lines, int screenRows, int screenColumns);
 
 // The box for the laid-out lines: `topRow` paints row 1, the frame the
 // sides and the bottom row, and `buttons` go on the row above the bottom.
@@ -44,7 +44,7 @@ ms::WindowDecl box(const Layout& shown, std::vector<ms::PaintDecl> topRow, std::
 // (0: Enter).
 ms::FieldDecl button(const char* label, int col, int width, int reports = 0);
 // The lines laid out for the screen the program shows.
-Layout layoutOnScreen(const dialogs::Lines& lines);
+Layout layoutOnScreen(const ms::dialogs::Lines& lines);
 
 // Sounds the box's tone unless its duration is 0.
 void soundTone();
@@ -55,6 +55,6 @@ void run(ms::Window& window, const std::function<void()>& body);
 // The question box titled `title` (17 columns) over the lines, with the
 // buttons `first` and `second` (10 columns each): true for the first; Esc
 // answers the second.
-bool question(const dialogs::Lines& lines, const char* title, const char* first, const char* second);
+bool question(const ms::dialogs::Lines& lines, const char* title, const char* first, const char* second);
 
-}  // namespace messageBox
+}  // namespace ms::dialogs::messageBox

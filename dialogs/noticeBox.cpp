@@ -1,9 +1,9 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/messageBox.h"
 
-using namespace messageBox;
+using namespace ms::dialogs::messageBox;
 
-void dialogs::notice(const Lines& lines) {
+void ms::dialogs::notice(const Lines& lines) {
   const Layout shown = layoutOnScreen(lines);
   constexpr int ButtonWidth = 8;
   ms::Window window(box(shown,

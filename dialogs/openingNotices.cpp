@@ -2,15 +2,15 @@
 
 #include "dialogs/dialogs.h"
 
-namespace dialogs {
+namespace ms::dialogs {
 
 namespace {
 
-std::string codeAndText(const store::FileProblem& p) { return std::to_string(p.code) + " - " + p.text; }
+std::string codeAndText(const ms::store::FileProblem& p) { return std::to_string(p.code) + " - " + p.text; }
 
 }  // namespace
 
-void OpeningDialogs::creationFailed(const std::string& name, const store::FileProblem& problem) {
+void OpeningDialogs::creationFailed(const std::string& name, const ms::store::FileProblem& problem) {
   notice({"The creation of " + name, "failed.  The error received was:", codeAndText(problem)});
 }
 
@@ -22,7 +22,7 @@ void OpeningDialogs::cannotRepair(const std::string& name) {
   notice({name + " The file cannot be repaired", "while another program has it open", "Press OK to end the program"});
 }
 
-void OpeningDialogs::otherLayout(const std::string& name, const store::FileProblem& problem) {
+void OpeningDialogs::otherLayout(const std::string& name, const ms::store::FileProblem& problem) {
   notice({"Error accessing: " + name, "Code: " + std::to_string(problem.code) + " " + problem.text,
           "Press OK to end the program"});
 }
@@ -32,8 +32,8 @@ void OpeningDialogs::folderInUse() {
           "Press OK to end the program"});
 }
 
-void OpeningDialogs::cannotOpen(const std::string& name, const store::FileProblem& problem) {
+void OpeningDialogs::cannotOpen(const std::string& name, const ms::store::FileProblem& problem) {
   showFileError(name + " File could not be opened", problem.code, problem.text, problem.file);
 }
 
-}  // namespace dialogs
+}  // namespace ms::dialogs

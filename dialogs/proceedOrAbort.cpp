@@ -1,6 +1,6 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/messageBox.h"
 
-bool dialogs::proceedOrAbort(const Lines& lines) {
-  return messageBox::question(lines, "Proceed or Abort?", " &Proceed ", "  &Abort  ");
+bool ms::dialogs::proceedOrAbort(const Lines& lines) {
+  return ms::dialogs::messageBox::question(lines, "Proceed or Abort?", " &Proceed ", "  &Abort  ");
 }

@@ -1,6 +1,6 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/messageBox.h"
 
-bool dialogs::yesOrNo(const Lines& lines) {
-  return messageBox::question(lines, "    Yes or No?   ", "   &Yes   ", "    &No   ");
+bool ms::dialogs::yesOrNo(const Lines& lines) {
+  return ms::dialogs::messageBox::question(lines, "    Yes or No?   ", "   &Yes   ", "    &No   ");
 }

@@ -2,6 +2,8 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
+namespace ms::import {
+
 namespace {
 constexpr long DirectoryNotEntered = -999;
 }
@@ -32,3 +34,5 @@ long deleteFiles(const std::string& directory, const std::string& mask) {
   if (!entered) return DirectoryNotEntered;
   return failed > 0 ? -failed : deleted;
 }
+
+}  // namespace ms::import

@@ -1,6 +1,6 @@
 #include "import/formStyle.h"
 
-namespace formStyle {
+namespace ms::import::formStyle {
 
 ms::PaintDecl prompt(int row, int col, const char* text, int hotField) {
   return {row, col, text, Text, hotField, Hot};
@@ -35,4 +35,4 @@ ms::FieldDecl button(int row, int col, std::string label, int key) {
   return ms::buttonField(row, col, std::move(label), ButtonColors, key);
 }
 
-}  // namespace formStyle
+}  // namespace ms::import::formStyle

@@ -6,7 +6,7 @@
 
 #include "platform/window/window.h"
 
-namespace formStyle {
+namespace ms::import::formStyle {
 
 constexpr char FullBlock = '\xDB';
 
@@ -30,4 +30,4 @@ ms::FieldDecl field(ms::FieldKind kind, int row, int col, const char* picture, m
 ms::FieldDecl check(int row, int col, const char* label, uint8_t& variable);
 ms::FieldDecl button(int row, int col, std::string label, int key);
 
-}  // namespace formStyle
+}  // namespace ms::import::formStyle

@@ -6,7 +6,9 @@
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 
-using import::PacketOutcome;
+namespace ms::import {
+
+using ms::import::PacketOutcome;
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr long PollEvery = 64;
 // The counters are drawn once in this many messages (and shown by the
 // throttled refresh).
 constexpr long DrawEvery = 50;
+// In the conference's place once the last message is handed on.
+constexpr const char* IndexesBuilding = "Building the indexes";
 // Besides Esc, for terminals where Esc is slow to arrive.
 constexpr int StopKey = ms::altKey('S');
 
@@ -40,7 +44,7 @@ bool holdsPacketFiles(const std::string& workDir) {
 
 }  // namespace
 
-void importPackets(store::MailStore& store, const std::string& workDir) {
+void importPackets(ms::store::MailStore& store, const std::string& workDir) {
   ImportForm form(store, workDir);
   ms::Queue<std::string> tagged;
   const std::string packetsFolder = tagPackets(tagged, form.packetFolder);
@@ -55,9 +59,9 @@ void importPackets(store::MailStore& store, const std::string& workDir) {
   form.run(packets);
 }
 
-ImportForm::ImportForm(store::MailStore& store, std::string workDir)
+ImportForm::ImportForm(ms::store::MailStore& store, std::string workDir)
     : store_(store), workDir_(std::move(workDir)), window(importScreen(*this)) {
-  const store::Settings s = store_.settings();
+  const ms::store::Settings s = store_.settings();
   allConferences = s.allConferences;
   skipDuplicates = s.skipDuplicates;
   conferenceName = s.conferenceName;
@@ -89,7 +93,7 @@ bool ImportForm::acceptOptions() {
 
 // The options chosen are the next import's defaults.
 void ImportForm::keepOptions() {
-  store::Settings s = store_.settings();
+  ms::store::Settings s = store_.settings();
   s.allConferences = allConferences != 0;
   s.conferenceName = conferenceName;
   s.skipDuplicates = skipDuplicates != 0;
@@ -134,8 +138,8 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
   const Unpacked unpacked = unpack(packet);
   ms::host::changeDirectory(store_.folder());
   if (unpacked == Unpacked::Skip) return PacketOutcome::NotProcessed;
-  const import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
-  const import::PacketResult r = import::importUnpackedPacket(store_, workDir_, options, *this);
+  const ms::import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
+  const ms::import::PacketResult r = ms::import::importUnpackedPacket(store_, workDir_, options, *this);
   totals_.stored += r.stored;
   totals_.duplicates += r.duplicates;
   totals_.lost += r.lost;
@@ -161,7 +165,7 @@ ImportForm::Unpacked ImportForm::unpack(const std::string& packet) {
            "QWK file will not be processed");
     return Unpacked::Skip;
   }
-  const bool proceed = dialogs::proceedOrAbort({"Failed to decompress the QWK file",
+  const bool proceed = ms::dialogs::proceedOrAbort({"Failed to decompress the QWK file",
                                                 "The program can continue at your own risk",
                                                 "Please press ESCAPE to abort"});
   return proceed ? Unpacked::Yes : Unpacked::Skip;
@@ -201,6 +205,11 @@ void ImportForm::messageStored(long inConference, long inPacket) {
   if (fell || inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
 }
 
+void ImportForm::indexesBuilding() {
+  conferenceShown = IndexesBuilding;
+  show(ConferenceField, TotalMessagesField);
+}
+
 bool ImportForm::stopRequested() {
   if (stop_ || ++polls_ % PollEvery != 0) return stop_;
   const int key = ms::ui::pollKey();
@@ -209,10 +218,12 @@ bool ImportForm::stopRequested() {
 }
 
 void ImportForm::notice(const std::string& line1, const std::string& line2, const std::string& line3) {
-  dialogs::notice({line1, line2, line3});
+  ms::dialogs::notice({line1, line2, line3});
 }
 
 void ImportForm::show(int first, int last) {
   window.display(first, last);
   ms::ui::refresh();
 }
+
+}  // namespace ms::import

@@ -10,7 +10,9 @@
 #include "platform/window/window.h"
 #include "store/mailStore.h"
 
-class ImportForm : public import::ImportProgress {
+namespace ms::import {
+
+class ImportForm : public ms::import::ImportProgress {
  public:
   // Screen fields, in the order the accept loop counts them.
   enum Field {
@@ -19,7 +21,7 @@ class ImportForm : public import::ImportProgress {
     ConferenceMessagesField, TotalMessagesField, OkButton, CancelButton,
   };
 
-  ImportForm(store::MailStore& store, std::string workDir);
+  ImportForm(ms::store::MailStore& store, std::string workDir);
 
   // Opens the form and runs its accept loop: true on Ok, false on Cancel.
   bool acceptOptions();
@@ -49,23 +51,24 @@ class ImportForm : public import::ImportProgress {
   // Where the packet dialog opens; kept with the options on Ok.
   std::string packetFolder;
 
-  // import::ImportProgress
+  // ms::import::ImportProgress
   void conferenceStarted(const std::string& name) override;
   void messageStored(long inConference, long inPacket) override;
+  void indexesBuilding() override;
   void notice(const std::string& line1, const std::string& line2, const std::string& line3) override;
   bool stopRequested() override;
 
  private:
   enum class Unpacked { Yes, Skip };
   void keepOptions();
-  import::PacketOutcome importPacket(const std::string& packet);
+  ms::import::PacketOutcome importPacket(const std::string& packet);
   Unpacked unpack(const std::string& packet);
   void summary();
   void cleanUpWorkDir();
   void removeWorkDirAtExit();
   void show(int first, int last);
 
-  store::MailStore& store_;
+  ms::store::MailStore& store_;
   std::string workDir_;
   Totals totals_;
   long packetBase_ = 0;  // messages of the packets before this one
@@ -78,3 +81,5 @@ class ImportForm : public import::ImportProgress {
 
 // The import form's screen, its fields bound to `form`.
 ms::WindowDecl importScreen(ImportForm& form);
+
+}  // namespace ms::import

@@ -4,7 +4,9 @@
 #include "import/importForm.h"
 #include "platform/screen/keys.h"
 
-using namespace formStyle;
+namespace ms::import {
+
+using namespace ms::import::formStyle;
 
 ms::WindowDecl importScreen(ImportForm& form) {
   using K = ms::FieldKind;
@@ -51,3 +53,5 @@ ms::WindowDecl importScreen(ImportForm& form) {
   };
   return d;
 }
+
+}  // namespace ms::import

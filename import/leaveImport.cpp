@@ -4,6 +4,8 @@
 #include "import/importForm.h"
 #include "platform/host/host.h"
 
+namespace ms::import {
+
 void ImportForm::leaveImport() {
   if (window.isOpen()) window.close();
   cleanUpWorkDir();
@@ -30,3 +32,5 @@ void ImportForm::removeWorkDirAtExit() {
     if (*armed) removeWorkDir(folder, dir);
   });
 }
+
+}  // namespace ms::import

@@ -14,7 +14,7 @@
 #include "packet/packetReader.h"
 #include "platform/text/text.h"
 
-namespace import {
+namespace ms::import {
 
 namespace {
 
@@ -25,7 +25,7 @@ using ms::packet::ListedConference;
 struct Scanned {
   long block = 0;            // of the header
   long listed = 0;           // the listed conference it belongs to
-  store::Message message;
+  ms::store::Message message;
   std::string problem;       // not empty: a bad header, and why
   bool shortLastBlock = false;  // the message ends in the file's short last block
 };
@@ -83,8 +83,8 @@ bool wanted(const ImportOptions& options, const ListedConference& c) {
 }
 
 // The store's message of one the packet gave.
-store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
-  store::Message m;
+ms::store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
+  ms::store::Message m;
   m.board = board;
   m.conference = p.conference;
   m.number = p.number;
@@ -98,6 +98,7 @@ store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
   m.text = std::move(p.text);
   m.messageId = std::move(p.messageId);
   m.inReplyTo = std::move(p.inReplyTo);
+  m.columns = p.columns;
   return m;
 }
 
@@ -193,6 +194,7 @@ class Writers {
   // conferences keeps memory flat too.
   static constexpr size_t Capacity = 32;
   static constexpr size_t TotalCapacity = 256;
+  static constexpr long TextSlice = 500;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -204,9 +206,12 @@ class Writers {
   Writers(const Writers&) = delete;
   Writers& operator=(const Writers&) = delete;
 
-  size_t addLane(store::MessageFile& file) {
+  // A bulk lane's file takes the run in one batch, its keys built at the
+  // end (MessageFile::deferKeys).
+  size_t addLane(ms::store::MessageFile& file, bool bulk) {
     auto lane = std::make_unique<Lane>();
     lane->file = &file;
+    lane->bulk = bulk;
     Lane& l = *lane;
     {
       std::lock_guard lock(mutex_);
@@ -218,7 +223,7 @@ class Writers {
 
   // Waits, telling what happens meanwhile, while the lane is full; false
   // when it takes no more (it failed or the run ends).
-  bool hand(size_t lane, store::Message&& message, const Report& report) {
+  bool hand(size_t lane, ms::store::Message&& message, const Report& report) {
     Lane& l = *lanes_[lane];
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -248,10 +253,11 @@ class Writers {
   enum class Ending { No, Drain, Drop };
 
   struct Lane {
-    store::MessageFile* file = nullptr;
-    std::deque<store::Message> waiting;
+    ms::store::MessageFile* file = nullptr;
+    std::deque<ms::store::Message> waiting;
     std::condition_variable work;
     long pending = 0;  // added since the last commit
+    bool bulk = false;
     bool failed = false;
     std::thread thread;
   };
@@ -294,7 +300,7 @@ class Writers {
 
   void postFailure(size_t at) {
     WriteEvent e = WriteEvent::of(WriteEvent::Kind::Failed, at);
-    const store::Result failure = store::lastResult();
+    const ms::store::Result failure = ms::store::lastResult();
     e.code = failure.code;
     e.text = failure.text;
     std::lock_guard lock(mutex_);
@@ -323,19 +329,19 @@ class Writers {
     return true;
   }
 
-  bool add(Lane& lane, size_t at, const store::Message& message) {
+  bool add(Lane& lane, size_t at, const ms::store::Message& message) {
     switch (lane.file->add(message, skipDuplicates_)) {
-      case store::MessageFile::AddResult::Duplicate:
+      case ms::store::MessageFile::AddResult::Duplicate:
         post(WriteEvent::of(WriteEvent::Kind::Duplicate, at));
         return true;
-      case store::MessageFile::AddResult::Failed:
+      case ms::store::MessageFile::AddResult::Failed:
         postFailure(at);
         return false;
-      case store::MessageFile::AddResult::Added:
+      case ms::store::MessageFile::AddResult::Added:
         break;
     }
     post(WriteEvent::of(WriteEvent::Kind::Added, at));
-    return ++lane.pending < CommitEvery || commit(lane, at, true);
+    return ++lane.pending < CommitEvery || lane.bulk || commit(lane, at, true);
   }
 
   // The lane's thread: its messages in order until the run ends, then the
@@ -346,7 +352,7 @@ class Writers {
       std::unique_lock lock(mutex_);
       lane.work.wait(lock, [&] { return !lane.waiting.empty() || ending_ != Ending::No; });
       if (lane.waiting.empty()) break;
-      store::Message message = std::move(lane.waiting.front());
+      ms::store::Message message = std::move(lane.waiting.front());
       lane.waiting.pop_front();
       --waitingInAll_;
       // The screen's thread waits only while a lane or all are full: woken
@@ -356,7 +362,13 @@ class Writers {
       lock.unlock();
       if (!(ok = add(lane, at, message))) break;
     }
-    if (ok || lane.pending > 0) commit(lane, at, false);
+    if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
+    // What the run added is searchable once it ends. Slices, each a
+    // transaction, keep the engine's pending terms and its journal of the
+    // index's pages small: memory stays flat however large the packet.
+    if (ok)
+      while (!lane.file->indexText(TextSlice)) {
+      }
     lane.file->keepInLog(false);
   }
 
@@ -371,7 +383,7 @@ class Writers {
 
 class PacketReader {
  public:
-  PacketReader(store::MailStore& store, ms::packet::PacketMembers& members, const ImportOptions& options,
+  PacketReader(ms::store::MailStore& store, ms::packet::PacketMembers& members, const ImportOptions& options,
                ImportProgress& progress)
       : store_(store), options_(options), progress_(progress), members_(members),
         writers_(options.skipDuplicates), report_([this](const WriteEvent& e) { tell(e); }) {}
@@ -380,7 +392,7 @@ class PacketReader {
 
  private:
   struct Target {
-    store::Conference conference;
+    ms::store::Conference conference;
     size_t lane = 0;
     long storedHere = 0;
   };
@@ -390,18 +402,18 @@ class PacketReader {
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
   void tell(const WriteEvent& e);
-  void storeFailed(const store::Result& failure);
+  void storeFailed(const ms::store::Result& failure);
   void noticeStoreFailure(int code, const std::string& text);
   void reportBadMessage(long block, const std::string& why);
 
-  store::MailStore& store_;
+  ms::store::MailStore& store_;
   const ImportOptions& options_;
   ImportProgress& progress_;
   PacketResult result_;
   ms::packet::PacketMembers& members_;
   ms::packet::PacketReader packet_{members_};
   const ms::packet::ControlFile& control_ = packet_.control();
-  store::Board board_;
+  ms::store::Board board_;
   std::map<long, Target> targets_;  // by the store's conference number
   std::map<long, Target*> byListed_;
   std::vector<Target*> byLane_;
@@ -430,7 +442,7 @@ bool PacketReader::readControlFile() {
   }
   auto board = store_.boardFor(control_.boardId, control_.boardName, control_.userName);
   if (!board) {
-    storeFailed(store::lastResult());
+    storeFailed(ms::store::lastResult());
     return false;
   }
   board_ = *board;
@@ -450,20 +462,23 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
     auto same = targets_.find(conference->number);
     if (same != targets_.end()) return byListed_[listedNumber] = &same->second;
   }
-  store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
+  ms::store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
-  if (!file || !file->begin()) {
-    storeFailed(store::lastResult());
+  // Keys built after the adds pay when the file starts empty; the
+  // duplicate check needs them during the adds.
+  const bool bulk = file && !options_.skipDuplicates && file->count() == 0;
+  if (!file || !file->begin() || (bulk && !file->deferKeys())) {
+    storeFailed(ms::store::lastResult());
     return nullptr;
   }
   Target& t = targets_[conference->number];
   t.conference = *conference;
-  t.lane = writers_.addLane(*file);
+  t.lane = writers_.addLane(*file, bulk);
   byLane_.push_back(&t);
   return byListed_[listedNumber] = &t;
 }
 
-void PacketReader::storeFailed(const store::Result& failure) {
+void PacketReader::storeFailed(const ms::store::Result& failure) {
   if (result_.outcome == PacketOutcome::StoreFailed) return;
   result_.outcome = PacketOutcome::StoreFailed;
   noticeStoreFailure(failure.code, failure.text);
@@ -548,16 +563,16 @@ PacketResult PacketReader::run() {
     return result_;
   }
   // What the board sent besides mail is kept before its mail.
-  std::vector<store::BoardFile> extras;
+  std::vector<ms::store::BoardFile> extras;
   for (ms::packet::BoardFile& f : ms::packet::readBoardFiles(members_, control_))
-    extras.push_back({static_cast<store::BoardFile::Kind>(f.kind), f.name, std::move(f.text)});
+    extras.push_back({static_cast<ms::store::BoardFile::Kind>(f.kind), f.name, std::move(f.text)});
   std::string offered;
   for (const ListedConference& c : control_.conferences) offered += std::to_string(c.number) + " " + c.name + "\n";
-  extras.push_back({store::BoardFile::Kind::Offered, "CONTROL.DAT", offered});
+  extras.push_back({ms::store::BoardFile::Kind::Offered, "CONTROL.DAT", offered});
   if (auto door = ms::packet::readMember(members_, "DOOR.ID"))
-    extras.push_back({store::BoardFile::Kind::DoorId, "DOOR.ID", *door});
+    extras.push_back({ms::store::BoardFile::Kind::DoorId, "DOOR.ID", *door});
   if (!store_.boardFiles().keep(board_.number, extras)) {
-    storeFailed(store::lastResult());
+    storeFailed(ms::store::lastResult());
     return result_;
   }
   std::vector<bool> wantedHere;
@@ -578,26 +593,28 @@ PacketResult PacketReader::run() {
     storeMessages(scanned);
   }
   // A stop keeps what was handed on; a failure ends the writes at once.
-  if (result_.outcome == PacketOutcome::StoreFailed)
+  if (result_.outcome == PacketOutcome::StoreFailed) {
     writers_.stop(report_);
-  else
+  } else {
+    if (!targets_.empty()) progress_.indexesBuilding();
     writers_.finish(report_);
+  }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   return result_;
 }
 
 }  // namespace
 
-PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+PacketResult importPacket(ms::store::MailStore& store, ms::packet::PacketMembers& members,
                           const ImportOptions& options, ImportProgress& progress) {
-  const store::MailStore::IndexingHold hold(store);
+  const ms::store::MailStore::IndexingHold hold(store);
   return PacketReader(store, members, options, progress).run();
 }
 
-PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
+PacketResult importUnpackedPacket(ms::store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress) {
   ms::packet::FolderMembers members(folder);
   return importPacket(store, members, options, progress);
 }
 
-}  // namespace import
+}  // namespace ms::import

@@ -8,7 +8,7 @@
 #include "packet/packetMembers.h"
 #include "store/mailStore.h"
 
-namespace import {
+namespace ms::import {
 
 struct ImportOptions {
   bool allConferences = true;
@@ -23,6 +23,9 @@ class ImportProgress {
   // Messages stored so far in the conference and in the packet; called for
   // every message, so a screen coalesces what it draws.
   virtual void messageStored(long /*inConference*/, long /*inPacket*/) {}
+  // Every message is handed on; the writers now build the keys and the
+  // full-text index of what they added, so that it is searchable at once.
+  virtual void indexesBuilding() {}
   // A problem the user is told of (three lines of the notice box).
   virtual void notice(const std::string& /*line1*/, const std::string& /*line2*/,
                       const std::string& /*line3*/) {}
@@ -56,10 +59,10 @@ constexpr long CommitEvery = 2000;
 // Imports the packet whose members (CONTROL.DAT, MESSAGES.DAT, the index
 // files and HEADERS.DAT when present) `members` gives. Each conference added
 // to is marked for a recount, which is the caller's (MailStore::recountMarked).
-PacketResult importPacket(store::MailStore& store, ms::packet::PacketMembers& members,
+PacketResult importPacket(ms::store::MailStore& store, ms::packet::PacketMembers& members,
                           const ImportOptions& options, ImportProgress& progress);
 // Imports the packet unpacked in `folder`.
-PacketResult importUnpackedPacket(store::MailStore& store, const std::string& folder,
+PacketResult importUnpackedPacket(ms::store::MailStore& store, const std::string& folder,
                                   const ImportOptions& options, ImportProgress& progress);
 
-}  // namespace import
+}  // namespace ms::import

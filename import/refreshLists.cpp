@@ -4,6 +4,8 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
+namespace ms::import {
+
 bool TagFiles::refreshLists() {
   folderTyped = directoryShown_;
   dirList.free();
@@ -44,3 +46,5 @@ bool TagFiles::refreshLists() {
   window_.display();
   return true;
 }
+
+}  // namespace ms::import

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "platform/text/queue.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
+
+namespace ms::import {
 
 class TagFiles {
  public:
@@ -24,6 +27,7 @@ class TagFiles {
   char mask[12];
   std::string folderTyped;  // the Directory field: the directory shown, or a folder to open
   ms::Queue<std::string> dirList, fileList, taggedList;
+  ms::IndexedList dirRows{dirList}, fileRows{fileList}, taggedRows{taggedList};
 
  private:
   // A directory as the dialog keeps it: with a trailing '/'.
@@ -65,3 +69,5 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog);
 // Placeholder lines of the Files list.
 inline const char* const SearchingLine = "Searching...";
 inline const char* const NoMatchLine = "  NO MATCH  ";
+
+}  // namespace ms::import

@@ -3,6 +3,8 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
+namespace ms::import {
+
 std::string tagPackets(ms::Queue<std::string>& result, const std::string& startFolder) {
   TagFiles dialog(result, startFolder);
   dialog.run();
@@ -96,3 +98,5 @@ void TagFiles::leaveSelection() {
   window_.close();
   done_ = true;
 }
+
+}  // namespace ms::import

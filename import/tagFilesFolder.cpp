@@ -9,6 +9,8 @@
 #include "platform/host/host.h"
 #include "platform/text/text.h"
 
+namespace ms::import {
+
 namespace {
 
 std::string whyNotEntered(int error) {
@@ -63,7 +65,9 @@ void TagFiles::openTypedFolder() {
     return;
   }
   if (const std::string why = openFolder(folder); !why.empty()) {
-    dialogs::notice({"Cannot open the folder", folder, why});
+    ms::dialogs::notice({"Cannot open the folder", folder, why});
     window_.select(DirectoryField);
   }
 }
+
+}  // namespace ms::import

@@ -4,19 +4,17 @@
 #include "import/tagFiles.h"
 #include "platform/screen/keys.h"
 
-using namespace formStyle;
+namespace ms::import {
+
+using namespace ms::import::formStyle;
 
 namespace {
 
 constexpr char RightTriangle = '\x10';
 constexpr char LeftTriangle = '\x11';
 
-ms::FieldDecl list(int col, int width, int height, const ms::Queue<std::string>& q) {
-  ms::FieldDecl f;
-  f.kind = ms::FieldKind::List;
-  f.row = 9, f.col = col, f.width = width, f.height = height, f.colors = ListColors;
-  f.list = {[&q] { return q.count(); }, [&q](size_t n) { return q[n]; }};
-  return f;
+ms::FieldDecl list(int col, int width, int height, ms::RowList& rows) {
+  return rows.field(9, col, width, height, ListColors);
 }
 
 // The dialog at a size: the lists take the extra rows; of the extra
@@ -49,9 +47,9 @@ ms::WindowDecl laidOut(TagFiles& dialog, ms::Extra x) {
       title,
       field(K::Entry, 4, 15, "s12", ms::var(dialog.mask)),
       field(K::Entry, 6, 15, folderPicture.c_str(), ms::var(dialog.folderTyped)),
-      list(4, 14 + quarter, height, dialog.dirList),
-      list(20 + quarter, 14 + quarter, height, dialog.fileList),
-      list(51 + middle, 27 + x.cols - middle, height, dialog.taggedList),
+      list(4, 14 + quarter, height, dialog.dirRows),
+      list(20 + quarter, 14 + quarter, height, dialog.fileRows),
+      list(51 + middle, 27 + x.cols - middle, height, dialog.taggedRows),
       button(10, 37 + middle, std::string("&Tag") + RightTriangle, ms::KeyGreyPlus),
       button(13, 37 + middle, LeftTriangle + std::string("&Untag"), ms::KeyGreyMinus),
       button(16, 35 + middle, std::string("Tag &All") + RightTriangle + RightTriangle, ms::KeyShiftGreyPlus),
@@ -83,3 +81,5 @@ ms::WindowDecl tagFilesScreen(TagFiles& dialog) {
   ms::stretch(d, [&dialog](ms::Extra x) { return laidOut(dialog, x); });
   return d;
 }
+
+}  // namespace ms::import

@@ -4,6 +4,8 @@
 #include "platform/text/text.h"
 #include "platform/window/window.h"
 
+namespace ms::import {
+
 namespace {
 
 bool same(const std::string& a, const std::string& b) { return a == b; }
@@ -73,3 +75,5 @@ void TagFiles::untagAll() {
   window_.display(FilesList, TaggedFilesList);
   window_.select(FilesList);
 }
+
+}  // namespace ms::import

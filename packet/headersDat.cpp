@@ -61,6 +61,7 @@ std::string* fieldFor(std::string_view key, ExtendedHeader& h) {
   if (k == "FROM") return &h.from;
   if (k == "MESSAGE-ID") return &h.messageId;
   if (k == "IN-REPLY-TO") return &h.inReplyTo;
+  if (k == "COLUMNS") return &h.columns;
   return nullptr;
 }
 
@@ -88,7 +89,8 @@ class Reader {
   }
   void endSection() {
     if (offset_ && (!current_.subject.empty() || !current_.to.empty() || !current_.from.empty() ||
-                    !current_.messageId.empty() || !current_.inReplyTo.empty()))
+                    !current_.messageId.empty() || !current_.inReplyTo.empty() ||
+                    !current_.columns.empty()))
       sections_[*offset_] = current_;
     target_ = nullptr;
   }

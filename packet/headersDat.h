@@ -12,6 +12,7 @@ namespace ms::packet {
 struct ExtendedHeader {
   std::string subject, to, from;
   std::string messageId, inReplyTo;  // as the board gives them, "<...>" included
+  std::string columns;  // the width the text was written for, as given
 };
 
 // Sections that give at least one of the values, by header offset.

@@ -8,6 +8,20 @@
 
 namespace ms::packet {
 
+namespace {
+
+// A width to draw art on: a number of columns a terminal may have, else 0.
+int textColumns(const std::string& given) {
+  int n = 0;
+  for (char c : text::trim(given)) {
+    if (c < '0' || c > '9' || n > 1000) return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 40 && n <= 255 ? n : 0;
+}
+
+}  // namespace
+
 void HeaderIndex::seal() {
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.block < b.block; });
@@ -167,6 +181,7 @@ void PacketReader::build(long headerBlock, const PacketHeader& h, long conferenc
   m.subject = h.subject;
   m.messageId.clear();
   m.inReplyTo.clear();
+  m.columns = 0;
   auto ext = extended_.find(uint64_t(headerBlock - 1) * BlockSize);
   if (ext != extended_.end()) {
     if (!ext->second.subject.empty()) m.subject = ext->second.subject;
@@ -174,6 +189,7 @@ void PacketReader::build(long headerBlock, const PacketHeader& h, long conferenc
     if (!ext->second.to.empty()) m.to = ext->second.to;
     m.messageId = ext->second.messageId;
     m.inReplyTo = ext->second.inReplyTo;
+    m.columns = textColumns(ext->second.columns);
   }
   if (!text_.subject().empty()) m.subject = text_.subject();
   if (!text_.from().empty()) m.from = text_.from();

@@ -31,6 +31,7 @@ struct PacketMessage {
   bool dateValid = false, timeValid = false;
   std::string to, from, subject;  // the longest values the packet gives
   std::string messageId, inReplyTo;  // from HEADERS.DAT; blank when it gives none
+  int columns = 0;  // the width HEADERS.DAT says the text was written for; 0: none
   std::string text;
   bool inShortLastBlock = false;  // it ends in MESSAGES.DAT's short last block
 };

@@ -7,11 +7,12 @@
 #include "platform/screen/ansiCanvas.h"
 #include "platform/text/softWrap.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -24,15 +25,15 @@ constexpr int ArtColumns = 80;  // the canvas boards draw their screens for
 constexpr int TextColumns = 78;
 constexpr uint8_t ScreenAttr = 0x07;
 
-const char* kindName(store::BoardFile::Kind kind) {
+const char* kindName(ms::store::BoardFile::Kind kind) {
   switch (kind) {
-    case store::BoardFile::Kind::Welcome: return "Welcome";
-    case store::BoardFile::Kind::News: return "News";
-    case store::BoardFile::Kind::Goodbye: return "Goodbye";
-    case store::BoardFile::Kind::Bulletin: return "Bulletin";
-    case store::BoardFile::Kind::NewFiles: return "New files";
-    case store::BoardFile::Kind::Offered:
-    case store::BoardFile::Kind::DoorId: break;
+    case ms::store::BoardFile::Kind::Welcome: return "Welcome";
+    case ms::store::BoardFile::Kind::News: return "News";
+    case ms::store::BoardFile::Kind::Goodbye: return "Goodbye";
+    case ms::store::BoardFile::Kind::Bulletin: return "Bulletin";
+    case ms::store::BoardFile::Kind::NewFiles: return "New files";
+    case ms::store::BoardFile::Kind::Offered:
+    case ms::store::BoardFile::Kind::DoorId: break;
   }
   return "";
 }
@@ -49,7 +50,7 @@ ms::CellRows rendered(const std::string& text) {
 }
 
 // The file on the whole screen below a title bar, until Esc.
-void showFile(const std::string& title, const store::BoardFile& file) {
+void showFile(const std::string& title, const ms::store::BoardFile& file) {
   const ms::CellRows cells = rendered(file.text);
   ms::WindowDecl w;
   w.row = 1;
@@ -72,19 +73,19 @@ void showFile(const std::string& title, const store::BoardFile& file) {
   window.close();
 }
 
-std::string fileLine(const store::BoardFile& f) {
+std::string fileLine(const ms::store::BoardFile& f) {
   return ms::text::pad("  " + ms::text::pad(kindName(f.kind), 12) + f.name, LineWidth);
 }
 
 }  // namespace
 
-void boardFilesScreen(store::MailStore& store, long board) {
-  std::vector<store::BoardFile> files = store.boardFiles().list(board);
-  std::erase_if(files, [](const store::BoardFile& f) { return f.kind > store::BoardFile::Kind::NewFiles; });
+void boardFilesScreen(ms::store::MailStore& store, long board) {
+  std::vector<ms::store::BoardFile> files = store.boardFiles().list(board);
+  std::erase_if(files, [](const ms::store::BoardFile& f) { return f.kind > ms::store::BoardFile::Kind::NewFiles; });
   const auto found = store.board(board);
   const std::string boardName = found ? found->name : std::string("the board");
   if (files.empty()) {
-    dialogs::notice({boardName + " sent nothing", "besides mail in the packets imported", "since this version."});
+    ms::dialogs::notice({boardName + " sent nothing", "besides mail in the packets imported", "since this version."});
     return;
   }
   ms::WindowDecl w;
@@ -94,11 +95,8 @@ void boardFilesScreen(store::MailStore& store, long board) {
   titleBar(w, "From " + boardName);
   w.paint.push_back({21, 4, "Enter shows the highlighted one. Esc goes back, F1 help.", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 3, list.col = 4, list.width = static_cast<int>(LineWidth), list.height = 17, list.colors = ListColors;
-  list.list = {[&files] { return files.size(); }, [&files](size_t n) { return fileLine(files[n - 1]); }};
-  w.fields = {list, ms::buttonField(23, 4, "  &Show  |", ButtonColors),
+  ms::IndexedList rows{[&files] { return files.size(); }, [&files](size_t n) { return fileLine(files[n - 1]); }};
+  w.fields = {rows.field(3, 4, static_cast<int>(LineWidth), 17, ListColors), ms::buttonField(23, 4, "  &Show  |", ButtonColors),
               ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Board file keys";
   w.help = {"Up, Down, PgUp, PgDn   move through the files", "Enter, Alt+S           show the highlighted one",
@@ -119,4 +117,4 @@ void boardFilesScreen(store::MailStore& store, long board) {
   window.close();
 }
 
-}  // namespace reading
+}  // namespace ms::reading

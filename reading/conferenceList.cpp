@@ -9,11 +9,11 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
-enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton, BoardButton, OfferedButton };
+enum ListField { LocatorField = 1, CountField, ListField, ReadButton, SearchButton, ExitButton, BoardButton, OfferedButton, TaggedButton };
 
 using namespace listScreen;
 constexpr int LocatorWidth = 30;
@@ -23,7 +23,7 @@ constexpr size_t NameLength = 80;  // the longest full name the store keeps
 const std::vector<int> NarrowColumns{36, 16};
 
 struct ListView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   std::string locator{};
   int32_t count = 0;
   std::map<long, std::string> boardNames{};
@@ -76,7 +76,8 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
               ms::buttonField(23 + x.rows, 16, " &Search |", ButtonColors),
               ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::buttonField(23 + x.rows, 28, "  &Board  |", ButtonColors),
-              ms::buttonField(23 + x.rows, 40, " &Offered |", ButtonColors)};
+              ms::buttonField(23 + x.rows, 40, " &Offered |", ButtonColors),
+              ms::buttonField(23 + x.rows, 52, " &Tagged |", ButtonColors)};
   w.helpTitle = "Conference keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the conferences",
@@ -88,6 +89,7 @@ ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
       "                       board sent besides mail",
       "Alt+O                  every conference that board offers,",
       "                       to ask it to add or drop one",
+      "Alt+T                  the tagged messages of every conference",
       "Esc, Alt+X             back to the main menu",
   };
   return w;
@@ -98,13 +100,13 @@ ms::WindowDecl growingWindow(ListView& v, ms::ScrollingList& list, ms::Queue<std
   ms::WindowDecl w = listWindow(v, list, {0, 0});
   ms::stretch(w, [&v, &list, &display](ms::Extra x) {
     v.columns = ms::text::grownColumns(NarrowColumns, v.wants, x.cols);
-    setHeadings(display, headings(v));
+    setHeadings(display, list, headings(v));
     return listWindow(v, list, x);
   });
   return w;
 }
 
-std::string listLine(ListView& v, const store::Conference& c) {
+std::string listLine(ListView& v, const ms::store::Conference& c) {
   std::string line = " " + ms::text::pad(c.name, static_cast<size_t>(v.columns[0])) + " " +
                      ms::text::pad(v.boardName(c.board), static_cast<size_t>(v.columns[1]));
   line += ms::text::format(c.total, "n9") + " " + ms::text::format(c.unread, "n8");
@@ -115,7 +117,7 @@ std::string listLine(ListView& v, const store::Conference& c) {
 // number.
 class ConferenceRows : public ms::RowSource {
  public:
-  ConferenceRows(ListView& v, std::vector<store::Conference> all, const std::string& startAt)
+  ConferenceRows(ListView& v, std::vector<ms::store::Conference> all, const std::string& startAt)
       : v_(v), all_(std::move(all)), startAt_(startAt) {}
 
   // The first page starts at the conference to start at, once.
@@ -128,7 +130,7 @@ class ConferenceRows : public ms::RowSource {
     at_ = static_cast<long>(all_.size());
   }
   bool seek(Row row) override {
-    auto found = std::find_if(all_.begin(), all_.end(), [&](const store::Conference& c) { return c.number == row; });
+    auto found = std::find_if(all_.begin(), all_.end(), [&](const ms::store::Conference& c) { return c.number == row; });
     if (found == all_.end()) return false;
     at_ = found - all_.begin();
     return true;
@@ -144,7 +146,7 @@ class ConferenceRows : public ms::RowSource {
   long before(const std::string& value) const {
     const std::string wanted = ms::text::upper(value);
     auto first = std::find_if(all_.begin(), all_.end(),
-                              [&](const store::Conference& c) { return ms::text::upper(c.name) >= wanted; });
+                              [&](const ms::store::Conference& c) { return ms::text::upper(c.name) >= wanted; });
     return (first - all_.begin()) - 1;
   }
   Step stepTo(long i) {
@@ -154,23 +156,23 @@ class ConferenceRows : public ms::RowSource {
   }
 
   ListView& v_;
-  std::vector<store::Conference> all_;
+  std::vector<ms::store::Conference> all_;
   std::string startAt_;
   long at_ = -1;  // -1 before the first, size() after the last
 };
 
 }  // namespace
 
-void conferenceList(store::MailStore& store) {
+void conferenceList(ms::store::MailStore& store) {
   ListView v{store};
-  const store::Settings settings = store.settings();
+  const ms::store::Settings settings = store.settings();
   std::string startAt;
   if (auto last = store.conference(settings.lastConference)) startAt = last->name;
   for (bool leave = false; !leave;) {
-    std::vector<store::Conference> all = store.conferences();
+    std::vector<ms::store::Conference> all = store.conferences();
     v.count = static_cast<int32_t>(all.size());
     v.wants = NarrowColumns;
-    for (const store::Conference& c : all) {
+    for (const ms::store::Conference& c : all) {
       v.wants[0] = std::max(v.wants[0], static_cast<int>(c.name.size()));
       v.wants[1] = std::max(v.wants[1], static_cast<int>(v.boardName(c.board).size()));
     }
@@ -181,12 +183,13 @@ void conferenceList(store::MailStore& store) {
     window.open();
     window.select(ListField);
     window.display();
-    setHeadings(display, headings(v));
+    setHeadings(display, list, headings(v));
     // A search takes the whole name; the field shows its first columns.
     list.start(window, ListField, LocatorField, {false, true, false, NameLength});
     long chosen = 0;
     long boardOf = 0;  // the conference whose board's files or conferences to show
     bool offered = false;
+    bool showTagged = false;
     for (bool done = false; !done;) {
       switch (list.step(display, rows)) {
         case ms::ScrollingList::NothingToShow:
@@ -209,6 +212,8 @@ void conferenceList(store::MailStore& store) {
             done = true;
             boardOf = highlighted;
             offered = field == OfferedButton;
+          } else if (field == TaggedButton) {
+            done = showTagged = true;
           }
           break;
         }
@@ -224,6 +229,8 @@ void conferenceList(store::MailStore& store) {
       if (auto last = store.conference(store.settings().lastConference)) startAt = last->name;
     } else if (chosen < 0) {
       searchMail(store, -chosen);
+    } else if (showTagged) {
+      taggedList(store);
     } else if (auto c = store.conference(boardOf)) {
       if (offered) offeredConferences(store, c->board);
       else boardFilesScreen(store, c->board);
@@ -232,4 +239,4 @@ void conferenceList(store::MailStore& store) {
   }
 }
 
-}  // namespace reading
+}  // namespace ms::reading

@@ -4,7 +4,7 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -57,8 +57,8 @@ constexpr Browse Browses[] = {dateBrowse, subjectBrowse, senderBrowse, receiverB
 
 }  // namespace
 
-long readConference(store::MailStore& store, const store::Conference& conference) {
-  store::MessageFile* file = store.messages(conference.number);
+long readConference(ms::store::MailStore& store, const ms::store::Conference& conference) {
+  ms::store::MessageFile* file = store.messages(conference.number);
   if (!file) return 0;
   Session session{store, *file, conference, conference.name};
   session.messageCount = static_cast<int32_t>(file->count());
@@ -82,15 +82,15 @@ long readConference(store::MailStore& store, const store::Conference& conference
   return session.nextConference;
 }
 
-void readConferences(store::MailStore& store, long first) {
+void readConferences(ms::store::MailStore& store, long first) {
   for (long next = first; next != 0;) {
     auto conference = store.conference(next);
     if (!conference) return;
-    store::Settings s = store.settings();
+    ms::store::Settings s = store.settings();
     s.lastConference = next;
     store.saveSettings(s);
     next = readConference(store, *conference);
   }
 }
 
-}  // namespace reading
+}  // namespace ms::reading

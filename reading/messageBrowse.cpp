@@ -11,12 +11,11 @@
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-using reading::displayField;
-using reading::FormRequest;
-using reading::Order;
-using reading::repeat;
-using reading::shownDate;
-using reading::Session;
+namespace ms::reading {
+
+
+
+
 
 namespace {
 
@@ -32,7 +31,7 @@ enum BrowseField {
   ThreadButton = 11,
 };
 
-using namespace reading::listScreen;
+using namespace ms::reading::listScreen;
 
 // What each column is called and how wide it is at 80 columns, and as
 // wide as a wider screen lets it grow.
@@ -85,8 +84,8 @@ const std::vector<std::string>& browseHelp() {
 // The list's rows: the conference's messages in the browse's order.
 class MessageRows : public ms::RowSource {
  public:
-  MessageRows(store::MessageFile& file, const BrowseDesign& d, const BrowseColumns& widths,
-              std::optional<store::Message> startAt)
+  MessageRows(ms::store::MessageFile& file, const BrowseDesign& d, const BrowseColumns& widths,
+              std::optional<ms::store::Message> startAt)
       : cursor_(file, d.storeOrder), design_(d), widths_(widths), startAt_(std::move(startAt)) {}
 
   // The first page starts at the message to start at, once.
@@ -109,31 +108,31 @@ class MessageRows : public ms::RowSource {
   Row row() const override { return cursor_.message().pointer; }
   std::string line() override { return messageListLine(design_, cursor_.message(), widths_); }
 
-  const store::MessageCursor& cursor() const { return cursor_; }
+  const ms::store::MessageCursor& cursor() const { return cursor_; }
 
  private:
-  static Step converted(store::MessageCursor::Step s) {
+  static Step converted(ms::store::MessageCursor::Step s) {
     switch (s) {
-      case store::MessageCursor::Step::Found: return Step::Found;
-      case store::MessageCursor::Step::End: return Step::End;
-      case store::MessageCursor::Step::Failed: break;
+      case ms::store::MessageCursor::Step::Found: return Step::Found;
+      case ms::store::MessageCursor::Step::End: return Step::End;
+      case ms::store::MessageCursor::Step::Failed: break;
     }
     return Step::Failed;
   }
 
-  store::MessageCursor cursor_;
+  ms::store::MessageCursor cursor_;
   const BrowseDesign& design_;
   const BrowseColumns& widths_;
-  std::optional<store::Message> startAt_;
+  std::optional<ms::store::Message> startAt_;
 };
 
 // The first characters of the message's key in the browse's order.
-std::string keyValue(const BrowseDesign& d, const store::Message& m) {
+std::string keyValue(const BrowseDesign& d, const ms::store::Message& m) {
   switch (d.storeOrder) {
-    case store::Order::Subject: return m.subject;
-    case store::Order::Sender: return m.from;
-    case store::Order::Receiver: return m.to;
-    case store::Order::Date: break;
+    case ms::store::Order::Subject: return m.subject;
+    case ms::store::Order::Sender: return m.from;
+    case ms::store::Order::Receiver: return m.to;
+    case ms::store::Order::Date: break;
   }
   return shownDate(m);
 }
@@ -141,10 +140,10 @@ std::string keyValue(const BrowseDesign& d, const store::Message& m) {
 ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::ScrollingList& list,
                             std::string& locatorText, ms::Extra x) {
   ms::WindowDecl w;
-  reading::messageListFrame(w, d.title, x);
+  ms::reading::messageListFrame(w, d.title, x);
 
-  const ms::FieldDecl locator = reading::locatorField(ms::var(locatorText), d.locatorWidth, FieldColors);
-  ms::FieldDecl heading = reading::headingField(session);
+  const ms::FieldDecl locator = ms::reading::locatorField(ms::var(locatorText), d.locatorWidth, FieldColors);
+  ms::FieldDecl heading = ms::reading::headingField(session);
   if (d.locatorField == 1) {
     w.fields = {locator, heading};
   } else {
@@ -165,18 +164,18 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
 }
 
 void nothingToShow() {
-  dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
+  ms::dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
 }
 
 // True when the browse is to be left: the form moved to another message,
 // which the browse then starts at, or chose another conference.
 bool openForm(Session& session, const BrowseDesign& d, ms::Window& window, FormRequest request) {
   // The list reads messages without their text; the form needs it.
-  const std::optional<store::Message> message =
+  const std::optional<ms::store::Message> message =
       session.at ? session.file.read(session.at->pointer) : std::nullopt;
   if (!message) return false;
   session.order = d.storeOrder;
-  reading::messageForm(session, *message, request);
+  ms::reading::messageForm(session, *message, request);
   window.select(ListField);
   if (session.nextConference != 0) return true;
   if (!session.moved) return false;
@@ -214,28 +213,28 @@ bool fieldCompleted(Session& session, const BrowseDesign& d, ms::Window& window)
 }  // namespace
 
 const BrowseDesign DateBrowse{
-    "Messages by Date", store::Order::Date, {Date, Subject, Sender, Receiver},
+    "Messages by Date", ms::store::Order::Date, {Date, Subject, Sender, Receiver},
     {6, 25, 18, 18},
     1, 6, {Order::Sender, Order::Receiver, Order::Subject},
     {{" by &Sender", 27}, {" by &Receiver", 40}, {" by Sub&ject", 55}},
     true, false, Order::Date};
 
 const BrowseDesign SubjectBrowse{
-    "Messages by Subject", store::Order::Subject, {Subject, Sender, Receiver, Date},
+    "Messages by Subject", ms::store::Order::Subject, {Subject, Sender, Receiver, Date},
     {25, 18, 18, 8},
     2, 25, {Order::Sender, Order::Receiver, Order::Date},
     {{" by &Sender ", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, false, Order::Subject};
 
 const BrowseDesign FromBrowse{
-    "Messages by Sender", store::Order::Sender, {Sender, Receiver, Subject, Date},
+    "Messages by Sender", ms::store::Order::Sender, {Sender, Receiver, Subject, Date},
     {18, 18, 25, 6},
     2, 12, {Order::Subject, Order::Receiver, Order::Date},
     {{" by Sub&ject", 27}, {" by &Receiver ", 41}, {" by Da&te ", 57}},
     false, false, Order::Sender};
 
 const BrowseDesign ToBrowse{
-    "Messages by Receiver", store::Order::Receiver, {Receiver, Sender, Subject, Date},
+    "Messages by Receiver", ms::store::Order::Receiver, {Receiver, Sender, Subject, Date},
     {18, 18, 25, 6},
     2, 12, {Order::Subject, Order::Sender, Order::Date},
     {{" by Sub&ject ", 27}, {" by &Sender ", 42}, {" by Da&te ", 56}},
@@ -265,7 +264,7 @@ size_t lineWidth(const BrowseDesign& d, const BrowseColumns& widths) {
   return LineWidth + static_cast<size_t>(more);
 }
 
-std::string messageListLine(const BrowseDesign& d, const store::Message& m, const BrowseColumns& widths) {
+std::string messageListLine(const BrowseDesign& d, const ms::store::Message& m, const BrowseColumns& widths) {
   std::string line(1, m.isNew ? '*' : ' ');
   for (int i = 0; i < 4; ++i) {
     const size_t width = static_cast<size_t>(widths[i]);
@@ -293,7 +292,7 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
   ms::WindowDecl decl = browseWindow(session, d, list, locatorText, {0, 0});
   ms::stretch(decl, [&](ms::Extra x) {
     widths = grownColumns(d, x.cols);
-    reading::setHeadings(display, headings(d, widths));
+    ms::reading::setHeadings(display, list, headings(d, widths));
     return browseWindow(session, d, list, locatorText, x);
   });
   ms::Window window(std::move(decl));
@@ -328,7 +327,7 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
         window.display(ViewButton, ExitButton);
         break;
       case ms::ScrollingList::ReadFailed:
-        reading::reportDamage(session.file.name(), rows.cursor().failure().text);
+        ms::reading::reportDamage(session.file.name(), rows.cursor().failure().text);
         break;
       default:
         break;
@@ -340,11 +339,10 @@ void messageBrowse(Session& session, const BrowseDesign& d) {
   window.close();
 }
 
-namespace reading {
 
 void dateBrowse(Session& session) { messageBrowse(session, DateBrowse); }
 void subjectBrowse(Session& session) { messageBrowse(session, SubjectBrowse); }
 void senderBrowse(Session& session) { messageBrowse(session, FromBrowse); }
 void receiverBrowse(Session& session) { messageBrowse(session, ToBrowse); }
 
-}  // namespace reading
+}  // namespace ms::reading

@@ -11,11 +11,12 @@
 #include "platform/text/wordMarks.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
+#include "reading/printing.h"
 #include "reading/readingScreen.h"
 #include "replies/replies.h"
 #include "store/threads.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -24,7 +25,10 @@ enum FormField {
   TextField = 7,
   StatusField = 8,
   OkButton = 9,
-  CancelButton = 13,
+  TagButton,
+  PrintButton,
+  UntagButton,
+  CancelButton,
   NextButton,
   BackButton,
   UnreadButton,
@@ -36,7 +40,8 @@ enum FormField {
   DownButton,
   ThreadBackButton,
   ThreadNextButton,
-  LastField = ThreadNextButton,
+  ForwardButton,
+  LastField = ForwardButton,
   NextMarkButton,
   BackMarkButton,
 };
@@ -84,6 +89,7 @@ struct FormView {
   std::string date, from, subject, to;
   int32_t time = 0;
   std::string text;   // lines joined by '\n', edited in place
+  int artColumns = ArtColumns;  // the canvas art is drawn on
   std::string saved;  // the text as read
   ms::CellRows cells; // the text in its colours, for viewing
   int cellsWidth = 0;  // the text area's width the cells were laid out for
@@ -100,12 +106,12 @@ bool hasControls(const std::string& text) {
   return ms::isArt(text) || text.find('\t') != std::string::npos;
 }
 
-// Art is drawn on the canvas it was made for, which may be wider than the
-// text area (Left and Right scroll it) or narrower; other text wraps at the
-// text area's width.
-ms::CellRows rendered(const std::string& text, int width) {
-  if (ms::isArt(text)) return ms::renderArt(text, ArtColumns, ViewerColors.normal);
-  return ms::renderAnsi(ms::text::splitLines(text), width, ViewerColors.normal);
+// Art is drawn on the canvas it was made for (80 columns, or the width the
+// board gives), which may be wider than the text area (Left and Right
+// scroll it) or narrower; other text wraps at the text area's width.
+ms::CellRows rendered(const FormView& v, int width) {
+  if (ms::isArt(v.text)) return ms::renderArt(v.text, v.artColumns, ViewerColors.normal);
+  return ms::renderAnsi(ms::text::splitLines(v.text), width, ViewerColors.normal);
 }
 
 
@@ -128,7 +134,7 @@ void markWords(FormView& v, const std::vector<std::string>& tokens) {
 // only when it changed and they depend on it.
 void render(FormView& v, int width) {
   if (v.raw || (!v.cells.empty() && (width == v.cellsWidth || ms::isArt(v.text)))) return;
-  v.cells = rendered(v.text, width);
+  v.cells = rendered(v, width);
   v.cellsWidth = width;
   markWords(v, v.marks);
 }
@@ -145,20 +151,24 @@ void setStatus(FormView& v, const std::string& s) {
   ms::text::assign(v.status, ms::text::centre(s, sizeof v.status));
 }
 
+// A tagged message says so as it is shown.
+std::string viewStatus(const ms::store::Message& m) { return m.tagged ? "Tagged: TAB or ESCAPE to exit" : ViewStatus; }
+
 // The message, as the form starts on it.
-void load(const store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
+void load(const ms::store::Message& m, FormView& v, FormRequest request, const std::vector<std::string>& marks) {
   v.date = shownDate(m);
   v.from = m.from;
   v.subject = m.subject;
   v.to = m.to;
   v.time = static_cast<int32_t>(m.time);
   v.text = m.text;
+  v.artColumns = m.columns > 0 ? m.columns : ArtColumns;
   v.saved = v.text;
   // Marked words are shown in the viewer.
   v.raw = request == FormRequest::Delete || (!hasControls(m.text) && marks.empty());
   showCells(v, marks);
   v.keptNew = false;
-  setStatus(v, request == FormRequest::View ? ViewStatus : "Select OK to delete");
+  setStatus(v, request == FormRequest::View ? viewStatus(m) : "Select OK to delete");
 }
 
 const std::vector<std::string>& formHelp() {
@@ -180,6 +190,9 @@ const std::vector<std::string>& formHelp() {
       "                      or back to its colours",
       "Alt+S, Alt+W          from a search: the next or the",
       "                      previous row with a word found",
+      "Alt+V                 forward it to a conference",
+      "Alt+T, Alt+U          tag it for the Tagged list, untag it",
+      "Alt+P                 print it to the print folder's file",
       "Alt+O, Enter on Ok    done: marks it read, saves an edit",
       "Esc, Alt+C            leave; an edit is not saved",
       "Tab                   the next field or button",
@@ -229,6 +242,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v, ms::Extra x) {
       {21 + x.rows, 3, "Alt+", KeyBarColors.normal},
       {22 + x.rows, 3, "Alt+", KeyBarColors.normal},
       {22 + x.rows, 72, "thread", KeyBarColors.normal},
+      {2, 62, "Alt+", KeyBarColors.normal},
   };
   ms::addScreenFrame(w, FrameAttr);
 
@@ -253,6 +267,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v, ms::Extra x) {
     w.fields.push_back(ms::buttonField(21 + x.rows, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
   for (const KeyBarEntry& k : ThreadBar)
     w.fields.push_back(ms::buttonField(22 + x.rows, k.col, k.label, KeyBarColors, ms::altKey(k.letter)));
+  w.fields.push_back(ms::buttonField(2, 66, " V forward ", KeyBarColors, ms::altKey('V')));
   if (!v.markRows.empty()) {
     w.fields.push_back(ms::buttonField(22 + x.rows, 72, " S ", KeyBarColors, ms::altKey('S')));
     w.fields.push_back(ms::buttonField(22 + x.rows, 75, " W ", KeyBarColors, ms::altKey('W')));
@@ -264,7 +279,7 @@ ms::WindowDecl formWindow(Session& session, FormView& v, ms::Extra x) {
 
 class Form {
  public:
-  Form(Session& session, const store::Message& message, FormRequest request)
+  Form(Session& session, const ms::store::Message& message, FormRequest request)
       : s_(session), request_(request), message_(message),
         markOnOpen_(request == FormRequest::View && !session.store.settings().onlyOkMarksRead) {
     load(message_, v_, request_, s_.marks);
@@ -283,22 +298,24 @@ class Form {
   bool stepOn(Move how, bool fromStart);
   bool stepInReadingOrder(Move how, bool fromStart);
   void markOpened();
-  store::Result markNew(bool isNew);
+  ms::store::Result markNew(bool isNew);
   void follow(Link link);
   void show(const std::string& status, bool movedOn);
   std::string offerNextConference();
   void keepNew();
   void stepMark(bool forward);
   void writeReply(bool toThis);
-  void failed(const store::Result& result);
+  void tag(bool tagged);
+  void print();
+  void failed(const ms::store::Result& result);
 
   Session& s_;
   FormRequest request_;
-  store::Message message_;  // the message shown, with its text
+  ms::store::Message message_;  // the message shown, with its text
   const ms::RecordPointer opened_ = message_.pointer;
   FormView v_;
   std::unique_ptr<ms::Window> window_;
-  std::optional<store::Threads> threads_;  // read at the first thread key
+  std::optional<ms::store::Threads> threads_;  // read at the first thread key
   bool updateFailed_ = false;
   const bool markOnOpen_;
   bool marksChanged_ = false;  // a new mark was set or cleared in the file
@@ -319,12 +336,12 @@ void Form::open() {
   window_->display();
 }
 
-void Form::failed(const store::Result& result) {
+void Form::failed(const ms::store::Result& result) {
   const int code = result.code;
   const std::string& text = result.text;
   const std::string path = s_.file.name();
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
+  ms::dialogs::notice({request_ == FormRequest::View ? "Error attempting to CHANGE Record"
                                                  : "Error attempting to DELETE Record",
                    "The file " + name + " could not be updated", "Code " + std::to_string(code) + ": " + text});
   updateFailed_ = true;
@@ -338,7 +355,7 @@ void Form::failed(const store::Result& result) {
 // only Cancel.
 bool Form::write() {
   message_.text = ms::text::withoutBlankEnd(v_.text);
-  const store::Result r = s_.file.update(message_);
+  const ms::store::Result r = s_.file.update(message_);
   if (!r) failed(r);
   marksChanged_ = marksChanged_ || r;
   return static_cast<bool>(r);
@@ -349,7 +366,7 @@ bool Form::write() {
 bool Form::settle() {
   const bool isNew = message_.isNew && !v_.keptNew;
   if (!ms::text::sameText(v_.text, v_.saved)) {
-    if (dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
+    if (ms::dialogs::yesOrNo({"You have changed this message", "Do you want to save it?",
                           "Press ENTER to save, or ESCAPE not to save"})) {
       if (!v_.keptNew) message_.isNew = false;
       return write();
@@ -357,7 +374,7 @@ bool Form::settle() {
     v_.text = v_.saved;
   }
   if (!isNew) return true;
-  const store::Result r = markNew(false);
+  const ms::store::Result r = markNew(false);
   if (!r) {
     failed(r);
     return false;
@@ -365,8 +382,8 @@ bool Form::settle() {
   return true;
 }
 
-store::Result Form::markNew(bool isNew) {
-  const store::Result r = s_.file.markNew(message_.pointer, isNew);
+ms::store::Result Form::markNew(bool isNew) {
+  const ms::store::Result r = s_.file.markNew(message_.pointer, isNew);
   if (r) {
     message_.isNew = isNew;
     marksChanged_ = true;
@@ -394,16 +411,16 @@ Form::Stepped Form::stepTo(Move how) {
 // kept new).
 bool Form::stepOn(Move how, bool fromStart) {
   if (!s_.readingOrder.empty()) return stepInReadingOrder(how, fromStart);
-  store::MessageCursor cursor(s_.file, s_.order);
+  ms::store::MessageCursor cursor(s_.file, s_.order);
   if (fromStart) cursor.toStart();
   else if (!cursor.seek(message_.pointer)) return false;
   const bool forward = how != Move::Back;
-  using Step = store::MessageCursor::Step;
+  using Step = ms::store::MessageCursor::Step;
   for (Step st = forward ? cursor.next() : cursor.previous(); st == Step::Found;
        st = forward ? cursor.next() : cursor.previous()) {
     if (how == Move::NextUnread && (!cursor.message().isNew || cursor.message().pointer == message_.pointer))
       continue;
-    std::optional<store::Message> next = s_.file.read(cursor.message().pointer);
+    std::optional<ms::store::Message> next = s_.file.read(cursor.message().pointer);
     if (!next) return false;
     message_ = std::move(*next);
     return true;
@@ -420,10 +437,10 @@ bool Form::stepInReadingOrder(Move how, bool fromStart) {
     const ms::RecordPointer at = order[static_cast<size_t>(i)];
     if (how == Move::NextUnread) {
       if (at == message_.pointer) continue;
-      const std::optional<store::Message> header = s_.file.header(at);
+      const std::optional<ms::store::Message> header = s_.file.header(at);
       if (!header || !header->isNew) continue;
     }
-    std::optional<store::Message> next = s_.file.read(at);
+    std::optional<ms::store::Message> next = s_.file.read(at);
     if (!next) continue;  // deleted since
     message_ = std::move(*next);
     return true;
@@ -434,13 +451,13 @@ bool Form::stepInReadingOrder(Move how, bool fromStart) {
 // Past the conference's last new message: the next conference by name
 // that has new mail, if the user wants it; the status line when none has.
 std::string Form::offerNextConference() {
-  const std::vector<store::Conference> all = s_.store.conferences();
+  const std::vector<ms::store::Conference> all = s_.store.conferences();
   size_t here = 0;
   while (here < all.size() && all[here].number != s_.conference.number) ++here;
   for (size_t i = 1; i < all.size(); ++i) {
-    const store::Conference& c = all[(here + i) % all.size()];
+    const ms::store::Conference& c = all[(here + i) % all.size()];
     if (c.unread <= 0 || c.number == s_.conference.number) continue;
-    if (dialogs::yesOrNo({"No more new messages in " + s_.conference.name + ".",
+    if (ms::dialogs::yesOrNo({"No more new messages in " + s_.conference.name + ".",
                           "Read " + c.name + " next (" + std::to_string(c.unread) + " new)?",
                           "Press ENTER to read it, or ESCAPE to stay"}))
       s_.nextConference = c.number;
@@ -476,7 +493,8 @@ void Form::show(const std::string& status, bool movedOn) {
   } else {
     v_.keptNew = kept;
   }
-  setStatus(v_, status);
+  // A tagged message says so unless there is news.
+  setStatus(v_, status == ViewStatus ? viewStatus(message_) : status);
   open();
 }
 
@@ -498,7 +516,7 @@ void Form::follow(Link link) {
     case Link::ThreadBack: to = threads_->previousInThread(at), none = "The first of its thread"; break;
     case Link::ThreadNext: to = threads_->nextInThread(at), none = "The last of its thread"; break;
   }
-  std::optional<store::Message> next = to ? s_.file.read(*to) : std::nullopt;
+  std::optional<ms::store::Message> next = to ? s_.file.read(*to) : std::nullopt;
   if (!next) {
     setStatus(v_, none);
     window_->display(StatusField, StatusField);
@@ -511,7 +529,7 @@ void Form::follow(Link link) {
 
 // An edit is saved by Ok, not here.
 void Form::keepNew() {
-  const store::Result r = markNew(true);
+  const ms::store::Result r = markNew(true);
   if (!r) {
     failed(r);
     return;
@@ -532,9 +550,26 @@ void Form::stepMark(bool forward) {
 }
 
 void Form::writeReply(bool toThis) {
-  store::Reply reply = toThis ? replies::replyTo(s_.store, s_.conference, message_)
-                              : replies::newMessage(s_.store, s_.conference);
-  replies::editReply(s_.store, reply);
+  ms::store::Reply reply = toThis ? ms::replies::replyTo(s_.store, s_.conference, message_)
+                              : ms::replies::newMessage(s_.store, s_.conference);
+  ms::replies::editReply(s_.store, reply);
+  window_->display();
+}
+
+void Form::tag(bool tagged) {
+  const ms::store::Result r = s_.file.markTagged(message_.pointer, tagged);
+  if (!r) {
+    failed(r);
+    return;
+  }
+  message_.tagged = tagged;
+  setStatus(v_, tagged ? "Tagged" : "Untagged");
+  window_->display(StatusField, StatusField);
+}
+
+// The message as stored: an edit not saved yet is not printed.
+void Form::print() {
+  printAndTell(s_.store.settings(), {{s_.conference.name, message_}});
   window_->display();
 }
 
@@ -551,7 +586,7 @@ void Form::run() {
         if (settle()) break;
         continue;
       }
-      const store::Result r = s_.file.remove(message_.pointer);
+      const ms::store::Result r = s_.file.remove(message_.pointer);
       if (r) break;
       failed(r);
       continue;
@@ -570,6 +605,13 @@ void Form::run() {
       case DownButton: follow(Link::FirstAnswer); break;
       case ThreadBackButton: follow(Link::ThreadBack); break;
       case ThreadNextButton: follow(Link::ThreadNext); break;
+      case TagButton: tag(true); break;
+      case UntagButton: tag(false); break;
+      case PrintButton: print(); break;
+      case ForwardButton:
+        ms::replies::forwardMessage(s_.store, s_.conference.name, message_);
+        window_->display();
+        break;
       case RawButton:
         v_.raw = !v_.raw;
         if (!v_.raw) showCells(v_, s_.marks);
@@ -588,7 +630,7 @@ void Form::run() {
 
 }  // namespace
 
-void messageForm(Session& session, const store::Message& message, FormRequest request) {
+void messageForm(Session& session, const ms::store::Message& message, FormRequest request) {
   Form form(session, message, request);
   form.run();
   // The conference's counts follow the marks at once: the offer of the
@@ -597,4 +639,4 @@ void messageForm(Session& session, const store::Message& message, FormRequest re
     if (auto counted = session.store.recount(session.conference.number)) session.conference = *counted;
 }
 
-}  // namespace reading
+}  // namespace ms::reading

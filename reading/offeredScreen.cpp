@@ -6,12 +6,13 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 #include "replies/conferenceRequests.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -21,17 +22,21 @@ enum OfferedField { OfferedList = 1, StatusLine, AddButton, DropButton, UndoButt
 
 const char* const Help = "Alt+A adds, Alt+D drops, Alt+U takes back; the next export sends it.";
 
+struct OfferedView;
+std::string offeredLine(const OfferedView& v, size_t n);
+
 struct OfferedView {
-  std::vector<replies::OfferedConference> offered;
-  std::map<long, replies::Request> pending;
+  std::vector<ms::replies::OfferedConference> offered;
+  std::map<long, ms::replies::Request> pending;
   std::string status = Help;
+  ms::IndexedList rows{[this] { return offered.size(); }, [this](size_t n) { return offeredLine(*this, n); }};
 };
 
 std::string offeredLine(const OfferedView& v, size_t n) {
-  const replies::OfferedConference& c = v.offered[n - 1];
+  const ms::replies::OfferedConference& c = v.offered[n - 1];
   const auto p = v.pending.find(c.number);
-  const replies::Request r = p == v.pending.end() ? replies::Request::None : p->second;
-  const std::string mark = r == replies::Request::Add ? "+ add" : r == replies::Request::Drop ? "- drop" : "";
+  const ms::replies::Request r = p == v.pending.end() ? ms::replies::Request::None : p->second;
+  const std::string mark = r == ms::replies::Request::Add ? "+ add" : r == ms::replies::Request::Drop ? "- drop" : "";
   return ms::text::pad(" " + ms::text::pad(mark, 7) + ms::text::right(std::to_string(c.number), 6) + "  " +
                            ms::text::pad(c.name, 44) + (c.stored ? " stored" : ""),
                        LineWidth);
@@ -45,11 +50,7 @@ ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName) {
   titleBar(w, "Conferences " + boardName.substr(0, 40) + " offers");
   w.paint.push_back({3, 4, "  Request  Number  Conference", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 4, list.col = 4, list.width = static_cast<int>(LineWidth), list.height = 16, list.colors = ListColors;
-  list.list = {[&v] { return v.offered.size(); }, [&v](size_t n) { return offeredLine(v, n); }};
-  w.fields = {list,
+  w.fields = {v.rows.field(4, 4, static_cast<int>(LineWidth), 16, ListColors),
               displayField(21, 4, "s74", ms::var(v.status), {0x71, 0x71, 0x71, 0x71, 0x71}),
               ms::buttonField(23, 4, "  &Add  |", ButtonColors),
               ms::buttonField(23, 15, "  &Drop  |", ButtonColors),
@@ -66,12 +67,12 @@ ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName) {
 
 }  // namespace
 
-void offeredConferences(store::MailStore& store, long board) {
-  OfferedView v{replies::offeredConferences(store, board), replies::pendingRequests(store, board)};
+void offeredConferences(ms::store::MailStore& store, long board) {
+  OfferedView v{ms::replies::offeredConferences(store, board), ms::replies::pendingRequests(store, board)};
   const auto found = store.board(board);
   const std::string boardName = found ? found->name : std::string("the board");
   if (v.offered.empty()) {
-    dialogs::notice({"No packet from " + boardName, "imported since this version", "listed its conferences."});
+    ms::dialogs::notice({"No packet from " + boardName, "imported since this version", "listed its conferences."});
     return;
   }
   ms::Window window(offeredWindow(v, boardName));
@@ -84,12 +85,12 @@ void offeredConferences(store::MailStore& store, long board) {
     if (field == ExitButton || ms::ui::keyCode() == ms::KeyEsc) break;
     const size_t row = window.listRow(OfferedList);
     if (row < 1 || row > v.offered.size()) continue;
-    const replies::Request request = field == AddButton    ? replies::Request::Add
-                                     : field == DropButton ? replies::Request::Drop
-                                                           : replies::Request::None;
+    const ms::replies::Request request = field == AddButton    ? ms::replies::Request::Add
+                                     : field == DropButton ? ms::replies::Request::Drop
+                                                           : ms::replies::Request::None;
     if (field != AddButton && field != DropButton && field != UndoButton) continue;
-    const std::string refused = replies::requestConference(store, board, v.offered[row - 1], request);
-    v.pending = replies::pendingRequests(store, board);
+    const std::string refused = ms::replies::requestConference(store, board, v.offered[row - 1], request);
+    v.pending = ms::replies::pendingRequests(store, board);
     v.status = refused.empty() ? Help : refused;
     window.select(OfferedList);
     window.display();
@@ -97,4 +98,4 @@ void offeredConferences(store::MailStore& store, long board) {
   window.close();
 }
 
-}  // namespace reading
+}  // namespace ms::reading

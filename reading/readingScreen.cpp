@@ -3,20 +3,21 @@
 
 #include "dialogs/dialogs.h"
 
-namespace reading {
+namespace ms::reading {
 
-void setHeadings(ms::Queue<std::string>& display, const std::vector<std::string>& lines) {
+void setHeadings(ms::Queue<std::string>& display, ms::ScrollingList& list, const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (display.count() > i) {
       display[i + 1] = lines[i];
     } else {
       display.append(lines[i]);
     }
+  list.setHeadings(lines);
 }
 
 std::string repeat(int n, unsigned char c) { return std::string(static_cast<size_t>(n), static_cast<char>(c)); }
 
-std::string shownDate(const store::Message& m) {
+std::string shownDate(const ms::store::Message& m) {
   if (m.year == 0) return std::string(6, ' ');
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   return two(m.year % 100) + two(m.month) + two(m.day);
@@ -40,7 +41,7 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors) {
 
 void reportDamage(const std::string& path, const std::string& why) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  dialogs::notice({name + " is damaged: the rest can't be read", why,
+  ms::dialogs::notice({name + " is damaged: the rest can't be read", why,
                    "docs/records.md tells how to recover it"});
 }
 
@@ -81,4 +82,4 @@ void messageListFrame(ms::WindowDecl& w, const std::string& title, ms::Extra x) 
   ms::addScreenFrame(w, FrameAttr);
 }
 
-}  // namespace reading
+}  // namespace ms::reading

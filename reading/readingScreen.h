@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/text/queue.h"
+#include "platform/window/scrollingList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 
-namespace reading {
+namespace ms::reading {
 
 // The colours and width the full-screen lists of reading share: the browses,
 // the conference list and search.
@@ -22,13 +23,14 @@ inline const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x1F};
 inline const ms::Colors FieldColors{0x70, 0x07, 0x78, 0x7F, 0x0F};
 }  // namespace listScreen
 
-// The list's heading lines, its first entries, in place or appended.
-void setHeadings(ms::Queue<std::string>& display, const std::vector<std::string>& lines);
+// The list's heading lines: its display's first entries, in place or
+// appended, and the list's own once it has started.
+void setHeadings(ms::Queue<std::string>& display, ms::ScrollingList& list, const std::vector<std::string>& lines);
 
 std::string repeat(int n, unsigned char c);
 // The message's date as the lists and the form show it: yymmdd, blank
 // without one.
-std::string shownDate(const store::Message& message);
+std::string shownDate(const ms::store::Message& message);
 ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound, ms::Colors colors);
 // The entry on row 3 that a list's typed search fills: `width` columns of
 // `bound` show.
@@ -44,4 +46,4 @@ void titleBar(ms::WindowDecl& w, const std::string& title);
 // rows and columns than 80x25.
 void messageListFrame(ms::WindowDecl& w, const std::string& title, ms::Extra x = {0, 0});
 
-}  // namespace reading
+}  // namespace ms::reading

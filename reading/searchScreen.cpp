@@ -7,11 +7,12 @@
 #include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/text/wordMarks.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "reading/reading.h"
 #include "reading/readingScreen.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -25,23 +26,28 @@ const ms::Colors CheckColors{0x70, 0x1F, 0x78, 0x74, 0x14};
 const ms::Colors ListColors{0x70, 0x1F, 0x78, 0x7F, 0x17};
 
 const char* const Places[] = {"Anywhere", "Text", "Subject", "Sender", "Receiver"};
-constexpr store::SearchQuery::Where PlaceWhere[] = {
-    store::SearchQuery::Where::Anywhere, store::SearchQuery::Where::Text, store::SearchQuery::Where::Subject,
-    store::SearchQuery::Where::Sender, store::SearchQuery::Where::Receiver};
+constexpr ms::store::SearchQuery::Where PlaceWhere[] = {
+    ms::store::SearchQuery::Where::Anywhere, ms::store::SearchQuery::Where::Text, ms::store::SearchQuery::Where::Subject,
+    ms::store::SearchQuery::Where::Sender, ms::store::SearchQuery::Where::Receiver};
+
+struct SearchView;
+std::string hitLine(const SearchView& v, size_t n);
 
 struct SearchView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   long conference;  // the one searched unless all are
   std::string words{};
   uint8_t phrase = 0;
   uint8_t all = 1;
   uint8_t newest = 0;
   std::vector<std::string> tokens{};  // the words found, to mark
-  std::vector<store::SearchHit> hits{};
+  std::vector<ms::store::SearchHit> hits{};
   std::vector<std::string> conferenceNames{};  // of the hits, by hit
   std::string status{};
   int longestName = 0;  // of the conferences
   std::vector<int> columns{};  // conference, sender and subject
+  ms::IndexedList places{[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
+  ms::IndexedList results{[this] { return hits.size() * 2; }, [this](size_t n) { return hitLine(*this, n); }};
 };
 
 // The results' conference, sender and subject columns on a screen `more`
@@ -55,7 +61,7 @@ std::string hitHeading(const std::vector<int>& columns) {
          ms::text::pad("From", static_cast<size_t>(columns[1])) + " Subject";
 }
 
-std::string dateShown(const store::Message& m) {
+std::string dateShown(const ms::store::Message& m) {
   if (m.year == 0) return "        ";
   auto two = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
   return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
@@ -83,7 +89,7 @@ std::string matchShown(const std::string& line, const std::vector<std::string>& 
 // Each hit is two rows: its header, and under it its matching line.
 std::string hitLine(const SearchView& v, size_t row) {
   const size_t n = (row + 1) / 2;
-  const store::SearchHit& h = v.hits[n - 1];
+  const ms::store::SearchHit& h = v.hits[n - 1];
   // The matching line is as wide as the header's columns let it be.
   const int matchWidth = 67 + v.columns[0] + v.columns[1] + v.columns[2] - 62;
   if (row % 2 == 0) return "      " + matchShown(h.line, v.tokens, static_cast<size_t>(matchWidth));
@@ -120,22 +126,13 @@ ms::WindowDecl searchWindow(SearchView& v, ms::Extra x) {
   };
   ms::addScreenFrame(w, FrameAttr);
   ms::FieldDecl words = ms::dataField(ms::FieldKind::Entry, 3, 12, "s46", ms::var(v.words), EntryColors);
-  ms::FieldDecl where;
-  where.kind = ms::FieldKind::List;
-  where.row = 4, where.col = 60, where.width = 12, where.height = 5, where.colors = ListColors;
-  where.list = {[] { return std::size(Places); }, [](size_t n) { return std::string(Places[n - 1]); }};
-  ms::FieldDecl results;
-  results.kind = ms::FieldKind::List;
-  results.row = 10, results.col = 4, results.colors = ListColors;
-  results.width = 74 + x.cols, results.height = 11 + x.rows;
-  results.list = {[&v] { return v.hits.size() * 2; }, [&v](size_t n) { return hitLine(v, n); }};
   w.fields = {words,
               check(5, 4, "as a &phrase", v.phrase),
               check(6, 4, "in &all conferences", v.all),
-              where,
+              v.places.field(4, 60, 12, 5, ListColors),
               // Not bound to Enter: Enter on a result reads it.
               ms::buttonField(7, 26, "  &Find  |", ButtonColors),
-              results,
+              v.results.field(10, 4, 74 + x.cols, 11 + x.rows, ListColors),
               ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc),
               ms::dataField(ms::FieldKind::Display, 8, 4, "s60", ms::var(v.status), {0x74, 0x74, 0x74, 0x74, 0x74}),
               check(7, 4, "&newest first", v.newest)};
@@ -165,28 +162,28 @@ void indexNewMessages(SearchView& v, ms::Window& window) {
   }
 }
 
-std::string conferenceName(store::MailStore& store, long number) {
+std::string conferenceName(ms::store::MailStore& store, long number) {
   auto c = store.conference(number);
   return c ? c->name : std::string();
 }
 
 // Files the search could not read: which, and that their hits are missing.
-void reportUnreadable(store::MailStore& store, const std::vector<long>& numbers) {
+void reportUnreadable(ms::store::MailStore& store, const std::vector<long>& numbers) {
   std::string files;
   for (long n : numbers)
-    files += (files.empty() ? "" : ", ") + store::MailStore::messageFileName(n) + " (" + conferenceName(store, n) + ")";
+    files += (files.empty() ? "" : ", ") + ms::store::MailStore::messageFileName(n) + " (" + conferenceName(store, n) + ")";
   const bool one = numbers.size() == 1;
-  dialogs::notice({files + (one ? " is damaged:" : " are damaged:"),
+  ms::dialogs::notice({files + (one ? " is damaged:" : " are damaged:"),
                    std::string(one ? "its" : "their") + " messages are missing from the results;",
                    std::string("docs/records.md tells how to recover ") + (one ? "it" : "them")});
 }
 
 void find(SearchView& v, ms::Window& window) {
-  store::SearchQuery q;
+  ms::store::SearchQuery q;
   q.words = ms::text::trim(v.words);
   q.phrase = v.phrase != 0;
   q.conference = v.all ? 0 : v.conference;
-  q.order = v.newest ? store::SearchQuery::Order::Newest : store::SearchQuery::Order::Relevance;
+  q.order = v.newest ? ms::store::SearchQuery::Order::Newest : ms::store::SearchQuery::Order::Relevance;
   v.tokens = ms::text::searchTokens(q.words);
   const size_t place = window.listRow(WhereList);
   q.where = PlaceWhere[place >= 1 && place <= std::size(Places) ? place - 1 : 0];
@@ -195,11 +192,11 @@ void find(SearchView& v, ms::Window& window) {
   std::vector<long> unreadable;
   if (!q.words.empty()) {
     indexNewMessages(v, window);
-    store::SearchResult found = v.store.search(q);
+    ms::store::SearchResult found = v.store.search(q);
     v.hits = std::move(found.hits);
     unreadable = std::move(found.unreadable);
   }
-  for (const store::SearchHit& h : v.hits) v.conferenceNames.push_back(conferenceName(v.store, h.conference));
+  for (const ms::store::SearchHit& h : v.hits) v.conferenceNames.push_back(conferenceName(v.store, h.conference));
   const std::string others = unreadable.empty() ? "" : " in the other files";
   v.status = q.words.empty() ? "Type the words to find first."
              : v.hits.empty() ? "No message" + others + " holds these words."
@@ -211,12 +208,12 @@ void find(SearchView& v, ms::Window& window) {
   if (!v.hits.empty()) window.select(ResultsList);
 }
 
-void readHit(store::MailStore& store, const store::SearchHit& hit, const std::vector<std::string>& tokens) {
+void readHit(ms::store::MailStore& store, const ms::store::SearchHit& hit, const std::vector<std::string>& tokens) {
   auto conference = store.conference(hit.conference);
-  store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
-  const std::optional<store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
+  ms::store::MessageFile* file = conference ? store.messages(hit.conference) : nullptr;
+  const std::optional<ms::store::Message> message = file ? file->read(hit.message.pointer) : std::nullopt;
   if (!message) {
-    dialogs::notice({"The message is no longer there.", "", ""});
+    ms::dialogs::notice({"The message is no longer there.", "", ""});
     return;
   }
   Session session{store, *file, *conference, conference->name};
@@ -228,9 +225,9 @@ void readHit(store::MailStore& store, const store::SearchHit& hit, const std::ve
 
 }  // namespace
 
-void searchMail(store::MailStore& store, long conference) {
+void searchMail(ms::store::MailStore& store, long conference) {
   SearchView v{store, conference};
-  for (const store::Conference& c : store.conferences())
+  for (const ms::store::Conference& c : store.conferences())
     v.longestName = std::max(v.longestName, static_cast<int>(c.name.size()));
   v.columns = hitColumns(0, v.longestName);
   ms::WindowDecl decl = searchWindow(v, {0, 0});
@@ -261,4 +258,4 @@ void searchMail(store::MailStore& store, long conference) {
   window.close();
 }
 
-}  // namespace reading
+}  // namespace ms::reading

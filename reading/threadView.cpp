@@ -12,7 +12,7 @@
 #include "reading/readingScreen.h"
 #include "store/threads.h"
 
-namespace reading {
+namespace ms::reading {
 
 namespace {
 
@@ -28,13 +28,13 @@ const char* const Heading = "  Subject                             Msgs  New Fro
 
 // The message's row: its subject indented by its depth; the thread's first
 // message carries the thread's counts.
-std::string threadLine(const store::Threads& threads, const store::Threads::Entry& e) {
+std::string threadLine(const ms::store::Threads& threads, const ms::store::Threads::Entry& e) {
   const int indent = std::min(e.depth, MaxIndent) * 2;
   std::string line(1, e.message.isNew ? '*' : ' ');
   line += ' ';
   line += ms::text::pad(std::string(static_cast<size_t>(indent), ' ') + e.message.subject, SubjectWidth);
   if (e.depth == 0) {
-    const store::Threads::Thread& t = threads.threads()[e.thread];
+    const ms::store::Threads::Thread& t = threads.threads()[e.thread];
     line += ms::text::right(std::to_string(t.count), 5) + ms::text::right(std::to_string(t.unread), 5);
   } else {
     line += std::string(10, ' ');
@@ -46,7 +46,7 @@ std::string threadLine(const store::Threads& threads, const store::Threads::Entr
 // The rows: the entries in reading order, each known by its message.
 class ThreadRows : public ms::RowSource {
  public:
-  ThreadRows(const store::Threads& threads, std::optional<size_t> startAt)
+  ThreadRows(const ms::store::Threads& threads, std::optional<size_t> startAt)
       : threads_(threads), startAt_(startAt) {}
   // The first page starts at the message to start at, once.
   void toStart() override {
@@ -63,7 +63,7 @@ class ThreadRows : public ms::RowSource {
   // Before the first thread whose subject starts with the value.
   void seekValue(const std::string& value) override {
     const std::string wanted = ms::text::upper(value);
-    for (const store::Threads::Thread& t : threads_.threads()) {
+    for (const ms::store::Threads::Thread& t : threads_.threads()) {
       at_ = static_cast<ptrdiff_t>(t.first) - 1;
       if (ms::text::upper(entry(t.first).message.subject).starts_with(wanted)) return;
     }
@@ -82,8 +82,8 @@ class ThreadRows : public ms::RowSource {
 
  private:
   ptrdiff_t size() const { return static_cast<ptrdiff_t>(threads_.entries().size()); }
-  const store::Threads::Entry& entry(size_t i) const { return threads_.entries()[i]; }
-  const store::Threads& threads_;
+  const ms::store::Threads::Entry& entry(size_t i) const { return threads_.entries()[i]; }
+  const ms::store::Threads& threads_;
   std::optional<size_t> startAt_;
   ptrdiff_t at_ = -1;
 };
@@ -104,7 +104,7 @@ const std::vector<std::string>& threadHelp() {
 ms::WindowDecl threadWindow(Session& session, ms::ScrollingList& list, std::string& locatorText) {
   ms::WindowDecl w;
   messageListFrame(w, "Messages by Thread");
-  w.fields = {reading::headingField(session), locatorField(ms::var(locatorText), LocatorWidth, FieldColors),
+  w.fields = {ms::reading::headingField(session), locatorField(ms::var(locatorText), LocatorWidth, FieldColors),
               displayField(3, 69, "n10", ms::var(session.messageCount), FieldColors),
               list.listField(4, 4, 74, 17, ListColors),
               ms::buttonField(23, 4, "  &View  |", ButtonColors),
@@ -114,10 +114,10 @@ ms::WindowDecl threadWindow(Session& session, ms::ScrollingList& list, std::stri
   return w;
 }
 
-std::vector<ms::RecordPointer> readingOrder(const store::Threads& threads) {
+std::vector<ms::RecordPointer> readingOrder(const ms::store::Threads& threads) {
   std::vector<ms::RecordPointer> order;
   order.reserve(threads.entries().size());
-  for (const store::Threads::Entry& e : threads.entries()) order.push_back(e.message.pointer);
+  for (const ms::store::Threads::Entry& e : threads.entries()) order.push_back(e.message.pointer);
   return order;
 }
 
@@ -132,14 +132,14 @@ class ThreadView {
 
   Session& s_;
   const bool resume_;  // start at the message read last, else at the end
-  store::Threads threads_;
+  ms::store::Threads threads_;
   std::string locatorText_;
 };
 
 // Reads the highlighted message; true when the list is read anew (the
 // marks changed).
 bool ThreadView::read() {
-  const std::optional<store::Message> message = s_.at ? s_.file.read(s_.at->pointer) : std::nullopt;
+  const std::optional<ms::store::Message> message = s_.at ? s_.file.read(s_.at->pointer) : std::nullopt;
   if (!message) return false;
   s_.readingOrder = readingOrder(threads_);
   messageForm(s_, *message, FormRequest::View);
@@ -186,7 +186,7 @@ bool ThreadView::run() {
         break;
       }
       case ms::ScrollingList::NothingToShow:
-        dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
+        ms::dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
         leave = true;
         break;
       default:
@@ -208,4 +208,4 @@ void threadView(Session& session) {
   }
 }
 
-}  // namespace reading
+}  // namespace ms::reading

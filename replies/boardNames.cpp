@@ -3,11 +3,12 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
 #include "replies/replyColors.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -18,8 +19,13 @@ constexpr uint8_t BoxAttr = 0x70;
 constexpr uint8_t TitleAttr = 0x74;
 
 struct NamesView {
-  std::vector<store::Board> boards;
+  std::vector<ms::store::Board> boards;
   std::string name;
+  ms::IndexedList rows{[this] { return boards.size(); },
+                       [this](size_t n) {
+                         const ms::store::Board& b = boards[n - 1];
+                         return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
+                       }};
 };
 
 ms::WindowDecl namesWindow(NamesView& v) {
@@ -39,15 +45,7 @@ ms::WindowDecl namesWindow(NamesView& v) {
     w.paint.push_back({row, 1, "\xB3", BoxAttr});
     w.paint.push_back({row, Cols, "\xB3", BoxAttr});
   }
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 4, list.col = 3, list.width = 60, list.height = 7, list.colors = ListColors;
-  list.list = {[&v] { return v.boards.size(); },
-               [&v](size_t n) {
-                 const store::Board& b = v.boards[n - 1];
-                 return ms::text::pad(b.id, 8) + " " + ms::text::pad(b.name, 25) + ms::text::pad(b.userName, 26);
-               }};
-  w.fields = {list, ms::dataField(ms::FieldKind::Entry, 12, 10, "s25", ms::var(v.name), EntryColors),
+  w.fields = {v.rows.field(4, 3, 60, 7, ListColors), ms::dataField(ms::FieldKind::Entry, 12, 10, "s25", ms::var(v.name), EntryColors),
               ms::buttonField(15, 16, "   &Save   ", ButtonColors),
               ms::buttonField(15, 36, "  &Close  ", ButtonColors, ms::KeyEsc)};
   w.help = {"Enter        take the board's name into Name",
@@ -58,17 +56,17 @@ ms::WindowDecl namesWindow(NamesView& v) {
 }
 
 // Keeps the name for the highlighted board; false when it was not kept.
-bool saveName(store::MailStore& store, NamesView& v, size_t row) {
+bool saveName(ms::store::MailStore& store, NamesView& v, size_t row) {
   if (row < 1 || row > v.boards.size()) return false;
   const std::string name = ms::text::trim(v.name);
   if (name.empty()) {
-    dialogs::notice({"A name can't be blank:", "boards take no message without a sender.", ""});
+    ms::dialogs::notice({"A name can't be blank:", "boards take no message without a sender.", ""});
     return false;
   }
-  store::Board board = v.boards[row - 1];
+  ms::store::Board board = v.boards[row - 1];
   board.userName = name;
   if (!store.updateBoard(board)) {
-    dialogs::notice({"The name could not be kept.", "The board's file can't be written.", ""});
+    ms::dialogs::notice({"The name could not be kept.", "The board's file can't be written.", ""});
     return false;
   }
   v.boards = store.boards();
@@ -77,10 +75,10 @@ bool saveName(store::MailStore& store, NamesView& v, size_t row) {
 
 }  // namespace
 
-void boardNames(store::MailStore& store) {
+void boardNames(ms::store::MailStore& store) {
   NamesView v{store.boards(), {}};
   if (v.boards.empty()) {
-    dialogs::notice({"There are no boards yet.", "Each packet imported names its board", "and you on it."});
+    ms::dialogs::notice({"There are no boards yet.", "Each packet imported names its board", "and you on it."});
     return;
   }
   v.name = v.boards.front().userName;
@@ -104,4 +102,4 @@ void boardNames(store::MailStore& store) {
   window.close();
 }
 
-}  // namespace replies
+}  // namespace ms::replies

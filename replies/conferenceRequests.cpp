@@ -4,24 +4,24 @@
 #include "platform/text/text.h"
 #include "replies/replies.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
 const char* requestWord(Request r) { return r == Request::Add ? "ADD" : "DROP"; }
 
-std::string keptText(store::MailStore& store, long board, store::BoardFile::Kind kind) {
-  for (const store::BoardFile& f : store.boardFiles().list(board))
+std::string keptText(ms::store::MailStore& store, long board, ms::store::BoardFile::Kind kind) {
+  for (const ms::store::BoardFile& f : store.boardFiles().list(board))
     if (f.kind == kind) return f.text;
   return {};
 }
 
-ms::packet::DoorId door(store::MailStore& store, long board) {
-  return ms::packet::readDoorId(keptText(store, board, store::BoardFile::Kind::DoorId));
+ms::packet::DoorId door(ms::store::MailStore& store, long board) {
+  return ms::packet::readDoorId(keptText(store, board, ms::store::BoardFile::Kind::DoorId));
 }
 
 // A request waiting in the replies: unsent, To the door, ADD or DROP.
-Request waiting(const store::Reply& r, long board, const std::string& controlName) {
+Request waiting(const ms::store::Reply& r, long board, const std::string& controlName) {
   if (r.sent || r.board != board || controlName.empty() ||
       ms::text::upper(ms::text::trim(r.to)) != ms::text::upper(controlName))
     return Request::None;
@@ -31,10 +31,10 @@ Request waiting(const store::Reply& r, long board, const std::string& controlNam
 
 }  // namespace
 
-std::vector<OfferedConference> offeredConferences(store::MailStore& store, long board) {
+std::vector<OfferedConference> offeredConferences(ms::store::MailStore& store, long board) {
   std::vector<OfferedConference> offered;
-  const std::string lines = keptText(store, board, store::BoardFile::Kind::Offered);
-  const std::vector<store::Conference> stored = store.conferences();
+  const std::string lines = keptText(store, board, ms::store::BoardFile::Kind::Offered);
+  const std::vector<ms::store::Conference> stored = store.conferences();
   size_t at = 0;
   while (at < lines.size()) {
     const size_t end = std::min(lines.find('\n', at), lines.size());
@@ -43,40 +43,40 @@ std::vector<OfferedConference> offeredConferences(store::MailStore& store, long 
     const size_t blank = line.find(' ');
     if (blank == std::string::npos) continue;
     OfferedConference c{ms::text::toNumber(line.substr(0, blank)), line.substr(blank + 1)};
-    for (const store::Conference& s : stored)
+    for (const ms::store::Conference& s : stored)
       if (s.board == board && s.boardConference == c.number) c.stored = s.number;
     offered.push_back(std::move(c));
   }
   return offered;
 }
 
-std::map<long, Request> pendingRequests(store::MailStore& store, long board) {
+std::map<long, Request> pendingRequests(ms::store::MailStore& store, long board) {
   std::map<long, Request> pending;
   const std::string name = door(store, board).controlName;
-  for (const store::Reply& r : store.replies())
+  for (const ms::store::Reply& r : store.replies())
     if (const Request q = waiting(r, board, name); q != Request::None) pending[r.boardConference] = q;
   return pending;
 }
 
-std::string requestConference(store::MailStore& store, long board, const OfferedConference& conference,
+std::string requestConference(ms::store::MailStore& store, long board, const OfferedConference& conference,
                               Request request) {
   const ms::packet::DoorId d = door(store, board);
   if (request != Request::None && !d.understands(requestWord(request)))
     return std::string("The board's door takes no ") + requestWord(request) + " requests.";
-  for (const store::Reply& r : store.replies())
+  for (const ms::store::Reply& r : store.replies())
     if (r.boardConference == conference.number && waiting(r, board, d.controlName) != Request::None &&
         !store.removeReply(r.number))
       return "The file of messages written can't be changed.";
   if (request == Request::None) return {};
-  store::Conference in;
+  ms::store::Conference in;
   in.number = conference.stored;
   in.board = board;
   in.boardConference = conference.number;
-  store::Reply r = newMessage(store, in);
+  ms::store::Reply r = newMessage(store, in);
   r.to = d.controlName;
   r.subject = requestWord(request);
   stampNow(r);
   return store.saveReply(r) ? std::string() : "The file of messages written can't be changed.";
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -7,7 +7,7 @@
 
 #include "store/mailStore.h"
 
-namespace replies {
+namespace ms::replies {
 
 struct OfferedConference {
   long number = 0;  // the board's
@@ -16,17 +16,17 @@ struct OfferedConference {
 };
 
 // The conferences the board's last packet listed, in its order.
-std::vector<OfferedConference> offeredConferences(store::MailStore& store, long board);
+std::vector<OfferedConference> offeredConferences(ms::store::MailStore& store, long board);
 
 enum class Request { None, Add, Drop };
 // The requests waiting to be exported, by the board's conference number.
-std::map<long, Request> pendingRequests(store::MailStore& store, long board);
+std::map<long, Request> pendingRequests(ms::store::MailStore& store, long board);
 
 // Asks for the conference to be added or dropped, in place of a request
 // waiting for it (None only withdraws that one): a message in that
 // conference To the name DOOR.ID gives, the request its subject. Blank
 // when done, else why it can't be.
-std::string requestConference(store::MailStore& store, long board, const OfferedConference& conference,
+std::string requestConference(ms::store::MailStore& store, long board, const OfferedConference& conference,
                               Request request);
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -5,13 +5,13 @@
 #include "replies/replies.h"
 #include "replies/replyText.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
 using ms::packet::packetId;
 
-ms::packet::OutgoingMessage outgoing(const store::Reply& r) {
+ms::packet::OutgoingMessage outgoing(const ms::store::Reply& r) {
   ms::packet::OutgoingMessage m;
   m.isPrivate = r.isPrivate;
   m.conference = static_cast<uint16_t>(r.boardConference);
@@ -36,13 +36,13 @@ std::string counted(long n, const std::string& noun) {
 
 // One board's part of an export.
 struct BoardReplies {
-  std::optional<store::Board> board;
+  std::optional<ms::store::Board> board;
   std::string id;                     // whole
   bool usable = false;                // its packet has a file name
-  std::vector<store::Reply> fresh;    // not sent yet
-  std::vector<store::Reply> held;     // sent into a packet that may be in a folder still
+  std::vector<ms::store::Reply> fresh;    // not sent yet
+  std::vector<ms::store::Reply> held;     // sent into a packet that may be in a folder still
   std::string existing;               // its packet in this folder; blank: none
-  std::vector<store::Reply> carried;  // the held ones in `existing`
+  std::vector<ms::store::Reply> carried;  // the held ones in `existing`
 };
 
 std::string unusableId(const BoardReplies& b) {
@@ -53,9 +53,9 @@ std::string unusableId(const BoardReplies& b) {
 
 // Messages whose packet has left its folder were uploaded: they go into
 // no packet again. False when that can't be kept.
-bool settleUploaded(store::MailStore& store, std::vector<store::Reply>& all) {
+bool settleUploaded(ms::store::MailStore& store, std::vector<ms::store::Reply>& all) {
   std::vector<long> done;
-  for (store::Reply& r : all) {
+  for (ms::store::Reply& r : all) {
     if (!r.sent || !ms::packet::packetGone(r.packet)) continue;
     done.push_back(r.number);
     r.packet.clear();
@@ -63,10 +63,10 @@ bool settleUploaded(store::MailStore& store, std::vector<store::Reply>& all) {
   return done.empty() || store.markSent(done);
 }
 
-std::map<long, BoardReplies> groupByBoard(store::MailStore& store, const std::vector<store::Reply>& all,
+std::map<long, BoardReplies> groupByBoard(ms::store::MailStore& store, const std::vector<ms::store::Reply>& all,
                                           const std::string& folder) {
   std::map<long, BoardReplies> byBoard;
-  for (const store::Reply& r : all) {
+  for (const ms::store::Reply& r : all) {
     if (!r.sent) byBoard[r.board].fresh.push_back(r);
     else if (!r.packet.empty()) byBoard[r.board].held.push_back(r);
   }
@@ -76,7 +76,7 @@ std::map<long, BoardReplies> groupByBoard(store::MailStore& store, const std::ve
     b.usable = ms::packet::validBoardId(packetId(b.id));
     if (!b.usable) continue;
     b.existing = ms::packet::existingReplyPacket(folder, packetId(b.id));
-    for (const store::Reply& r : b.held)
+    for (const ms::store::Reply& r : b.held)
       if (ms::packet::samePacket(r.packet, b.existing)) b.carried.push_back(r);
   }
   return byBoard;
@@ -99,19 +99,19 @@ bool holdsDeleted(const BoardReplies& b) {
 }
 
 // The earlier packet's messages and the new ones, in the order written.
-std::vector<store::Reply> packetContents(const BoardReplies& b) {
-  std::vector<store::Reply> all = b.carried;
+std::vector<ms::store::Reply> packetContents(const BoardReplies& b) {
+  std::vector<ms::store::Reply> all = b.carried;
   all.insert(all.end(), b.fresh.begin(), b.fresh.end());
   std::sort(all.begin(), all.end(),
-            [](const store::Reply& x, const store::Reply& y) { return x.number < y.number; });
+            [](const ms::store::Reply& x, const ms::store::Reply& y) { return x.number < y.number; });
   return all;
 }
 
-void exportBoard(store::MailStore& store, const std::string& folder, const BoardReplies& b,
+void exportBoard(ms::store::MailStore& store, const std::string& folder, const BoardReplies& b,
                  const std::function<bool(const Replacing&)>& askReplace, ExportReport& report) {
   std::vector<ms::packet::OutgoingMessage> messages;
   std::vector<long> numbers;
-  for (const store::Reply& r : packetContents(b)) {
+  for (const ms::store::Reply& r : packetContents(b)) {
     if (r.boardConference < 0 || r.boardConference > 65535) {
       report.problems.push_back("A message to " + r.to + " has no conference on " + b.id);
       continue;
@@ -146,10 +146,10 @@ void exportBoard(store::MailStore& store, const std::string& folder, const Board
 
 }  // namespace
 
-ExportReport exportReplies(store::MailStore& store, const std::string& folder,
+ExportReport exportReplies(ms::store::MailStore& store, const std::string& folder,
                            const std::function<bool(const Replacing&)>& askReplace) {
   ExportReport report;
-  std::vector<store::Reply> all = store.replies();
+  std::vector<ms::store::Reply> all = store.replies();
   if (!settleUploaded(store, all)) {
     report.problems.push_back("The file of messages written can't be changed: nothing exported");
     return report;
@@ -173,15 +173,15 @@ ExportReport exportReplies(store::MailStore& store, const std::string& folder,
   return report;
 }
 
-dialogs::Lines replaceQuestion(const Replacing& packet) {
+ms::dialogs::Lines replaceQuestion(const Replacing& packet) {
   const std::string last = packet.earlier > 0 ? "Rewrite it: " + std::to_string(packet.earlier) + " earlier and " +
                                                     counted(packet.added, "new message") + "?"
                                               : "Replace it and lose what it holds?";
   return {"A reply packet is there already:", packet.path, last};
 }
 
-dialogs::Lines exportSummary(const ExportReport& report) {
-  dialogs::Lines lines{counted(report.messages, "message") + " in " + counted(report.packets, "packet"), "", ""};
+ms::dialogs::Lines exportSummary(const ExportReport& report) {
+  ms::dialogs::Lines lines{counted(report.messages, "message") + " in " + counted(report.packets, "packet"), "", ""};
   if (report.packets == 0 && report.failed == 0 && report.problems.empty())
     lines.line1 = "There is nothing unsent to export.";
   for (size_t n = 0; n < report.problems.size(); ++n) {
@@ -192,4 +192,4 @@ dialogs::Lines exportSummary(const ExportReport& report) {
   return lines;
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -3,41 +3,49 @@
 #include "dialogs/dialogs.h"
 #include "platform/text/columns.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 #include "replies/replies.h"
 #include "replies/replyColors.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
-enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, ExitButton };
+enum ScreenField { FolderField = 1, ListField, EditButton, DeleteButton, ExportButton, NamesButton, TaglinesButton, ExitButton };
 
 constexpr uint8_t FrameAttr = 0x71;
 constexpr uint8_t BarAttr = 0x1F;
 
-// The list's board, receiver and subject columns on a screen `more` columns
-// wider than 80: the subject grows first, then the receiver.
-std::vector<int> replyColumns(int more) { return ms::text::grownColumns({9, 20, 36}, {9, 25, 60}, more); }
+// The list's board, conference, receiver and subject columns on a screen
+// `more` columns wider than 80: the subject grows first, then the receiver.
+std::vector<int> replyColumns(int more) { return ms::text::grownColumns({8, 15, 18, 24}, {8, 40, 25, 60}, more); }
+
+struct ScreenView;
+std::string line(const ScreenView& v, size_t n);
 
 struct ScreenView {
-  store::MailStore& store;
+  ms::store::MailStore& store;
   std::string folder;
-  std::vector<store::Reply> list;
-  std::vector<std::string> boardIds;
-  std::vector<int> columns = replyColumns(0);  // board, receiver and subject
+  std::vector<ms::store::Reply> list{};
+  std::vector<std::string> boardIds{}, conferenceNames{};
+  std::vector<int> columns = replyColumns(0);  // board, conference, receiver and subject
+  // Its highlight stays lit while a button has the focus, as on the other lists.
+  ms::IndexedList rows{[this] { return list.size(); }, [this](size_t n) { return line(*this, n); },
+                       {ms::RowList::Paging::ByRows, false, false}};
 };
 
 std::string heading(const std::vector<int>& columns) {
-  return "      " + ms::text::pad("Board", static_cast<size_t>(columns[0])) +
-         ms::text::pad("To", static_cast<size_t>(columns[1])) + " Subject";
+  return "      " + ms::text::pad("Board", static_cast<size_t>(columns[0])) + " " +
+         ms::text::pad("Conference", static_cast<size_t>(columns[1])) + " " +
+         ms::text::pad("To", static_cast<size_t>(columns[2])) + " Subject";
 }
 
 std::string line(const ScreenView& v, size_t n) {
-  const store::Reply& r = v.list[n - 1];
-  return std::string(r.sent ? " sent " : "      ") + ms::text::pad(v.boardIds[n - 1], static_cast<size_t>(v.columns[0])) +
-         ms::text::pad(r.to, static_cast<size_t>(v.columns[1])) + " " +
-         ms::text::pad(r.subject, static_cast<size_t>(v.columns[2]));
+  const ms::store::Reply& r = v.list[n - 1];
+  auto col = [&v](const std::string& s, size_t i) { return ms::text::pad(s, static_cast<size_t>(v.columns[i])); };
+  return std::string(r.sent ? " sent " : "      ") + col(v.boardIds[n - 1], 0) + " " +
+         col(v.conferenceNames[n - 1], 1) + " " + col(r.to, 2) + " " + col(r.subject, 3);
 }
 
 // The folder keeps its place at the top; the list takes the extra rows and
@@ -59,16 +67,13 @@ ms::WindowDecl screenWindow(ScreenView& v, ms::Extra x) {
       {21 + x.rows, 4, "Enter edits, Del deletes, Alt+X exports the unsent; F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
-  ms::FieldDecl list;
-  list.kind = ms::FieldKind::List;
-  list.row = 6, list.col = 4, list.width = 74 + x.cols, list.height = 14 + x.rows, list.colors = ListColors;
-  list.list = {[&v] { return v.list.size(); }, [&v](size_t n) { return line(v, n); }};
   w.fields = {ms::dataField(ms::FieldKind::Entry, 3, 19, "s58", ms::var(v.folder), EntryColors),
-              list,
+              v.rows.field(6, 4, 74 + x.cols, 14 + x.rows, ListColors),
               ms::buttonField(23 + x.rows, 4, "  &Edit  |", ButtonColors),
               ms::buttonField(23 + x.rows, 16, " &Delete |", ButtonColors, ms::KeyDel),
               ms::buttonField(23 + x.rows, 28, " E&xport |", ButtonColors),
               ms::buttonField(23 + x.rows, 40, " &Names  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 52, "&Taglines|", ButtonColors),
               ms::buttonField(23 + x.rows, 69 + x.cols, "  Ex&it  |", ButtonColors, ms::KeyEsc)};
   w.help = {"Enter, Alt+E  read and edit the message highlighted",
             "Del, Alt+D    delete it",
@@ -76,6 +81,7 @@ ms::WindowDecl screenWindow(ScreenView& v, ms::Extra x) {
             "             messages, into the reply folder",
             "Alt+F        the reply folder; blank: the start folder",
             "Alt+N        your name on each board, the sender of its messages",
+            "Alt+T        the taglines, one a line, put under new messages",
             "Esc          back to the menu"};
   return w;
 }
@@ -83,9 +89,12 @@ ms::WindowDecl screenWindow(ScreenView& v, ms::Extra x) {
 void reload(ScreenView& v) {
   v.list = v.store.replies();
   v.boardIds.clear();
-  for (const store::Reply& r : v.list) {
+  v.conferenceNames.clear();
+  for (const ms::store::Reply& r : v.list) {
     auto b = v.store.board(r.board);
     v.boardIds.push_back(b ? b->id : std::string());
+    auto c = v.store.conference(r.conference);
+    v.conferenceNames.push_back(c ? c->name : std::string());
   }
 }
 
@@ -95,7 +104,7 @@ std::string folderOrStart(const ScreenView& v) {
 }
 
 void saveFolder(ScreenView& v) {
-  store::Settings s = v.store.settings();
+  ms::store::Settings s = v.store.settings();
   if (s.replyFolder == ms::text::trim(v.folder)) return;
   s.replyFolder = ms::text::trim(v.folder);
   v.store.saveSettings(s);
@@ -104,16 +113,16 @@ void saveFolder(ScreenView& v) {
 void exportAll(ScreenView& v) {
   saveFolder(v);
   const ExportReport r = exportReplies(v.store, folderOrStart(v), [](const Replacing& packet) {
-    return dialogs::yesOrNo(replaceQuestion(packet));
+    return ms::dialogs::yesOrNo(replaceQuestion(packet));
   });
-  dialogs::notice(exportSummary(r));
+  ms::dialogs::notice(exportSummary(r));
   reload(v);
 }
 
 }  // namespace
 
-void repliesScreen(store::MailStore& store) {
-  ScreenView v{store, store.settings().replyFolder, {}, {}};
+void repliesScreen(ms::store::MailStore& store) {
+  ScreenView v{store, store.settings().replyFolder};
   reload(v);
   ms::WindowDecl decl = screenWindow(v, {0, 0});
   ms::stretch(decl, [&v](ms::Extra x) {
@@ -130,15 +139,17 @@ void repliesScreen(store::MailStore& store) {
     const int key = ms::ui::keyCode();
     if (field == ExitButton || key == ms::KeyEsc) break;
     const size_t row = window.listRow(ListField);
-    store::Reply* chosen = row >= 1 && row <= v.list.size() ? &v.list[row - 1] : nullptr;
+    ms::store::Reply* chosen = row >= 1 && row <= v.list.size() ? &v.list[row - 1] : nullptr;
     if (field == FolderField) {
       saveFolder(v);
     } else if (field == ExportButton) {
       exportAll(v);
     } else if (field == NamesButton) {
       boardNames(store);
+    } else if (field == TaglinesButton) {
+      editTaglines(store);
     } else if (chosen && (field == DeleteButton || (field == ListField && key == ms::KeyDel))) {
-      if (dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
+      if (ms::dialogs::yesOrNo({"Delete the message to " + chosen->to + "?", chosen->subject, ""})) {
         store.removeReply(chosen->number);
         reload(v);
       }
@@ -155,4 +166,4 @@ void repliesScreen(store::MailStore& store) {
   window.close();
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -6,7 +6,7 @@
 #include "replies/replies.h"
 #include "replies/replyText.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -15,7 +15,7 @@ bool startsWithRe(const std::string& subject) {
          std::toupper(static_cast<unsigned char>(subject[1])) == 'E' && subject[2] == ':';
 }
 
-std::string userName(store::MailStore& store, long board) {
+std::string userName(ms::store::MailStore& store, long board) {
   auto b = store.board(board);
   return b ? b->userName : std::string();
 }
@@ -38,9 +38,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-store::Reply replyTo(store::MailStore& store, const store::Conference& conference,
-                     const store::Message& message) {
-  store::Reply r;
+ms::store::Reply replyTo(ms::store::MailStore& store, const ms::store::Conference& conference,
+                     const ms::store::Message& message) {
+  ms::store::Reply r;
   r.board = message.board;
   r.conference = conference.number;
   r.boardConference = message.conference;
@@ -53,8 +53,8 @@ store::Reply replyTo(store::MailStore& store, const store::Conference& conferenc
   return r;
 }
 
-store::Reply newMessage(store::MailStore& store, const store::Conference& conference) {
-  store::Reply r;
+ms::store::Reply newMessage(ms::store::MailStore& store, const ms::store::Conference& conference) {
+  ms::store::Reply r;
   r.board = conference.board;
   r.conference = conference.number;
   r.boardConference = conference.boardConference;
@@ -63,4 +63,4 @@ store::Reply newMessage(store::MailStore& store, const store::Conference& confer
   return r;
 }
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -8,7 +8,7 @@
 #include "replies/replyColors.h"
 #include "replies/replyText.h"
 
-namespace replies {
+namespace ms::replies {
 
 namespace {
 
@@ -91,7 +91,7 @@ std::string keptOrEdited(const std::string& edited, const std::string& whole, si
 
 }  // namespace
 
-void stampNow(store::Reply& r) {
+void stampNow(ms::store::Reply& r) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -101,7 +101,7 @@ void stampNow(store::Reply& r) {
   r.time = (local.tm_hour * 3600L + local.tm_min * 60L) * 100 + 1;
 }
 
-bool editReply(store::MailStore& store, store::Reply& reply) {
+bool editReply(ms::store::MailStore& store, ms::store::Reply& reply) {
   Draft d;
   auto conference = store.conference(reply.conference);
   d.heading = conference ? conference->name : std::string();
@@ -124,25 +124,26 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
     const int field = window.field();
     if (field == OkButton) {
       if (ms::text::trim(d.to).empty()) {
-        dialogs::notice({"Whom is the message to?", "Type a name in To, or ALL.", ""});
+        ms::dialogs::notice({"Whom is the message to?", "Type a name in To, or ALL.", ""});
         window.select(ToField);
         continue;
       }
       if (ms::text::trim(d.from).empty()) {
-        dialogs::notice({"Who is the message from?", "Type your name on this board in From.", ""});
+        ms::dialogs::notice({"Who is the message from?", "Type your name on this board in From.", ""});
         window.select(FromField);
         continue;
       }
-      store::Reply edited = reply;
+      ms::store::Reply edited = reply;
       edited.to = keptOrEdited(d.to, reply.to, NameWidth);
       edited.subject = keptOrEdited(d.subject, reply.subject, SubjectWidth);
       edited.from = keptOrEdited(d.from, reply.from, NameWidth);
       edited.isPrivate = d.isPrivate != 0;
       edited.text = joinLines(textLines(d.text));
+      if (reply.number == 0) edited.text = withTagline(store, edited.text);
       edited.sent = false;
       stampNow(edited);
       if (!store.saveReply(edited)) {
-        dialogs::notice({"The message could not be saved.", "Nothing was lost: it is still here.", ""});
+        ms::dialogs::notice({"The message could not be saved.", "Nothing was lost: it is still here.", ""});
         continue;
       }
       if (auto board = store.board(edited.board); board && board->userName != edited.from) {
@@ -156,7 +157,7 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
     if (field == CancelButton) {
       const bool changed = d.to != original.to || d.subject != original.subject || d.from != original.from ||
                            d.isPrivate != original.isPrivate || !ms::text::sameText(d.text, original.text);
-      if (!changed || dialogs::yesOrNo({"Throw this message away?", "Its changes are lost.", ""})) break;
+      if (!changed || ms::dialogs::yesOrNo({"Throw this message away?", "Its changes are lost.", ""})) break;
       window.select(TextField);
     }
   }
@@ -164,4 +165,4 @@ bool editReply(store::MailStore& store, store::Reply& reply) {
   return saved;
 }
 
-}  // namespace replies
+}  // namespace ms::replies

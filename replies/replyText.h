@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace replies {
+namespace ms::replies {
 
 // The width the quote is wrapped to and the editor shows.
 constexpr size_t Columns = 76;
@@ -15,4 +15,4 @@ std::vector<std::string> textLines(const std::string& text);
 // Lines into the stored text.
 std::string joinLines(const std::vector<std::string>& lines);
 
-}  // namespace replies
+}  // namespace ms::replies

@@ -5,7 +5,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 
-namespace store {
+namespace ms::store {
 
 namespace {
 
@@ -76,4 +76,4 @@ FileOpener policyOpener(OpeningNotices& notices) {
   };
 }
 
-}  // namespace store
+}  // namespace ms::store

@@ -7,7 +7,7 @@
 
 #include "store/mailStore.h"
 
-namespace store {
+namespace ms::store {
 
 // A failed operation as the file layer worded it.
 struct FileProblem {
@@ -58,4 +58,4 @@ class DataFileRefused {
 // The policy as the store's opener; `notices` must outlive the store.
 FileOpener policyOpener(OpeningNotices& notices);
 
-}  // namespace store
+}  // namespace ms::store

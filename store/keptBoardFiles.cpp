@@ -7,7 +7,7 @@
 #include "platform/text/text.h"
 #include "store/storedText.h"
 
-namespace store {
+namespace ms::store {
 
 #pragma pack(push, 1)
 struct KeptBoardFiles::Record {
@@ -115,4 +115,4 @@ bool KeptBoardFiles::keep(long board, const std::vector<BoardFile>& files) {
   return ok();
 }
 
-}  // namespace store
+}  // namespace ms::store

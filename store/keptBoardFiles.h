@@ -10,7 +10,7 @@
 
 #include "platform/records/recordFile.h"
 
-namespace store {
+namespace ms::store {
 
 struct BoardFile {
   // Offered: the conferences CONTROL.DAT lists, a "<number> <name>" line
@@ -51,4 +51,4 @@ class KeptBoardFiles {
   ms::RecordFile file_;
 };
 
-}  // namespace store
+}  // namespace ms::store

@@ -7,7 +7,7 @@
 #include "platform/text/wordMarks.h"
 #include "store/mailStore.h"
 
-namespace store {
+namespace ms::store {
 
 namespace {
 
@@ -157,4 +157,4 @@ SearchResult MailStore::search(const SearchQuery& query) {
   return result;
 }
 
-}  // namespace store
+}  // namespace ms::store

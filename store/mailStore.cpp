@@ -9,7 +9,7 @@
 #include "platform/text/text.h"
 #include "store/storedText.h"
 
-namespace store {
+namespace ms::store {
 
 using ms::text::assign;
 using ms::text::clip;
@@ -114,6 +114,8 @@ void messageToRecord(const Message& m, QwkRecord& r) {
   r.STATUS[0] = m.status;
   assign(r.MSGID, m.messageId);
   assign(r.INREPLYTO, m.inReplyTo);
+  r.TAGGED[0] = m.tagged ? '*' : ' ';
+  r.COLUMNS = static_cast<int32_t>(m.columns);
 }
 
 Message recordToMessage(const QwkRecord& r) {
@@ -137,6 +139,8 @@ Message recordToMessage(const QwkRecord& r) {
   m.status = r.STATUS[0];
   m.messageId = clip(view(r.MSGID));
   m.inReplyTo = clip(view(r.INREPLYTO));
+  m.tagged = r.TAGGED[0] == '*';
+  m.columns = r.COLUMNS;
   return m;
 }
 
@@ -209,6 +213,11 @@ bool MessageFile::commit() {
 
 void MessageFile::rollback() { file_.rollback(); }
 
+bool MessageFile::deferKeys() {
+  file_.deferKeys();
+  return ok();
+}
+
 long MessageFile::count() { return file_.records(); }
 
 long MessageFile::unread() { return file_.count(QwkNewFlagField, "*"); }
@@ -245,17 +254,44 @@ Result MessageFile::update(const Message& message) {
 }
 
 Result MessageFile::markNew(ms::RecordPointer pointer, bool isNew) {
+  return setFlag(pointer, record_.NEWFLAG[0], isNew);
+}
+
+Result MessageFile::markTagged(ms::RecordPointer pointer, bool tagged) {
+  return setFlag(pointer, record_.TAGGED[0], tagged);
+}
+
+Result MessageFile::setFlag(ms::RecordPointer pointer, char& flag, bool on) {
   moved();
   // The text stays as stored: neither read nor written.
   file_.readMemo(false);
   file_.get(pointer);
   if (ok()) {
-    record_.NEWFLAG[0] = isNew ? '*' : ' ';
+    flag = on ? '*' : ' ';
     file_.put();
   }
   Result r = lastResult();
   file_.readMemo(true);
   return r;
+}
+
+// Tagged records sort after the untagged ones ('*' after ' '): read from
+// the end of the order.
+std::optional<std::vector<Message>> MessageFile::tagged() {
+  moved();
+  std::vector<Message> found;
+  file_.readMemo(false);
+  file_.set(QWK_BYTAG);
+  for (file_.previous(); ok() && record_.TAGGED[0] == '*'; file_.previous()) {
+    found.push_back(current());
+    found.back().text.clear();
+  }
+  const bool whole = ok() || ms::errorCode() == ms::ErrRecordNotAvailable;
+  file_.readMemo(true);
+  if (!whole) return std::nullopt;
+  ms::clearFileError();
+  std::reverse(found.begin(), found.end());
+  return found;
 }
 
 Result MessageFile::remove(ms::RecordPointer pointer) {
@@ -366,6 +402,10 @@ Settings MailStore::settings() {
   s.replyFolder = clip(view(cfg_.REPLYDIR));
   s.packetFolder = clip(view(cfg_.PACKETDIR));
   s.onlyOkMarksRead = cfg_.READMARK != 0;
+  s.printFolder = clip(view(cfg_.PRINTDIR));
+  s.printCp437 = cfg_.PRINTCP437 != 0;
+  if (cfg_.TAGLINES <= static_cast<uint8_t>(Settings::Taglines::Picked))
+    s.taglines = static_cast<Settings::Taglines>(cfg_.TAGLINES);
   return s;
 }
 
@@ -386,6 +426,9 @@ bool MailStore::saveSettings(const Settings& s) {
   assign(cfg_.REPLYDIR, s.replyFolder);
   assign(cfg_.PACKETDIR, s.packetFolder);
   cfg_.READMARK = s.onlyOkMarksRead;
+  assign(cfg_.PRINTDIR, s.printFolder);
+  cfg_.PRINTCP437 = s.printCp437;
+  cfg_.TAGLINES = static_cast<uint8_t>(s.taglines);
   if (exists) cfgFile_.put();
   else cfgFile_.add();
   return ok();
@@ -570,6 +613,20 @@ bool MailStore::indexText() {
   return false;
 }
 
+SearchResult MailStore::tagged() {
+  SearchResult result;
+  for (const Conference& c : conferences()) {
+    MessageFile* file = messages(c.number);
+    std::optional<std::vector<Message>> found = file ? file->tagged() : std::nullopt;
+    if (!found) {
+      result.unreadable.push_back(c.number);
+      continue;
+    }
+    for (Message& m : *found) result.hits.push_back({c.number, std::move(m)});
+  }
+  return result;
+}
+
 namespace {
 
 Reply toReply(const RepRecord& r, const std::string& text) {
@@ -680,4 +737,4 @@ bool MailStore::markSent(const std::vector<long>& numbers, const std::string& pa
   return ok();
 }
 
-}  // namespace store
+}  // namespace ms::store

@@ -13,7 +13,7 @@
 #include "store/keptBoardFiles.h"
 #include "store/records.h"
 
-namespace store {
+namespace ms::store {
 
 struct Board {
   long number = 0;
@@ -42,8 +42,10 @@ struct Message {
   char status = ' ';
   std::string subject, from, to;  // full values
   bool isNew = true;
-  std::string text;      // rows of 76 columns, without line ends
+  bool tagged = false;   // marked by the user, for the Tagged list
+  std::string text;      // its lines joined by '\n', as the board sent them
   std::string messageId, inReplyTo;  // the board's links; blank: not given
+  int columns = 0;       // the width the board says the text was written for; 0: not given
 };
 
 // A message the user writes, kept until deleted; sent once exported.
@@ -75,6 +77,10 @@ struct Settings {
   std::string replyFolder;      // blank: the start folder
   std::string packetFolder;     // where the last import found its packets
   bool onlyOkMarksRead = false; // else opening a message marks it read
+  std::string printFolder;      // where Print writes; blank: not set yet
+  bool printCp437 = false;      // printed text in the board's CP437, else UTF-8
+  enum class Taglines : uint8_t { Off, Random, Picked };
+  Taglines taglines = Taglines::Off;  // under each new reply or message
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -143,6 +149,9 @@ class MessageFile {
   bool begin();
   bool commit();
   void rollback();
+  // For a bulk load into the batch begun: its commit builds the keys (see
+  // RecordFile::deferKeys). The duplicate check needs them: not with it.
+  bool deferKeys();
 
   long count();
   long unread();
@@ -165,6 +174,10 @@ class MessageFile {
   // Marks the message new or read, leaving the rest as stored.
   Result markNew(ms::RecordPointer pointer, bool isNew);
   Result remove(ms::RecordPointer pointer);
+  // Tags or untags the message, leaving the rest as stored.
+  Result markTagged(ms::RecordPointer pointer, bool tagged);
+  // The tagged messages' headers, by date; nullopt when a read fails.
+  std::optional<std::vector<Message>> tagged();
 
  private:
   friend class MessageCursor;
@@ -173,6 +186,7 @@ class MessageFile {
   bool isDuplicate(const Message& message);
   void mergeContinuedRecords();
   void moved() { positionedBy_ = 0; }
+  Result setFlag(ms::RecordPointer pointer, char& flag, bool on);
 
   std::string name_;
   const FileOpener& opener_;
@@ -239,6 +253,9 @@ class MailStore {
   // Messages holding the words, the best match or the newest first; a
   // file that fails is passed over and named in the result.
   SearchResult search(const SearchQuery& query);
+  // Every tagged message of every conference, by conference name and
+  // date; the conferences whose file can't be read are in `unreadable`.
+  SearchResult tagged();
   // One step of bringing the full-text index up to the messages, for idle
   // time: a slice of one open message file's messages not yet indexed (an
   // import leaves its messages so; once the conferences file is open, every
@@ -293,4 +310,4 @@ class MailStore {
 void messageToRecord(const Message& message, QwkRecord& record);
 Message recordToMessage(const QwkRecord& record);
 
-}  // namespace store
+}  // namespace ms::store

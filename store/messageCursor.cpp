@@ -6,7 +6,7 @@
 #include "platform/records/fileError.h"
 #include "platform/text/text.h"
 
-namespace store {
+namespace ms::store {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::vector<Message> MessageCursor::page(size_t n, bool backward) {
   return out;
 }
 
-}  // namespace store
+}  // namespace ms::store

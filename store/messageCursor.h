@@ -11,7 +11,7 @@
 
 #include "store/mailStore.h"
 
-namespace store {
+namespace ms::store {
 
 enum class Order : uint8_t { Date, Subject, Sender, Receiver };
 
@@ -69,4 +69,4 @@ class MessageCursor {
   Result failure_;
 };
 
-}  // namespace store
+}  // namespace ms::store

@@ -4,7 +4,7 @@
 
 #include "store/storedText.h"
 
-namespace store {
+namespace ms::store {
 
 using ms::FieldType;
 
@@ -33,6 +33,7 @@ void upgradeMessage(void* record, std::string*) {
   if (blank(qwk.FULLFROM)) std::memcpy(qwk.FULLFROM, qwk.MSGFROM, sizeof qwk.MSGFROM);
   if (blank(qwk.FULLTO)) std::memcpy(qwk.FULLTO, qwk.MSGTO, sizeof qwk.MSGTO);
   if (qwk.STATUS[0] == '\0') qwk.STATUS[0] = ' ';
+  if (qwk.TAGGED[0] == '\0') qwk.TAGGED[0] = ' ';
 }
 
 // Boards of files of old share a blank full identifier until a packet
@@ -77,7 +78,10 @@ ms::FileDecl makeCfgDecl() {
            {"unzipparam", FieldType::String, offsetof(CfgRecord, UNZIPPARAM), 20},
            {"replydir", FieldType::String, offsetof(CfgRecord, REPLYDIR), 255},
            {"packetdir", FieldType::String, offsetof(CfgRecord, PACKETDIR), 255},
-           {"readmark", FieldType::Byte, offsetof(CfgRecord, READMARK), 1}},
+           {"readmark", FieldType::Byte, offsetof(CfgRecord, READMARK), 1},
+           {"printdir", FieldType::String, offsetof(CfgRecord, PRINTDIR), 255},
+           {"printcp437", FieldType::Byte, offsetof(CfgRecord, PRINTCP437), 1},
+           {"taglines", FieldType::Byte, offsetof(CfgRecord, TAGLINES), 1}},
           {{"key", {0}, false}},
           0, true, true};
 }
@@ -104,13 +108,16 @@ ms::FileDecl makeQwkDecl() {
                   {"fullfrom", FieldType::String, offsetof(QwkRecord, FULLFROM), 128},
                   {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128},
                   {"msgid", FieldType::String, offsetof(QwkRecord, MSGID), 128},
-                  {"inreplyto", FieldType::String, offsetof(QwkRecord, INREPLYTO), 128}},
+                  {"inreplyto", FieldType::String, offsetof(QwkRecord, INREPLYTO), 128},
+                  {"tagged", FieldType::String, offsetof(QwkRecord, TAGGED), 1},
+                  {"columns", FieldType::Long, offsetof(QwkRecord, COLUMNS), 4}},
                  {{"key", {2, 12, 1}, true},
                   {"bydate", {12, 1}, true},
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true},
-                  {"bymsgid", {QwkMsgIdField}, true}},
+                  {"bymsgid", {QwkMsgIdField}, true},
+                  {"bytag", {QwkTaggedField, 12, 1}, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;
   d.memoUpgrade = upgradeText;
@@ -175,4 +182,4 @@ void sortDateFromShown(const char (&shown)[6], char (&sortable)[8]) {
   std::memcpy(sortable + 2, shown, sizeof shown);
 }
 
-}  // namespace store
+}  // namespace ms::store

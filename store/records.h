@@ -7,7 +7,7 @@
 
 #include "platform/records/recordFile.h"
 
-namespace store {
+namespace ms::store {
 
 #pragma pack(push, 1)
 
@@ -44,6 +44,9 @@ struct CfgRecord {
   char REPLYDIR[255];  // where reply packets are written; blank: the start folder
   char PACKETDIR[255]; // where the last import found its packets; blank: none yet
   uint8_t READMARK;    // 0: opening a message marks it read; 1: only Ok does
+  char PRINTDIR[255];  // where Print writes; blank: not set yet
+  uint8_t PRINTCP437;  // 1: printed text keeps the board's CP437 bytes, else UTF-8
+  uint8_t TAGLINES;    // 0 none, 1 a random one, 2 the user picks
 };
 
 struct QwkRecord {
@@ -76,6 +79,8 @@ struct QwkRecord {
   char FULLTO[128];
   char MSGID[128];      // HEADERS.DAT's Message-ID; blank: none given
   char INREPLYTO[128];  // and In-Reply-To
+  char TAGGED[1];      // '*' tagged by the user
+  int32_t COLUMNS;      // HEADERS.DAT's Columns: the width art is drawn for; 0: not given
 };
 
 // An outgoing message, kept until the user deletes it.
@@ -103,9 +108,10 @@ enum BbsKey { BBS_KEY = 1, BBS_BYID = 2 };
 enum ConKey { CON_KEY = 1, CON_BYNAME = 2 };
 enum CfgKey { CFG_KEY = 1 };
 enum RepKey { REP_KEY = 1, REP_BYBOARD = 2 };
-enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYMSGID = 6 };
+enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYMSGID = 6,
+              QWK_BYTAG = 7 };
 enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16,
-               QwkMsgIdField = 17 };
+                QwkMsgIdField = 17, QwkTaggedField = 19 };
 
 const ms::FileDecl& bbsDecl();
 const ms::FileDecl& conDecl();
@@ -116,4 +122,4 @@ const ms::FileDecl& repDecl();
 // "yymmdd" read with the century: 80-99 are 19xx, 00-79 20xx.
 void sortDateFromShown(const char (&shown)[6], char (&sortable)[8]);
 
-}  // namespace store
+}  // namespace ms::store

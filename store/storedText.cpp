@@ -2,7 +2,7 @@
 
 #include "platform/text/softWrap.h"
 
-namespace store {
+namespace ms::store {
 
 namespace {
 
@@ -25,4 +25,4 @@ void upgradeText(std::string& memo, uint32_t storedMemoSize) {
   if (storedMemoSize == RowsMemo) memo = linesFromRows(memo);
 }
 
-}  // namespace store
+}  // namespace ms::store

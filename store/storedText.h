@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+namespace ms::store {
 
 constexpr uint32_t RowsMemo = 1;   // rows of 76 columns, padded
 constexpr uint32_t LinesMemo = 2;  // lines joined by '\n'
@@ -19,4 +19,4 @@ std::string linesFromRows(std::string_view rows);
 // The memo hook of the message and reply files.
 void upgradeText(std::string& memo, uint32_t storedMemoSize);
 
-}  // namespace store
+}  // namespace ms::store

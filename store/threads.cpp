@@ -7,7 +7,7 @@
 #include "platform/text/text.h"
 #include "store/messageCursor.h"
 
-namespace store {
+namespace ms::store {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::optional<ms::RecordPointer> Threads::previousInThread(ms::RecordPointer mes
   return entries_[*at - 1].message.pointer;
 }
 
-}  // namespace store
+}  // namespace ms::store

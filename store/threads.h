@@ -13,7 +13,7 @@
 
 #include "store/mailStore.h"
 
-namespace store {
+namespace ms::store {
 
 class Threads {
  public:
@@ -57,4 +57,4 @@ class Threads {
 // The subject without the "Re:" marks at its start, in upper case.
 std::string threadSubject(const std::string& subject);
 
-}  // namespace store
+}  // namespace ms::store

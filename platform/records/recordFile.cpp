@@ -327,6 +327,7 @@ struct RecordFile::Impl {
   host::ShareMode mode{};
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
+  bool keysDeferred = false;  // deferKeys(): the batch's commit builds them
   uint32_t upgradedFromMemoSize = 0;
   bool heldElsewhere = false;  // the last open was refused by a share mode
 
@@ -510,8 +511,13 @@ struct RecordFile::Impl {
     std::string sql = dropFtsSql();
     if (decl.fullText.empty()) return sql;
     for (const std::string& s : ftsSchema()) sql += s + "; ";
+    return sql + rebuildFtsSql();
+  }
+
+  // Fills the index from every record in one pass.
+  std::string rebuildFtsSql() const {
     const std::string fts = quoted(ftsTable());
-    return sql + "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); " + markAllIndexedSql();
+    return "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); " + markAllIndexedSql();
   }
 
   // Indexes the text of at most `limit` of the records past the indexed
@@ -531,7 +537,11 @@ struct RecordFile::Impl {
                             t + " WHERE " + recno + " > " + std::to_string(upTo) + " ORDER BY " +
                             recno + " LIMIT ?)",
                         limit, end);
-    if (rc == SQLITE_OK && end > upTo) rc = indexBetween(upTo, end);
+    int64_t highest = 0;
+    if (rc == SQLITE_OK && end > upTo) rc = selectNumber("SELECT ? + " + highestRecord(), 0, highest);
+    // An empty index that is to take every record is built in one pass.
+    if (rc == SQLITE_OK && end > upTo)
+      rc = upTo == 0 && end == highest ? rebuildFts() : indexBetween(upTo, end);
     if (rc == SQLITE_OK)
       rc = selectNumber("SELECT NOT EXISTS(SELECT 1 FROM " + t + " WHERE " + recno + " > ?)",
                         std::max(upTo, end), none);
@@ -552,6 +562,8 @@ struct RecordFile::Impl {
     out = sqlite3_column_int64(s.get(), 0);
     return SQLITE_OK;
   }
+
+  int rebuildFts() const { return exec(rebuildFtsSql()); }
 
   // Indexes the records numbered past `upTo` up to `end` and moves the mark.
   int indexBetween(RecordPointer upTo, RecordPointer end) const {
@@ -646,6 +658,18 @@ struct RecordFile::Impl {
     orderBy += quoted(PointerColumn) + ord;
     return selectSql(withMemo) + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy +
            " LIMIT 1";
+  }
+
+  std::string dropKeysSql() const {
+    std::string sql;
+    for (const KeyDecl& k : decl.keys) sql += "DROP INDEX IF EXISTS " + quoted(indexName(k)) + "; ";
+    return sql;
+  }
+
+  std::string buildKeysSql() const {
+    std::string sql;
+    for (const KeyDecl& k : decl.keys) sql += indexSql(k) + "; ";
+    return sql;
   }
 
   // --- Opening ------------------------------------------------------------
@@ -977,6 +1001,7 @@ struct RecordFile::Impl {
       s->finalize();
     seeks.clear();
     batchFailure = ErrNone;
+    keysDeferred = false;
     sqlite3_close_v2(db);
     db = nullptr;
     // The share goes after the engine: closing any descriptor of the file
@@ -1347,6 +1372,7 @@ void RecordFile::begin() {
   const int rc = f.exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return f.failEngine(rc);
   f.batchFailure = ErrNone;
+  f.keysDeferred = false;
   f.succeed();
 }
 
@@ -1358,7 +1384,12 @@ void RecordFile::commit() {
     f.batchFailure = ErrNone;
     return lost != ErrNone ? f.fail(lost) : f.fail(ErrUnableToLogTransaction);
   }
-  const int rc = host::faultNow(host::Fault::Write) ? SQLITE_FULL : f.exec("COMMIT");
+  int rc = SQLITE_OK;
+  if (f.keysDeferred) {
+    f.keysDeferred = false;
+    rc = f.exec(f.buildKeysSql());
+  }
+  if (rc == SQLITE_OK) rc = host::faultNow(host::Fault::Write) ? SQLITE_FULL : f.exec("COMMIT");
   if (rc == SQLITE_OK) return f.succeed();
   if (f.inBatch()) f.exec("ROLLBACK");
   f.failEngine(rc);
@@ -1368,9 +1399,21 @@ void RecordFile::rollback() {
   Impl& f = *impl_;
   if (!f.db) return f.fail(ErrFileNotOpen);
   f.batchFailure = ErrNone;
+  f.keysDeferred = false;
   const int rc = f.inBatch() ? f.exec("ROLLBACK") : SQLITE_OK;
   f.haveCurrent = false;
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
+}
+
+void RecordFile::deferKeys() {
+  Impl& f = *impl_;
+  if (!f.ready()) return;
+  if (!f.inBatch()) return f.fail(ErrUnableToLogTransaction);
+  if (f.keysDeferred) return f.succeed();
+  const int rc = f.exec(f.dropKeysSql());
+  if (rc != SQLITE_OK) return f.failEngine(rc);
+  f.keysDeferred = true;
+  f.succeed();
 }
 
 bool RecordFile::upgraded() const { return impl_->upgradedAtOpen; }

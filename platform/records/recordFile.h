@@ -164,6 +164,13 @@ class RecordFile {
   void begin();
   void commit();
   void rollback();
+  // For a bulk load into the batch: the keys are left out of every add and
+  // built from all the records by commit(), which is faster once a batch
+  // holds many records; reads in key order are slow until then. A kill or
+  // rollback() before the commit ends leaves the file as it was, keys and
+  // all. A unique key the batch's records break fails the commit with 40,
+  // dropping the batch. Outside a batch: 48.
+  void deferKeys();
 
   long records();     // number of records
   // Records whose field (an index into FileDecl::fields) equals `value`: a

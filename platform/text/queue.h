@@ -1,5 +1,5 @@
 // An in-memory queue of fixed-layout entries, numbered from 1, shown by the
-// list boxes with one highlighted row.
+// lists of the boxes and the smaller screens.
 #pragma once
 #include <algorithm>
 #include <cstddef>

@@ -147,7 +147,7 @@ bool Window::Impl::onMouse(int key) {
   setFocus(n);
   if (d.kind == FieldKind::List) {
     if (d.passKeys) return complete(n, key), true;
-    listClick(n, row);
+    listClick(n, row, col);
     // A double click on a line chooses it.
     if (key == KeyMouseSelect) return complete(n, key), true;
   } else if (d.kind == FieldKind::Text) {

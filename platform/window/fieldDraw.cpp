@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/windowImpl.h"
 
 namespace ms {
@@ -53,14 +54,6 @@ std::string printable(std::string s) {
   return s;
 }
 
-// A list line too long for the list shows its end, where a path has its
-// file name, after a mark that something is cut.
-std::string listLine(const std::string& line, size_t width) {
-  std::string t = text::clip(printable(line));
-  if (t.size() <= width || width < 2) return t;
-  return "\xAE" + t.substr(t.size() - (width - 1));
-}
-
 }  // namespace
 
 char Label::hotLetter() const {
@@ -88,7 +81,8 @@ void drawLabel(int row, int col, const Label& l, uint8_t attr, uint8_t hotAttr) 
 void Window::Impl::loadField(int n) {
   const FieldDecl& d = f(n);
   if (d.kind == FieldKind::Display || d.kind == FieldKind::Entry) s(n).text = shown(d, width(n));
-  if (d.kind == FieldKind::List) listClamp(n);
+  // A list the window drives shows its rows as they are now.
+  if (d.kind == FieldKind::List && d.rows && !d.passKeys) rows(n).reread();
   // The viewer's rows may have changed since it was last drawn.
   if (d.kind == FieldKind::Viewer) {
     viewerScroll(n, static_cast<long>(s(n).top));
@@ -122,7 +116,6 @@ void Window::Impl::drawField(int n) {
   bool focused = n == focus;
   uint8_t attr = !st.enabled ? c.disabled : focused ? c.selected : c.normal;
   int row = screenRow(d.row), col = screenCol(d.col), w = width(n);
-  if (d.draw) return d.draw(ui::screen(), row, col, focused);
   switch (d.kind) {
     case FieldKind::Display:
       ui::detail::write(row, col, printable(st.text), st.enabled ? c.normal : c.disabled);
@@ -151,19 +144,9 @@ void Window::Impl::drawField(int n) {
       drawLabel(row, col + offset, l, attr, hot);
       break;
     }
-    case FieldKind::List: {
-      size_t count = listCount(n);
-      for (int r = 0; r < d.height; ++r) {
-        size_t line = st.top + static_cast<size_t>(r);
-        std::string t = line <= count ? listLine(d.list.line(line), static_cast<size_t>(w)) : std::string();
-        // The bar shows the highlighted row, dimmer when the list lacks the focus.
-        uint8_t a = !st.enabled ? c.disabled
-                    : line == st.row && line <= count ? (focused ? c.selected : c.hot)
-                                                      : c.normal;
-        ui::detail::write(row + r, col, text::pad(t, static_cast<size_t>(w)), a);
-      }
+    case FieldKind::List:
+      if (d.rows) rows(n).draw(row, col, focused, st.enabled);
       break;
-    }
     case FieldKind::Text: {
       const std::vector<text::Row> rows = textRows(n);
       for (int r = 0; r < d.height; ++r) {

@@ -55,7 +55,15 @@ constexpr int IgnoredClick = -1;
 
 bool isSearchKey(int key) { return (key >= 32 && key <= 127) || key == KeyBackspace; }
 
-using Step = RowSource::Step;
+bool isListKey(int key) {
+  switch (key) {
+    case KeyDown: case KeyUp: case KeyPgDn: case KeyPgUp: case KeyCtrlPgDn: case KeyCtrlPgUp:
+    case KeyHome: case KeyEnd: case KeyLeft: case KeyRight: case KeyNone:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -63,17 +71,9 @@ ScrollingList::ScrollingList() = default;
 ScrollingList::~ScrollingList() = default;
 
 FieldDecl ScrollingList::listField(int row, int col, int width, int height, Colors colors) {
-  FieldDecl f;
-  f.kind = FieldKind::List;
-  f.row = row;
-  f.col = col;
-  f.width = width;
-  f.height = height;
-  f.colors = colors;
+  rows_.setOptions({RowList::Paging::ByPage, true, false});
+  FieldDecl f = rows_.field(row, col, width, height, colors);
   f.passKeys = true;
-  f.list.count = [this] { return display_ ? display_->count() : 0; };
-  f.list.line = [this](size_t n) { return (*display_)[n]; };
-  f.draw = [this](Grid& grid, int r, int c, bool focused) { draw(grid, r, c, focused); };
   return f;
 }
 
@@ -83,18 +83,20 @@ void ScrollingList::start(Window& window, int list, int locator, Options options
   locatorField_ = locator;
   options_ = options;
   rows_.clear();
-  highlight_ = 0;
+  rows_.headings.clear();
   search_.clear();
   display_ = nullptr;
-  source_ = nullptr;
   run_.reset();
 }
 
 int ScrollingList::step(Queue<std::string>& display, RowSource& source) {
   display_ = &display;
-  source_ = &source;
+  rows_.setSource(source);
   if (!run_) {
     headings_ = display.count();
+    rows_.headings.clear();
+    for (size_t i = 1; i <= headings_; ++i) rows_.headings.push_back(display[i]);
+    rows_.shape(window_->decl().fields[listField_ - 1]);
     run_ = std::make_unique<Task>(run());
   }
   return run_->resume() ? run_->request() : NoRequest;
@@ -105,88 +107,23 @@ void ScrollingList::end() {
   rows_.clear();
   search_.clear();
   display_ = nullptr;
-  source_ = nullptr;
   window_ = nullptr;
 }
 
-std::optional<RowSource::Row> ScrollingList::highlighted() const {
-  if (rows_.empty()) return std::nullopt;
-  return rows_[highlight_].id;
-}
+std::optional<RowSource::Row> ScrollingList::highlighted() const { return rows_.highlighted(); }
 
-const FieldDecl& ScrollingList::decl() const { return window_->decl().fields[listField_ - 1]; }
+std::string ScrollingList::highlightedLine() const { return rows_.highlightedLine(); }
 
-size_t ScrollingList::pageSize() const {
-  int textRows = decl().height - 1;  // the last row is the horizontal scroll bar
-  return textRows > static_cast<int>(headings_) ? textRows - headings_ : 1;
-}
-
-// Positions the source at the row, so that next() and previous() read its
-// neighbours. False when the row is gone.
-bool ScrollingList::seekTo(RowSource::Row row) { return source_->seek(row); }
-
-// Rows read into fetched_ in the order of reading, each with its line.
-ScrollingList::Task ScrollingList::read(size_t n, bool backward) {
-  fetched_.clear();
-  while (fetched_.size() < n) {
-    const Step step = backward ? source_->previous() : source_->next();
-    if (step != Step::Found) {
-      // The end of the order is no news; a failure the caller reports.
-      if (step == Step::Failed) co_yield ReadFailed;
-      break;
-    }
-    fetched_.push_back({source_->row(), source_->line()});
-  }
-}
-
-// fetched_ gets up to `n` rows before `from`, nearest first.
-ScrollingList::Task ScrollingList::readBackFrom(RowSource::Row from, size_t n) {
-  fetched_.clear();
-  if (!seekTo(from)) co_return;
-  MS_AWAIT_REQUESTS(read(n, true));
-}
-
-ScrollingList::Task ScrollingList::firstPage() {
-  source_->toStart();
-  MS_AWAIT_REQUESTS(read(pageSize()));
-  rows_ = fetched_;
-  highlight_ = 0;
-}
-
-ScrollingList::Task ScrollingList::lastPage() {
-  source_->toEnd();
-  MS_AWAIT_REQUESTS(read(pageSize(), true));
-  rows_.assign(fetched_.rbegin(), fetched_.rend());
-  highlight_ = rows_.empty() ? 0 : rows_.size() - 1;
-}
-
-ScrollingList::Task ScrollingList::forward(size_t n) {
-  if (rows_.empty() || !seekTo(rows_.back().id)) co_return;
-  MS_AWAIT_REQUESTS(read(n));
-  rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());
-  if (rows_.size() > pageSize()) rows_.erase(rows_.begin(), rows_.end() - pageSize());
-  highlight_ = rows_.size() - 1;
-}
-
-ScrollingList::Task ScrollingList::backward(size_t n) {
-  if (rows_.empty()) co_return;
-  MS_AWAIT_REQUESTS(readBackFrom(rows_.front().id, n));
-  rows_.insert(rows_.begin(), fetched_.rbegin(), fetched_.rend());
-  if (rows_.size() > pageSize()) rows_.resize(pageSize());
-  highlight_ = 0;
+// A read that failed for another cause than the end is the caller's to report.
+ScrollingList::Task ScrollingList::readDone() {
+  if (rows_.failed()) co_yield ReadFailed;
 }
 
 // The page from the first row at or after the locator's value; past the
 // last, the last page.
 ScrollingList::Task ScrollingList::locate() {
-  source_->seekValue(locatorText());
-  MS_AWAIT_REQUESTS(read(pageSize()));
-  if (fetched_.empty()) {
-    MS_AWAIT_REQUESTS(lastPage());
-  } else {
-    rows_ = fetched_;
-    highlight_ = 0;
-  }
+  rows_.locate(locatorText());
+  MS_AWAIT_REQUESTS(readDone());
   window_->select(listField_);
 }
 
@@ -232,120 +169,30 @@ ScrollingList::Task ScrollingList::movedByKey() {
 }
 
 ScrollingList::Task ScrollingList::moved() {
-  if (options_.reportMoves && !rows_.empty()) co_yield Moved;
-}
-
-ScrollingList::Task ScrollingList::listKey(int key) {
-  size_t last = rows_.empty() ? 0 : rows_.size() - 1;
-  switch (key) {
-    case KeyDown:
-      if (highlight_ < last) {
-        ++highlight_;
-      } else {
-        MS_AWAIT_REQUESTS(forward(1));
-      }
-      break;
-    case KeyUp:
-      if (highlight_ > 0) {
-        --highlight_;
-      } else {
-        MS_AWAIT_REQUESTS(backward(1));
-      }
-      break;
-    case KeyPgDn:
-      if (highlight_ < last) {
-        highlight_ = last;
-      } else {
-        MS_AWAIT_REQUESTS(forward(pageSize()));
-      }
-      break;
-    case KeyPgUp:
-      if (highlight_ > 0) {
-        highlight_ = 0;
-      } else {
-        MS_AWAIT_REQUESTS(backward(pageSize()));
-      }
-      break;
-    case KeyCtrlPgUp:
-      MS_AWAIT_REQUESTS(firstPage());
-      break;
-    case KeyCtrlPgDn:
-      MS_AWAIT_REQUESTS(lastPage());
-      break;
-    case KeyHome:
-      highlight_ = 0;
-      break;
-    case KeyEnd:
-      highlight_ = last;
-      break;
-    default:  // Left, Right: the lines fit the list
-      break;
-  }
-  MS_AWAIT_REQUESTS(movedByKey());
-}
-
-// Whether the row still sits between its neighbours in the order.
-bool ScrollingList::inPlace(size_t i) {
-  const RowSource::Row row = rows_[i].id;
-  bool same;
-  if (i > 0) {
-    same = seekTo(rows_[i - 1].id) && source_->next() == Step::Found && source_->row() == row;
-  } else {
-    same = seekTo(row);
-  }
-  if (same && i + 1 < rows_.size())
-    same = source_->next() == Step::Found && source_->row() == rows_[i + 1].id;
-  return same;
-}
-
-// Back from the caller's work on the highlighted row (the form): its line
-// is rebuilt when it kept its place, otherwise the page is read again.
-ScrollingList::Task ScrollingList::refresh() {
-  if (!rows_.empty() && inPlace(highlight_) && seekTo(rows_[highlight_].id)) {
-    rows_[highlight_].line = source_->line();
-    co_return;
-  }
-  size_t keep = highlight_;
-  auto survivor = std::find_if(rows_.begin(), rows_.end(),
-                               [&](const Row& r) { return seekTo(r.id); });
-  if (survivor == rows_.end()) {
-    MS_AWAIT_REQUESTS(firstPage());
-  } else {
-    // The source is at the survivor.
-    Row top{survivor->id, source_->line()};
-    MS_AWAIT_REQUESTS(read(pageSize() - 1));
-    rows_.assign(1, top);
-    rows_.insert(rows_.end(), fetched_.begin(), fetched_.end());
-    // A page cut short by the end of the order fills up from before it.
-    if (rows_.size() < pageSize()) {
-      MS_AWAIT_REQUESTS(readBackFrom(top.id, pageSize() - rows_.size()));
-      rows_.insert(rows_.begin(), fetched_.rbegin(), fetched_.rend());
-      keep += fetched_.size();
-    }
-  }
-  highlight_ = rows_.empty() ? 0 : std::min(keep, rows_.size() - 1);
+  if (options_.reportMoves && rows_.highlighted()) co_yield Moved;
 }
 
 ScrollingList::Task ScrollingList::run() {
   if (options_.startAtEnd) {
-    MS_AWAIT_REQUESTS(lastPage());
+    rows_.lastPage();
   } else {
-    MS_AWAIT_REQUESTS(firstPage());
+    rows_.firstPage();
   }
+  MS_AWAIT_REQUESTS(readDone());
   MS_AWAIT_REQUESTS(moved());
   for (;;) {
     show();
-    if (rows_.empty()) co_yield NothingToShow;
+    if (!rows_.highlighted()) co_yield NothingToShow;
     window_->accept();
     int field = window_->field();
     int key = ui::keyCode();
     if (field == listField_) {
       key = mouseKey(key);
       if (key == IgnoredClick) continue;
-      if (key == KeyDown || key == KeyUp || key == KeyPgDn || key == KeyPgUp ||
-          key == KeyCtrlPgDn || key == KeyCtrlPgUp || key == KeyHome || key == KeyEnd ||
-          key == KeyLeft || key == KeyRight || key == KeyNone) {
-        MS_AWAIT_REQUESTS(listKey(key));
+      if (isListKey(key)) {
+        rows_.move(key);  // KeyNone: a click moved the highlight already
+        MS_AWAIT_REQUESTS(readDone());
+        MS_AWAIT_REQUESTS(movedByKey());
         continue;
       }
       if (isSearchKey(key)) {
@@ -370,7 +217,9 @@ ScrollingList::Task ScrollingList::run() {
     }
     show();
     co_yield FieldCompleted;
-    MS_AWAIT_REQUESTS(refresh());
+    // Back from the caller's work on the highlighted row (the form).
+    rows_.refresh();
+    MS_AWAIT_REQUESTS(readDone());
     MS_AWAIT_REQUESTS(moved());
   }
 }
@@ -379,63 +228,20 @@ ScrollingList::Task ScrollingList::run() {
 // then selects it), the scroll bars stand for keys.
 int ScrollingList::mouseKey(int key) {
   if (key != KeyMouseLeft && key != KeyMouseSelect) return key;
-  const FieldDecl& f = decl();
+  const FieldDecl& f = window_->decl().fields[listField_ - 1];
   int top = window_->top() + f.row - 1;
   int left = window_->left() + f.col - 1;
   int r = terminal().mouseRow - top, c = terminal().mouseColumn - left;
-  int bottom = f.height - 1, right = f.width - 1;
-  if (c == right) {
-    if (key == KeyMouseSelect) return IgnoredClick;
-    if (r == 0) return KeyUp;
-    if (r == bottom) return KeyDown;
-    return r < bottom / 2 ? KeyPgUp : KeyPgDn;
-  }
-  if (r == bottom) return c == 0 ? KeyLeft : c == right - 1 ? KeyRight : IgnoredClick;
-  long row = r - static_cast<long>(headings_);
-  if (row < 0 || row >= static_cast<long>(rows_.size())) return IgnoredClick;
-  highlight_ = static_cast<size_t>(row);
-  return key == KeyMouseSelect ? KeyMouseSelect : KeyNone;
+  if (key == KeyMouseSelect && c == f.width - 1) return IgnoredClick;
+  const int k = rows_.click(r, c);
+  if (k < 0) return IgnoredClick;
+  return k == KeyNone && key == KeyMouseSelect ? KeyMouseSelect : k;
 }
 
-// The window laid out at a new size: the page keeps its highlighted row,
-// its lines are made again at the new width, and it fills up from after
-// its last row, then from before its first. Smaller, it loses rows after
-// the highlight first, unless it ends at the last row, which it keeps (as
-// the last page shows it). A read that fails leaves the page short.
-void ScrollingList::refit() {
-  const FieldDecl& f = decl();
-  if (rows_.empty() || (f.width == fittedWidth_ && f.height == fittedHeight_)) return;
-  const size_t page = pageSize();
-  const bool atEnd = seekTo(rows_.back().id) && source_->next() == Step::End;
-  while (rows_.size() > page) {
-    if (highlight_ + 1 < rows_.size() && (!atEnd || highlight_ == 0)) {
-      rows_.pop_back();
-    } else {
-      rows_.erase(rows_.begin());
-      --highlight_;
-    }
-  }
-  for (Row& r : rows_)
-    if (seekTo(r.id)) r.line = source_->line();
-  if (seekTo(rows_.back().id))
-    while (rows_.size() < page && source_->next() == Step::Found) rows_.push_back({source_->row(), source_->line()});
-  if (seekTo(rows_.front().id))
-    while (rows_.size() < page && source_->previous() == Step::Found) {
-      rows_.insert(rows_.begin(), {source_->row(), source_->line()});
-      ++highlight_;
-    }
-  while (display_->count() > headings_) display_->remove(display_->count());
-  for (const Row& r : rows_) display_->append(r.line);
-  fittedWidth_ = f.width;
-  fittedHeight_ = f.height;
-}
-
+// The display queue holds the headings, then the page's lines.
 void ScrollingList::show() {
-  fittedWidth_ = decl().width;
-  fittedHeight_ = decl().height;
   while (display_->count() > headings_) display_->remove(display_->count());
-  for (const Row& r : rows_) display_->append(r.line);
-  window_->setListRow(listField_, rows_.empty() ? 0 : headings_ + highlight_ + 1);
+  for (const std::string& line : rows_.lines()) display_->append(line);
   window_->display(listField_, listField_);
 }
 
@@ -473,26 +279,5 @@ void ScrollingList::setLocator(const std::string& s) {
 }
 
 void ScrollingList::clearLocator() { setLocator({}); }
-
-void ScrollingList::draw(Grid& grid, int row, int col, bool) {
-  if (!window_) return;
-  if (display_ && source_) refit();
-  const FieldDecl& f = decl();
-  int textRows = f.height - 1, textCols = f.width - 1;
-  for (int i = 0; i < textRows; ++i) {
-    std::string s;
-    if (display_ && static_cast<size_t>(i) < display_->count()) s = (*display_)[i + 1];
-    bool lit = !rows_.empty() && static_cast<size_t>(i) == headings_ + highlight_;
-    grid.write(row + i, col, text::pad(s, textCols), lit ? f.colors.selected : f.colors.normal);
-  }
-  uint8_t bar = f.colors.normal;
-  int barCol = col + f.width - 1, barRow = row + f.height - 1;
-  grid.put(row, barCol, 30, bar);  // up arrow
-  for (int r = row + 1; r < barRow; ++r) grid.put(r, barCol, 177, bar);
-  grid.put(barRow, barCol, 31, bar);  // down arrow
-  grid.put(barRow, col, 17, bar);     // left arrow
-  for (int c = col + 1; c < barCol - 1; ++c) grid.put(barRow, c, 177, bar);
-  grid.put(barRow, barCol - 1, 16, bar);  // right arrow
-}
 
 }  // namespace ms

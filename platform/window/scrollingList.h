@@ -1,5 +1,5 @@
-// The scrolling list: shows the rows of a row source page by page in a list
-// field of a window, with a locator field for searching.
+// The scrolling list: a row list over a row source that moves page by page and
+// finds rows by typing, with scroll bars and a locator field for searching.
 //
 // The caller drives it with a request loop: step() does list work (the
 // accept cycles of the whole window included) until the list needs the
@@ -14,32 +14,10 @@
 #include <vector>
 
 #include "platform/text/queue.h"
+#include "platform/window/rowList.h"
 #include "platform/window/window.h"
 
 namespace ms {
-
-// Rows in an order, read one step at a time from a position, as a cursor
-// over a file reads them.
-class RowSource {
- public:
-  using Row = int64_t;  // a row's identity, valid while the row exists
-  enum class Step { Found, End, Failed };
-  virtual ~RowSource() = default;
-  // Where the first page starts: next() then reads its first row.
-  virtual void toStart() = 0;
-  // After the last row: previous() then reads it.
-  virtual void toEnd() = 0;
-  // At the row, so that next() and previous() read its neighbours; false
-  // when it is gone.
-  virtual bool seek(Row row) = 0;
-  // Before the first row at or after the value the locator holds.
-  virtual void seekValue(const std::string& value) = 0;
-  virtual Step next() = 0;
-  virtual Step previous() = 0;
-  // The row read or sought last, and its line.
-  virtual Row row() const = 0;
-  virtual std::string line() = 0;
-};
 
 class ScrollingList {
  public:
@@ -64,7 +42,8 @@ class ScrollingList {
 
   // The declaration of the list field: `height` rows and `width` columns,
   // the last column and row being the scroll bars. Rows are drawn in the
-  // normal colour, the highlighted one in the selected colour.
+  // normal colour, the highlighted one in the selected colour, focused or
+  // not.
   FieldDecl listField(int row, int col, int width, int height, Colors colors);
 
   // `list` and `locator` are field numbers of `window`. The display queue's
@@ -73,8 +52,12 @@ class ScrollingList {
   int step(Queue<std::string>& display, RowSource& source);
   void end();
 
-  // The highlighted row; nullopt when the list shows none.
+  // New heading lines (the columns grew or shrank with the window).
+  void setHeadings(const std::vector<std::string>& lines) { rows_.headings = lines; }
+
+  // The highlighted row and its line; nullopt when the list shows none.
   std::optional<RowSource::Row> highlighted() const;
+  std::string highlightedLine() const;
 
   // The text the incremental search has collected.
   const std::string& searchText() const { return search_; }
@@ -82,29 +65,13 @@ class ScrollingList {
   struct Task;
 
  private:
-  struct Row {
-    RowSource::Row id;
-    std::string line;
-  };
-
   Task run();
-  Task read(size_t n, bool backward = false);
-  Task readBackFrom(RowSource::Row from, size_t n);
-  Task firstPage();
-  Task lastPage();
-  Task forward(size_t n);
-  Task backward(size_t n);
+  Task readDone();
   Task locate();
   Task search(int key);
-  Task listKey(int key);
   Task movedByKey();
   Task moved();
-  Task refresh();
 
-  bool seekTo(RowSource::Row row);
-  bool inPlace(size_t row);
-  const FieldDecl& decl() const;
-  size_t pageSize() const;
   int mouseKey(int key);
   void show();
   Var locatorVar() const;
@@ -114,20 +81,14 @@ class ScrollingList {
   bool locatorBlank() const;
   void setLocator(const std::string& s);
   void clearLocator();
-  void draw(Grid& grid, int row, int col, bool focused);
-  void refit();
 
   Window* window_ = nullptr;
   int listField_ = 0, locatorField_ = 0;
   Options options_;
   Queue<std::string>* display_ = nullptr;
-  RowSource* source_ = nullptr;
   size_t headings_ = 0;
-  std::vector<Row> rows_;
-  size_t highlight_ = 0;
+  RowList rows_;
   std::string search_;
-  std::vector<Row> fetched_;  // rows read by the helper that ran last
-  int fittedWidth_ = 0, fittedHeight_ = 0;  // the field's size the page was read for
   std::unique_ptr<Task> run_;
 };
 

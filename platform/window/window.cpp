@@ -3,6 +3,7 @@
 
 #include "platform/screen/terminal.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "platform/window/windowImpl.h"
 
 namespace ms {
@@ -29,6 +30,9 @@ Window::Window(WindowDecl decl) : impl_(std::make_unique<Impl>()) {
   impl_->decl = std::move(decl);
   if (impl_->decl.growth == Growth::Stretch) impl_->declared = impl_->decl;
   impl_->state.resize(impl_->decl.fields.size());
+  // A new window shows the lists it drives from their first row.
+  for (const FieldDecl& f : impl_->decl.fields)
+    if (f.rows && !f.passKeys) f.rows->clear();
 }
 
 Window::~Window() { close(); }
@@ -72,7 +76,7 @@ void Window::Impl::layOut(ScreenSize size) {
     if (decl.relayout) decl.relayout(decl);
     // Highlights and text stay in view in fields of a new height.
     for (int n = 1; n <= count(); ++n)
-      if (f(n).kind == FieldKind::List) listClamp(n);
+      if (f(n).kind == FieldKind::List && f(n).rows && !f(n).passKeys) rows(n).reread();
       else if (f(n).kind == FieldKind::Viewer) viewerScroll(n, static_cast<long>(s(n).top));
   }
   top = place(decl.growth, decl.row, decl.rows, size.rows, MinScreenRows);
@@ -183,21 +187,6 @@ int Window::nextField() const {
 }
 
 bool Window::changed() const { return impl_->changed; }
-
-size_t Window::listRow(int field) const {
-  const Impl& w = *impl_;
-  if (!w.valid(field) || w.f(field).kind != FieldKind::List) return 0;
-  size_t count = w.listCount(field);
-  return count ? std::min(w.state[field - 1].row, count) : 0;
-}
-
-void Window::setListRow(int field, size_t row) {
-  Impl& w = *impl_;
-  if (!w.valid(field) || w.f(field).kind != FieldKind::List) return;
-  w.s(field).row = std::max<size_t>(row, 1);
-  w.listClamp(field);
-  if (w.open) w.drawField(field);
-}
 
 const WindowDecl& Window::decl() const { return impl_->decl; }
 int Window::top() const { return impl_->top; }

@@ -33,17 +33,14 @@ inline Var var(std::string& v) { return {Var::Text, &v, 0}; }
 
 // Five colours of a button, prompt or check box: normal, selected (has the
 // focus), disabled, hot letter, hot letter when selected. Display and entry
-// fields use the first three; a list box shows its lines in `normal`, its
-// bar in `selected` while it has the focus and in `hot` when it hasn't.
+// fields use the first three; a list shows its rows in `normal` and its
+// highlight in `selected` (in `hot` while it lacks the focus, where the list
+// dims it).
 struct Colors {
   uint8_t normal = 0x70, selected = 0x07, disabled = 0x78, hot = 0x7F, selectedHot = 0x0F;
 };
 
-// Lines of a list box: its count and line n (1-based), usually a Queue.
-struct ListSource {
-  std::function<size_t()> count;
-  std::function<std::string(size_t)> line;
-};
+class RowList;
 
 // A viewer shows rows of cells it never edits (a message rendered by
 // renderAnsi), each cell in its own attribute and the rest of its `width`
@@ -60,17 +57,14 @@ struct FieldDecl {
   int width = 0;        // 0: from the picture or label
   int height = 1;       // list, text and viewer rows
   int key = 0;          // a button's bound key (pressing it completes the button)
-  ListSource list;      // list boxes
+  RowList* rows = nullptr;  // lists: owned by the caller (platform/window/rowList.h)
   std::string* text = nullptr;  // text field: lines joined by '\n', edited in place
   const CellRows* cells = nullptr;  // viewer: owned by the caller, read at each drawing
   // A list driven from outside (the scrolling list): accept completes it
   // with every key pressed while it has the focus, mouse clicks and double
   // clicks on it included, except Tab, Shift+Tab, Alt letters and keys bound
-  // to buttons; the window never moves its highlight itself.
+  // to buttons; the window never moves its highlight nor reads its rows.
   bool passKeys = false;
-  // Paints the field in place of the window's own drawing, at its screen
-  // position (lists that draw their own rows and scroll bars).
-  std::function<void(Grid& grid, int row, int col, bool focused)> draw;
 };
 
 // Fixed texts: frames, titles, prompts. A prompt's '&' letter is a hot key
@@ -172,7 +166,9 @@ class Window {
   int nextField() const;  // field to get the focus next; 0 after a completion pass
   bool changed() const;   // the completed entry field's text was edited
 
-  // List boxes: the highlighted row (1-based, 0 when the list is empty).
+  // Lists: the highlighted row's identity (for indexed rows its number,
+  // from 1), 0 when the list shows none. Setting it highlights that row, or
+  // the last one when it is gone.
   size_t listRow(int field) const;
   void setListRow(int field, size_t row);
 

@@ -60,9 +60,8 @@ struct FieldState {
   // the cursor column.
   std::string text, original;
   int cursor = 0;
-  // List, text field and viewer: first row shown; list and text field: the
-  // highlighted row or the cursor's line (1-based); the text field's cursor
-  // column (0-based).
+  // Text field and viewer: first row shown; text field: the cursor's line
+  // (1-based) and column (0-based).
   size_t top = 1, row = 1;
   int column = 0;
   size_t offset = 0;  // text field: the cursor's byte in the text
@@ -134,11 +133,9 @@ struct Window::Impl {
   Outcome textKey(int n, int key);
   Outcome viewerKey(int n, int key);
 
-  // List helpers (listBox.cpp).
-  size_t listCount(int n) const;
-  void listClamp(int n);
-  void listMove(int n, long rows);
-  void listClick(int n, int screenRow);
+  // A list field's rows, shaped to the field (listField.cpp).
+  RowList& rows(int n) const;
+  void listClick(int n, int screenRow, int screenCol);
   // Text field helpers (textField.cpp).
   std::vector<text::Row> textRows(int n) const;
   void textFollow(int n, const std::vector<text::Row>& rows);

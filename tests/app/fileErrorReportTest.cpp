@@ -32,7 +32,7 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
     SCOPED_TRACE(c.file);
     term->waits.clear();
     term->keys({ms::KeyEnter});
-    dialogs::showFileError("qwk4cfg File could not be opened", 5, "Access Denied", c.file);
+    ms::dialogs::showFileError("qwk4cfg File could not be opened", 5, "Access Denied", c.file);
     ASSERT_EQ(term->waits.size(), 1u);
     auto shown = reportLines(term->waits[0]);
     ASSERT_GE(shown.size(), c.shown.size());
@@ -43,7 +43,7 @@ TEST_F(AppTest, ReportNamesCauseFileAndError) {
 TEST_F(AppTest, ALongCauseAndFileNameAreShownWhole) {
   const std::string file = "/home/caller/mail/" + std::string(90, 'f') + "/qwk4cfg";
   term->keys({ms::KeyEnter});
-  dialogs::showFileError(std::string(150, 'c'), 5, "Access Denied", file);
+  ms::dialogs::showFileError(std::string(150, 'c'), 5, "Access Denied", file);
   auto shown = reportLines(term->waits.at(0));
   // The stop window wraps each long line over rows of its own.
   ASSERT_GE(shown.size(), 6u);

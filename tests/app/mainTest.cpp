@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace ms::app;
+
 using apptest::AppTest;
 
 // A menu item shown highlighted on row 1: its hot (first) letter in 0Eh,
@@ -46,8 +48,8 @@ TEST(StartFolders, RootKeepsItsSlashOthersGainOne) {
 }
 
 // The settings as a fresh store over the directory reads them.
-store::Settings storedSettings(const std::string& folder) {
-  store::MailStore store(folder + "/", mstest::openOrCreate);
+ms::store::Settings storedSettings(const std::string& folder) {
+  ms::store::MailStore store(folder + "/", mstest::openOrCreate);
   return store.settings();
 }
 
@@ -57,7 +59,7 @@ TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
 
   EXPECT_EQ(term->waits.size(), 1u) << "no notice on a first start, the menu only";
   ASSERT_TRUE(std::filesystem::exists(dir / "qwk4cfg.db"));
-  const store::Settings s = storedSettings(dir.path());
+  const ms::store::Settings s = storedSettings(dir.path());
   EXPECT_TRUE(s.allConferences);
   EXPECT_EQ(s.conferenceName, "MAILSIFT");
   EXPECT_EQ(s.packetFolder, "");
@@ -69,8 +71,8 @@ TEST_F(AppTest, FirstStartCreatesTheSettingsFileWithItsDefaultRecord) {
 
 TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s;
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::Settings s;
     s.allConferences = false;
     s.conferenceName = "FIDONEWS";
     s.lastConference = 7;
@@ -83,7 +85,7 @@ TEST_F(AppTest, StoredSettingsAreKeptAndTheDirectoriesSet) {
   term->keys({ms::KeyEsc});
   mainScreen();
 
-  const store::Settings s = storedSettings(dir.path());
+  const ms::store::Settings s = storedSettings(dir.path());
   EXPECT_FALSE(s.allConferences);
   EXPECT_EQ(s.conferenceName, "FIDONEWS");
   EXPECT_EQ(s.lastConference, 7);

@@ -18,18 +18,18 @@ struct Box {
 
 // The box on a recorded screen: its top-left frame block.
 Box locate(const ms::Grid& g) {
-  auto p = apptest::find(g, messageBox::FullBlock, messageBox::FrameAttr);
+  auto p = apptest::find(g, ms::dialogs::messageBox::FullBlock, ms::dialogs::messageBox::FrameAttr);
   return {p.row, p.col};
 }
 
 std::string text(const ms::Grid& g, int firstRow, int rows) {
   Box b = locate(g);
-  return apptest::boxText(g, b.top + firstRow - 1, b.left, rows, messageBox::Columns);
+  return apptest::boxText(g, b.top + firstRow - 1, b.left, rows, ms::dialogs::messageBox::Columns);
 }
 
 std::string attributes(const ms::Grid& g, int firstRow, int rows) {
   Box b = locate(g);
-  return apptest::boxAttributes(g, b.top + firstRow - 1, b.left, rows, messageBox::Columns, Legend);
+  return apptest::boxAttributes(g, b.top + firstRow - 1, b.left, rows, ms::dialogs::messageBox::Columns, Legend);
 }
 
 // A button on `row` of the box (7 in the smallest): its cells from `col`
@@ -49,12 +49,12 @@ void expectButton(const ms::Grid& g, int col, int width, char hot, uint8_t attr,
   EXPECT_EQ(hotCells, 1);
 }
 
-const dialogs::Lines Filled{"Hello", "", std::string(45, 'x')};
+const ms::dialogs::Lines Filled{"Hello", "", std::string(45, 'x')};
 
 // The three boxes as one shape: each takes its lines.
-void showNotice(const dialogs::Lines& lines) { dialogs::notice(lines); }
-void askProceed(const dialogs::Lines& lines) { dialogs::proceedOrAbort(lines); }
-void askYesOrNo(const dialogs::Lines& lines) { dialogs::yesOrNo(lines); }
+void showNotice(const ms::dialogs::Lines& lines) { ms::dialogs::notice(lines); }
+void askProceed(const ms::dialogs::Lines& lines) { ms::dialogs::proceedOrAbort(lines); }
+void askYesOrNo(const ms::dialogs::Lines& lines) { ms::dialogs::yesOrNo(lines); }
 
 // Rows 2 to 9, the same in all three boxes for the lines of fillLines().
 const char* const BodyText =
@@ -86,7 +86,7 @@ TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
   const ms::Grid before = ms::ui::screen();
   term->keys({ms::KeyEnter});
 
-  dialogs::notice(Filled);
+  ms::dialogs::notice(Filled);
 
   ASSERT_EQ(term->waits.size(), 1u);
   const ms::Grid& g = term->waits[0];
@@ -108,7 +108,7 @@ TEST_F(AppTest, NoticeBoxIsDrawnInItsOwnColoursAndLeavesNoTrace) {
 
 TEST_F(AppTest, QuestionBoxesHaveTheirTitlesAndTwoButtons) {
   struct Case {
-    std::function<void(const dialogs::Lines&)> run;
+    std::function<void(const ms::dialogs::Lines&)> run;
     const char* titleRow;
     const char* titleAttributes;
     char first, second;
@@ -141,27 +141,27 @@ TEST_F(AppTest, QuestionBoxesHaveTheirTitlesAndTwoButtons) {
 TEST_F(AppTest, QuestionsAnswerTrueForTheFirstButton) {
   struct Case {
     const char* name;
-    bool (*run)(const dialogs::Lines&);
+    bool (*run)(const ms::dialogs::Lines&);
     std::initializer_list<int> keys;
     bool answer;
   };
   const Case cases[] = {
-      {"Esc", dialogs::proceedOrAbort, {ms::KeyEsc}, false},
-      {"Enter", dialogs::proceedOrAbort, {ms::KeyEnter}, true},
-      {"hot p", dialogs::proceedOrAbort, {'p'}, true},
-      {"Alt+P", dialogs::proceedOrAbort, {ms::altKey('P')}, true},
-      {"hot a", dialogs::proceedOrAbort, {'a'}, false},
-      {"Tab to Abort, Enter", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEnter}, false},
-      {"Tab to Abort, Esc", dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEsc}, false},
-      {"a key that ends nothing, then Enter", dialogs::proceedOrAbort, {'z', ms::KeyEnter}, true},
-      {"Esc", dialogs::yesOrNo, {ms::KeyEsc}, false},
-      {"Enter", dialogs::yesOrNo, {ms::KeyEnter}, true},
-      {"hot y", dialogs::yesOrNo, {'y'}, true},
-      {"Alt+Y", dialogs::yesOrNo, {ms::altKey('Y')}, true},
-      {"Alt+N", dialogs::yesOrNo, {ms::altKey('N')}, false},
+      {"Esc", ms::dialogs::proceedOrAbort, {ms::KeyEsc}, false},
+      {"Enter", ms::dialogs::proceedOrAbort, {ms::KeyEnter}, true},
+      {"hot p", ms::dialogs::proceedOrAbort, {'p'}, true},
+      {"Alt+P", ms::dialogs::proceedOrAbort, {ms::altKey('P')}, true},
+      {"hot a", ms::dialogs::proceedOrAbort, {'a'}, false},
+      {"Tab to Abort, Enter", ms::dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEnter}, false},
+      {"Tab to Abort, Esc", ms::dialogs::proceedOrAbort, {ms::KeyTab, ms::KeyEsc}, false},
+      {"a key that ends nothing, then Enter", ms::dialogs::proceedOrAbort, {'z', ms::KeyEnter}, true},
+      {"Esc", ms::dialogs::yesOrNo, {ms::KeyEsc}, false},
+      {"Enter", ms::dialogs::yesOrNo, {ms::KeyEnter}, true},
+      {"hot y", ms::dialogs::yesOrNo, {'y'}, true},
+      {"Alt+Y", ms::dialogs::yesOrNo, {ms::altKey('Y')}, true},
+      {"Alt+N", ms::dialogs::yesOrNo, {ms::altKey('N')}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.run == dialogs::yesOrNo ? "Yes/No " : "Proceed/Abort ") + c.name);
+    SCOPED_TRACE(std::string(c.run == ms::dialogs::yesOrNo ? "Yes/No " : "Proceed/Abort ") + c.name);
     term->script.clear();
     ms::ui::clearTypeAhead();
     term->keys(c.keys);
@@ -175,7 +175,7 @@ TEST_F(AppTest, NoticeBoxEndsOnAnyCompletingKey) {
     SCOPED_TRACE(key);
     term->script.clear();
     term->keys({key});
-    dialogs::notice({"", "something", ""});
+    ms::dialogs::notice({"", "something", ""});
     EXPECT_TRUE(term->script.empty());
   }
 }
@@ -195,7 +195,7 @@ TEST_F(AppTest, MessageLinesAreCentredInTheirField) {
     SCOPED_TRACE("[" + c.line + "]");
     term->waits.clear();
     term->keys({ms::KeyEnter});
-    dialogs::notice({c.line, "", c.line});
+    ms::dialogs::notice({c.line, "", c.line});
     const ms::Grid& g = term->waits.at(0);
     Box b = locate(g);
     EXPECT_EQ(apptest::boxText(g, b.top + 2, b.left + 4, 1, 45), c.shown + "\n");
@@ -207,7 +207,7 @@ TEST_F(AppTest, LongLinesGrowTheBoxSoThatTheWholeNameAndTheQuestionShow) {
   const std::string name = "DOVE-Net Synchronet Programming (Baja) and Sysop Discussions";
   ASSERT_EQ(name.size(), 60u);
   term->keys({ms::KeyEsc});
-  EXPECT_FALSE(dialogs::yesOrNo({"No more new messages in " + name + ".", "Read " + name + " next (3 new)?",
+  EXPECT_FALSE(ms::dialogs::yesOrNo({"No more new messages in " + name + ".", "Read " + name + " next (3 new)?",
                                  "Press ENTER to read it, or ESCAPE to stay"}));
   ASSERT_EQ(term->waits.size(), 1u);
   const ms::Grid& g = term->waits[0];
@@ -234,7 +234,7 @@ TEST_F(AppTest, LongLinesGrowTheBoxSoThatTheWholeNameAndTheQuestionShow) {
 TEST_F(AppTest, TheBoxGrowsWithinTheScreenItIsGiven) {
   struct Case {
     const char* name;
-    dialogs::Lines lines;
+    ms::dialogs::Lines lines;
     int screenRows, screenColumns;
     int rows, cols;
     std::vector<std::string> text;  // the rows, blanks around them trimmed
@@ -255,7 +255,7 @@ TEST_F(AppTest, TheBoxGrowsWithinTheScreenItIsGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const messageBox::Layout shown = messageBox::layout(c.lines, c.screenRows, c.screenColumns);
+    const ms::dialogs::messageBox::Layout shown = ms::dialogs::messageBox::layout(c.lines, c.screenRows, c.screenColumns);
     EXPECT_EQ(shown.rows, c.rows);
     EXPECT_EQ(shown.cols, c.cols);
     std::vector<std::string> trimmed;
@@ -271,8 +271,8 @@ TEST_F(AppTest, OnALargerTerminalANoticeIsCentredAndStaysCentredThroughAResize) 
   const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
   term->screenSize = {40, 120};
   term->keys({ms::KeyEnter}).resize(25, 80).keys({ms::KeyEnter});
-  dialogs::notice({words, "", ""});
-  dialogs::notice(Filled);
+  ms::dialogs::notice({words, "", ""});
+  ms::dialogs::notice(Filled);
   ASSERT_EQ(term->waits.size(), 3u);
   const ms::Grid& wide = term->waits[0];
   ASSERT_EQ(wide.size(), (ms::ScreenSize{40, 120}));
@@ -292,7 +292,7 @@ TEST_F(AppTest, OnALargerTerminalANoticeIsCentredAndStaysCentredThroughAResize) 
 TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {
   for (auto run : {showNotice, askProceed, askYesOrNo}) {
     term->bells.clear();
-    dialogs::setTone({150, 16});
+    ms::dialogs::setTone({150, 16});
     term->keys({ms::KeyEnter});
     run(Filled);
     ASSERT_EQ(term->bells.size(), 1u);
@@ -300,12 +300,12 @@ TEST_F(AppTest, ToneSoundsUnlessItsDurationIsZero) {
     EXPECT_EQ(term->bells[0].hundredths, 16);
 
     term->bells.clear();
-    dialogs::setTone({150, 0});
+    ms::dialogs::setTone({150, 0});
     term->keys({ms::KeyEnter});
     run(Filled);
     EXPECT_TRUE(term->bells.empty());
   }
-  dialogs::setTone({});
+  ms::dialogs::setTone({});
 }
 
 }  // namespace

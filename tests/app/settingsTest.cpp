@@ -8,14 +8,16 @@
 
 namespace {
 
+using namespace ms::app;
+
 using apptest::AppTest;
 
 class SettingsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::Settings s = store.settings();
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::Settings s = store.settings();
     s.allConferences = false;
     s.conferenceName = "FIDONEWS";
     s.unzipProgram = "unzip";
@@ -26,8 +28,8 @@ class SettingsTest : public AppTest {
     store.saveSettings(s);
     before = s;
   }
-  store::Settings stored() {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::Settings stored() {
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     return store.settings();
   }
   const ms::Grid* screen(const std::string& text) const {
@@ -38,7 +40,7 @@ class SettingsTest : public AppTest {
   static std::string cells(const ms::Grid& g, int row, int col, int count) {
     return g.rowText(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(count));
   }
-  store::Settings before;
+  ms::store::Settings before;
 };
 
 TEST_F(SettingsTest, TheMenuOpensItOnTheSettingsKept) {
@@ -68,7 +70,7 @@ TEST_F(SettingsTest, OkKeepsWhatWasChangedAndNothingElse) {
   term->type("-o").keys({ms::altKey('F'), ms::KeyTab, ms::altKey('O'), 'x'});
   mainScreen();
   EXPECT_TRUE(term->script.empty());
-  store::Settings expected = before;
+  ms::store::Settings expected = before;
   expected.onlyOkMarksRead = true;
   expected.unzipParameters = "-o";
   EXPECT_TRUE(stored() == expected);
@@ -82,6 +84,38 @@ TEST_F(SettingsTest, EscAndCancelKeepNothing) {
     EXPECT_TRUE(term->script.empty()) << leave;
     EXPECT_TRUE(stored() == before) << leave;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, PrintAndTaglineSettingsAreKeptWithTheRest) {
+  using T = ms::store::Settings::Taglines;
+  term->keys({'t', ms::altKey('N')});
+  term->type("/home/caller/printed").keys({ms::altKey('B'), ms::altKey('T'), ms::altKey('L'), ms::altKey('O'), 'x'});
+  mainScreen();
+  EXPECT_TRUE(term->script.empty());
+  ms::store::Settings expected = before;
+  expected.printFolder = "/home/caller/printed";
+  expected.printCp437 = true;
+  expected.taglines = T::Picked;
+  EXPECT_EQ(stored(), expected);
+
+  // Shown as kept; without "pick" a random one, without a tagline none.
+  for (auto [key, taglines] : {std::pair{ms::altKey('L'), T::Random}, {ms::altKey('T'), T::Off}}) {
+    term->waits.clear();
+    term->keys({'t', key, ms::altKey('O'), 'x'});
+    mainScreen();
+    expected.taglines = taglines;
+    EXPECT_EQ(stored(), expected);
+  }
+  const ms::Grid* g = screen("Print and taglines");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(ms::text::clip(cells(*g, 18, 20, 58)), "/home/caller/printed");
+  EXPECT_EQ(cells(*g, 19, 10, 4), "[X] ");
+  EXPECT_EQ(cells(*g, 20, 10, 4), "[X] ");
+  EXPECT_EQ(cells(*g, 20, 50, 4), "[ ] ");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // moments read off the import screen's counters: its files still check
 // clean, the packet is untouched, and importing the packet again with
 // duplicates skipped leaves exactly the packet's messages, every one of
-// them found by a search once the full-text index has caught up.
+// them found by a search once the full-text index has caught up. The
+// import fills the new files in one batch each and builds their keys last:
+// the first moments kill it before the keys are built, the last while it
+// builds them and the full-text index.
 #include <signal.h>
 
 #include <algorithm>
@@ -29,6 +32,8 @@ const KillPoint KillPoints[] = {
      [](const mstest::PtyProgram& p) {
        return conferenceShown(p) == ConferenceNames.back() && inConferenceShown(p) > 0;
      }},
+    {"as the indexes are built",
+     [](const mstest::PtyProgram& p) { return conferenceShown(p) == "Building the indexes"; }},
 };
 
 class ImportKill : public ::testing::TestWithParam<KillPoint> {};
@@ -41,10 +46,22 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
   {
     auto p = shelltest::start(dir.path());
     ASSERT_TRUE(startImport(*p, false)) << p->screenText();
-    ASSERT_TRUE(p->waitFor([&] { return GetParam().reached(*p); }, 60000)) << p->screenText();
-    ASSERT_LT(summaryImported(*p), 0) << "the import ended before the moment\n" << p->screenText();
-    EXPECT_NE(p->row(22).find("Esc or Alt+S stops"), std::string::npos) << p->screenText();
-    p->kill(SIGKILL);
+    // Killed as soon as the moment shows: the last one is short.
+    bool beforeTheSummary = false;
+    std::string screen;
+    ASSERT_TRUE(p->waitFor(
+        [&] {
+          if (screen.empty() && GetParam().reached(*p)) {
+            screen = p->screenText();
+            beforeTheSummary = summaryImported(*p) < 0;
+            p->kill(SIGKILL);
+          }
+          return !screen.empty();
+        },
+        60000))
+        << p->screenText();
+    ASSERT_TRUE(beforeTheSummary) << "the import ended before the moment\n" << screen;
+    EXPECT_NE(screen.find("Esc or Alt+S stops"), std::string::npos) << screen;
     EXPECT_EQ(p->wait(), 128 + SIGKILL);
   }
 
@@ -73,10 +90,10 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
 
   again.reset();  // what the run's idle time left unindexed waits in the files
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     while (store.indexText()) {
     }
-    store::SearchQuery query;
+    ms::store::SearchQuery query;
     query.words = "a second line";
     query.phrase = true;
     query.limit = PacketMessages + 1;

@@ -18,8 +18,8 @@ using namespace shelltest;
 
 // The messages in the store's conference `number`; -1 when its file fails.
 long messagesIn(const std::string& dir, long number) {
-  store::MailStore store(dir + "/", mstest::openOrCreate);
-  store::MessageFile* file = store.messages(number);
+  ms::store::MailStore store(dir + "/", mstest::openOrCreate);
+  ms::store::MessageFile* file = store.messages(number);
   return file ? file->count() : -1;
 }
 

@@ -90,9 +90,9 @@ TEST(OpenDataFile, KeysThatCannotBeRebuiltWhileAnotherProgramReadsEndTheProgramW
   ASSERT_EQ(firstRun(dir.path()), 0);
   // This test is the other program: it reads the file, so the rebuild,
   // which needs the file to itself, is refused.
-  store::CfgRecord cfg{};
+  ms::store::CfgRecord cfg{};
   const std::string name = dir / "qwk4cfg";
-  ms::RecordFile reader(store::cfgDecl(), &cfg, nullptr, name.c_str());
+  ms::RecordFile reader(ms::store::cfgDecl(), &cfg, nullptr, name.c_str());
   reader.open(ms::ReadOnlyDenyNone);
   ASSERT_EQ(ms::errorCode(), 0) << ms::errorText();
   const auto indexes = lines(sqlite(settingsPath(dir), ListIndexes));

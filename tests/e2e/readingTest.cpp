@@ -76,13 +76,13 @@ void openBravo(mstest::PtyProgram& p) {
 
 // BRAVO's new-message marks in date order, as its file holds them.
 std::string bravoMarks(const mstest::TempDir& dir) {
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   auto bravo = s.findConference("BRAVO");
-  store::MessageFile* f = bravo ? s.messages(bravo->number) : nullptr;
+  ms::store::MessageFile* f = bravo ? s.messages(bravo->number) : nullptr;
   if (!f) return "no BRAVO";
   std::string marks;
-  store::MessageCursor cursor(*f, store::Order::Date);
-  for (const store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
+  ms::store::MessageCursor cursor(*f, ms::store::Order::Date);
+  for (const ms::store::Message& m : cursor.page(SIZE_MAX)) marks += m.isNew ? '*' : ' ';
   return marks;
 }
 
@@ -215,7 +215,7 @@ TEST(ReadingE2E, OpeningAMessageReadsItAndTheConferenceCountsOneLessNew) {
   leave(*p);
 
   EXPECT_EQ(bravoMarks(dir), "** ");
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   EXPECT_EQ(s.findConference("BRAVO").value().unread, 2);
 }
 
@@ -503,6 +503,25 @@ TEST(ReadingE2E, ArtIsDrawnCellByCellAsATerminalDrewIt) {
   EXPECT_EQ(p->attr(12, 6), 0x4C);  // |20
   EXPECT_EQ(p->attr(13, 3), 0x07);  // CP437 0x9B is a glyph, no colour
   EXPECT_EQ(p->attr(15, 3), 0x0F);  // the long SGR's bold
+  leave(*p);
+}
+
+// A board that says its art is 100 columns wide gets a canvas that wide: a
+// coloured line of 90 is one row, cut at the text area and scrolled into
+// view; a width no terminal has is taken as not given.
+TEST(ReadingE2E, ArtIsDrawnAsWideAsTheBoardSays) {
+  const std::string line90 = "\x1b[1m" + std::string(89, 'w') + "E";
+  mstest::TestPacket packet;
+  packet.conferences = {{1, "ART"}};
+  packet.messages = {message(1, "01-01-94", "Wide art", line90 + "\nnext")};
+  packet.messages[0].columns = "100";
+  mstest::TempDir dir;
+  auto p = startWithMail(dir, packet, 1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneMessage(*p, "Wide art"));
+  ASSERT_TRUE(p->waitForText(6, 3, std::string(76, 'w'))) << p->screenText();
+  EXPECT_EQ(p->text(7, 3, 5), "next ");
+  for (int i = 0; i < 14; ++i) p->sendKey(ms::KeyRight);
+  ASSERT_TRUE(p->waitForText(6, 3, std::string(75, 'w') + "E")) << p->screenText();
   leave(*p);
 }
 

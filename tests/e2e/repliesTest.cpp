@@ -105,7 +105,7 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
 
   ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
-  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ROBERT SMITH         Re: Sunday")) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  GENERAL         ROBERT SMITH       Re: Sunday")) << p->screenText();
   EXPECT_EQ(p->attr(6, 10), 0x1F);
 
   // Enter edits it: a new subject, saved.
@@ -116,7 +116,7 @@ TEST(RepliesE2E, ReplyEditExportAndFindThePacket) {
   p->sendKey(ms::KeyEnd);
   p->sendText(" plans");
   p->sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ROBERT SMITH         Re: Sunday plans")) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  GENERAL         ROBERT SMITH       Re: Sunday plans")) << p->screenText();
 
   // Alt+X: the packet in the start folder, the message shown sent.
   ASSERT_NO_FATAL_FAILURE(exportShowing(*p, "1 message in 1 packet"));
@@ -179,11 +179,16 @@ TEST(RepliesE2E, AnExportThatFailsKeepsTheMessageUnsent) {
   p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForText(1, 43, "Message")) << p->screenText();
   ASSERT_NO_FATAL_FAILURE(toRepliesScreen(*p));
-  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  ALL                  Meeting")) << p->screenText();
+  ASSERT_TRUE(p->waitForText(6, 4, "      TESTBBS  GENERAL         ALL                Meeting")) << p->screenText();
+
+  EXPECT_EQ(p->text(5, 4, 57), "      Board    Conference      To                 Subject");
 
   // A folder even root can't write: the export says so and sends nothing.
   p->sendKey(ms::altKey('F'));
   p->sendText("/proc");
+  // The highlight stays lit while the list lacks the focus.
+  ASSERT_TRUE(p->waitForText(3, 19, "/proc")) << p->screenText();
+  EXPECT_EQ(p->attr(6, 10), 0x1F);
   p->sendKey(ms::KeyEnter);
   p->sendKey(ms::altKey('X'));
   ASSERT_TRUE(p->waitForAnywhere("0 messages in 0 packets")) << p->screenText();

@@ -33,8 +33,8 @@ TEST(ShellStart, FirstStartDrawsTheMainScreenCreatesTheSettingsAndEscEndsWithZer
   for (const auto& [name, state] : snapshot(dir.path()))
     EXPECT_EQ(ms::text::upper(name).rfind("QWK4CFG", 0), 0u) << name;
 
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  const store::Settings settings = store.settings();
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  const ms::store::Settings settings = store.settings();
   EXPECT_TRUE(settings.allConferences);
   EXPECT_EQ(settings.conferenceName, "MAILSIFT");
   EXPECT_EQ(settings.lastConference, 0);

@@ -23,11 +23,11 @@ TEST(WindowSystem, MenuBarHighlightFollowsTheArrowsAndAClickChoosesExit) {
   mstest::TempDir dir;
   auto p = start(dir.path());
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  EXPECT_EQ(p->text(1, 1, 50), "  Read  Import  Search  Replies  Settings  Exit   ");
-  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb");
+  EXPECT_EQ(p->text(1, 1, 50), "  Read  Import  Search  Tagged  Replies  Settings ");
+  EXPECT_EQ(barAttributes(*p), "bsSssssbhbbbbbbbhbbbbbbbbbhbbbbbbbhbbbbbbbbhbbbb");
   p->sendKey(ms::KeyRight);
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb"; })) << barAttributes(*p);
-  p->sendClick(1, 45);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbbbbbhbbbb"; })) << barAttributes(*p);
+  p->sendClick(1, 53);
   EXPECT_EQ(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());
 }
@@ -55,7 +55,7 @@ TEST(WindowSystem, DialogEntryEditedThroughItsPromptHotLetterAndLeftWithEsc) {
   // Esc cancels the dialog; the menu comes back with Import highlighted.
   p->sendKey(ms::KeyEsc);
   ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
-  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbbhbbbbbbbbhbbb"; })) << barAttributes(*p);
+  ASSERT_TRUE(p->waitFor([&] { return barAttributes(*p) == "bbhbbbbsSssssssbhbbbbbbbbbhbbbbbbbhbbbbbbbbhbbbb"; })) << barAttributes(*p);
   p->sendText("x");
   EXPECT_EQ(p->wait(), 0);
 }

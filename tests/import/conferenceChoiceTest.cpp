@@ -31,21 +31,21 @@ class ConferenceChoiceTest : public ImportTest {
 
 TEST_F(ConferenceChoiceTest, AnAddAndADropGoToTheDoorInTheirConferences) {
   const long board = imported("DOOR = Mail\r\nCONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\n");
-  const std::vector<replies::OfferedConference> offered = replies::offeredConferences(*store, board);
+  const std::vector<ms::replies::OfferedConference> offered = ms::replies::offeredConferences(*store, board);
   ASSERT_EQ(offered.size(), 3u);
   EXPECT_EQ(offered[1].name, "GAMES");
   EXPECT_NE(offered[0].stored, 0) << "MAIN has mail";
   EXPECT_EQ(offered[1].stored, 0);
-  EXPECT_EQ(replies::requestConference(*store, board, offered[2], replies::Request::Add), "");
-  EXPECT_EQ(replies::requestConference(*store, board, offered[2], replies::Request::None), "") << "withdrawn";
-  EXPECT_EQ(replies::requestConference(*store, board, offered[1], replies::Request::Drop), "");
-  EXPECT_EQ(replies::requestConference(*store, board, offered[1], replies::Request::Add), "") << "in its place";
-  EXPECT_EQ(replies::requestConference(*store, board, offered[0], replies::Request::Drop), "");
-  EXPECT_EQ(replies::pendingRequests(*store, board),
-            (std::map<long, replies::Request>{{1, replies::Request::Drop}, {2, replies::Request::Add}}));
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[2], ms::replies::Request::Add), "");
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[2], ms::replies::Request::None), "") << "withdrawn";
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[1], ms::replies::Request::Drop), "");
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[1], ms::replies::Request::Add), "") << "in its place";
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[0], ms::replies::Request::Drop), "");
+  EXPECT_EQ(ms::replies::pendingRequests(*store, board),
+            (std::map<long, ms::replies::Request>{{1, ms::replies::Request::Drop}, {2, ms::replies::Request::Add}}));
 
   const std::string out = dir.path();
-  const replies::ExportReport report = replies::exportReplies(*store, out, [](const replies::Replacing&) { return true; });
+  const ms::replies::ExportReport report = ms::replies::exportReplies(*store, out, [](const ms::replies::Replacing&) { return true; });
   EXPECT_EQ(report.messages, 2);
   const auto members = mstest::readArchiveMembers(out + "/testbbs.rep");
   ASSERT_EQ(members.size(), 1u);
@@ -56,14 +56,14 @@ TEST_F(ConferenceChoiceTest, AnAddAndADropGoToTheDoorInTheirConferences) {
     sent.push_back(ms::text::clip(m.header.to) + " " + ms::text::clip(m.header.subject) + " " +
                    ms::text::trim(m.header.number) + " " + std::to_string(m.header.conference));
   EXPECT_EQ(sent, (std::vector<std::string>{"SBBS ADD 2 2", "SBBS DROP 1 1"}));
-  EXPECT_TRUE(replies::pendingRequests(*store, board).empty()) << "sent";
+  EXPECT_TRUE(ms::replies::pendingRequests(*store, board).empty()) << "sent";
 }
 
 TEST_F(ConferenceChoiceTest, ARequestTheDoorDoesNotListIsRefused) {
   const long board = imported("CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n");
-  const auto offered = replies::offeredConferences(*store, board);
+  const auto offered = ms::replies::offeredConferences(*store, board);
   ASSERT_EQ(offered.size(), 3u);
-  EXPECT_EQ(replies::requestConference(*store, board, offered[0], replies::Request::Drop),
+  EXPECT_EQ(ms::replies::requestConference(*store, board, offered[0], ms::replies::Request::Drop),
             "The board's door takes no DROP requests.");
   EXPECT_TRUE(store->replies().empty());
 }

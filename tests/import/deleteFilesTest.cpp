@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace ms::import;
+
 namespace fs = std::filesystem;
 
 TEST(deleteFiles, DeletesMatchingPlainFilesAndCountsThem) {

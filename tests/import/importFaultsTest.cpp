@@ -229,7 +229,7 @@ TEST_F(ImportTest, AFullDiskAmongSeveralConferencesStopsEveryWriterWithTrueCount
     EXPECT_EQ(shown[0].line1, "Failed to add record to database");
     EXPECT_NE(shown[0].line2.find("The disk is full"), std::string::npos) << shown[0].line2;
     size_t kept = 0;
-    for (const store::Conference& c : store->conferences()) {
+    for (const ms::store::Conference& c : store->conferences()) {
       EXPECT_EQ(c.total, long(messages(c.number).size())) << c.name;
       kept += messages(c.number).size();
     }
@@ -246,7 +246,7 @@ TEST_F(ImportTest, AFullDiskAmongSeveralConferencesStopsEveryWriterWithTrueCount
 // write fails while WORK$DIR stands (or, `forGood`, until the test frees it).
 class FullDiskTest : public ImportTest {
  protected:
-  static constexpr int Messages = import::CommitEvery + 500;
+  static constexpr int Messages = ms::import::CommitEvery + 500;
 
   void SetUp() override {
     ImportTest::SetUp();
@@ -257,10 +257,13 @@ class FullDiskTest : public ImportTest {
     ImportTest::TearDown();
   }
   // Imports the big packet as the disk fills; the notices shown.
-  std::vector<Notice> importOnAFullDisk(bool forGood) {
+  std::vector<Notice> importOnAFullDisk(bool forGood, bool inBatches = true) {
+    // With duplicates skipped the new file takes the packet in batches of
+    // CommitEvery; without, in one, its keys built at the end.
+    options.skipDuplicates = inBatches;
     store->saveSettings(options);
     // Past the first batch's commit, short of the second's.
-    constexpr int Full = import::CommitEvery + 100;
+    constexpr int Full = ms::import::CommitEvery + 100;
     ms::host::faultWhile(ms::host::Fault::Write, [this, forGood] {
       return ++writes >= Full && (forGood || workDirExists());
     });
@@ -269,7 +272,7 @@ class FullDiskTest : public ImportTest {
   }
   // Every conference's count is the rows in its file.
   void expectTrueCounts() {
-    for (const store::Conference& c : store->conferences())
+    for (const ms::store::Conference& c : store->conferences())
       EXPECT_EQ(c.total, long(messages(c.number).size())) << c.name;
   }
   // The screen while the notice of the failure was up.
@@ -288,18 +291,30 @@ TEST_F(FullDiskTest, TheCountsAreTakenOnceTheWorkDirectoryIsGone) {
   const std::vector<Notice> shown = importOnAFullDisk(false);
   ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
   EXPECT_EQ(shown[0].line1, "Failed to add record to database");
-  ASSERT_EQ(messages(1).size(), size_t(import::CommitEvery));
+  ASSERT_EQ(messages(1).size(), size_t(ms::import::CommitEvery));
   expectTrueCounts();
-  EXPECT_EQ(store->conferences().at(0).total, import::CommitEvery);
+  EXPECT_EQ(store->conferences().at(0).total, ms::import::CommitEvery);
   // The counter came down to what was kept before the notice went up, and
   // the summary tells of the messages it had counted beyond.
   const ms::Grid* atFailure = failureShown();
   ASSERT_TRUE(atFailure);
-  EXPECT_EQ(ms::text::trim(atFailure->rowText(21).substr(37, 10)), std::to_string(import::CommitEvery));
+  EXPECT_EQ(ms::text::trim(atFailure->rowText(21).substr(37, 10)), std::to_string(ms::import::CommitEvery));
   EXPECT_GT(totals.lost, 0);
-  Notice expected = summary(0, import::CommitEvery, 1);
+  Notice expected = summary(0, ms::import::CommitEvery, 1);
   expected.line3 = std::to_string(totals.lost) + " counted were not kept";
   EXPECT_EQ(shown[1], expected);
+}
+
+TEST_F(FullDiskTest, ANewFileFilledInOneBatchKeepsNothingAndOpensClean) {
+  const std::vector<Notice> shown = importOnAFullDisk(false, false);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].line1, "Failed to add record to database");
+  EXPECT_TRUE(messages(1).empty());
+  expectTrueCounts();
+  ms::host::faultWhile(ms::host::Fault::Write, {});
+  store.emplace(startDirSlash, mstest::openOrCreate);
+  EXPECT_TRUE(store->messages(1)) << "the file opens, its keys whole";
+  EXPECT_TRUE(messages(1).empty());
 }
 
 TEST_F(FullDiskTest, CountsThatCannotBeKeptAreTakenAtTheNextStart) {
@@ -315,7 +330,7 @@ TEST_F(FullDiskTest, CountsThatCannotBeKeptAreTakenAtTheNextStart) {
   term->waits.clear();
   recountConferences(*store);
   EXPECT_TRUE(notices().empty());
-  EXPECT_EQ(messages(1).size(), size_t(import::CommitEvery));
+  EXPECT_EQ(messages(1).size(), size_t(ms::import::CommitEvery));
   expectTrueCounts();
   // The mark is gone with the recount: a later start counts nothing.
   EXPECT_TRUE(static_cast<bool>(store->recountMarked()));

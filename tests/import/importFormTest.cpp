@@ -69,7 +69,7 @@ TEST_F(ImportTest, TheOptionsOfAnOkAreKeptForTheNextImport) {
   form.selectedCount = 1;
   term->keys({ms::altKey('M'), ms::altKey('P'), 'x', AltO});
   ASSERT_TRUE(form.acceptOptions());
-  const store::Settings s = store->settings();
+  const ms::store::Settings s = store->settings();
   EXPECT_TRUE(s.skipDuplicates);
   EXPECT_EQ(s.unzipParameters, "x-o");
   EXPECT_EQ(ImportForm(*store, workDir).unzipParameters, "x-o");

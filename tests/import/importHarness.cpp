@@ -36,7 +36,7 @@ std::string ImportTest::workFile(const std::string& name) const { return startDi
 void ImportTest::SetUp() {
   term = &mstest::installRecordingTerminal();
   in.emplace(dir.path());
-  const StartFolders folders = startFolders(dir.path());
+  const ms::app::StartFolders folders = ms::app::startFolders(dir.path());
   startDir = folders.dir;
   startDirSlash = folders.dirSlash;
   workDir = folders.workDir;
@@ -92,14 +92,14 @@ std::vector<Notice> ImportTest::notices() const {
 
 std::vector<Stored> ImportTest::messages(long num) {
   std::vector<Stored> out;
-  store::MessageFile* file = store->messages(num);
+  ms::store::MessageFile* file = store->messages(num);
   if (!file) {
     ADD_FAILURE() << "message file " << num << " does not open";
     return out;
   }
-  store::MessageCursor cursor(*file, store::Order::Date);
-  for (const store::Message& header : cursor.page(SIZE_MAX)) {
-    const store::Message m = file->read(header.pointer).value();
+  ms::store::MessageCursor cursor(*file, ms::store::Order::Date);
+  for (const ms::store::Message& header : cursor.page(SIZE_MAX)) {
+    const ms::store::Message m = file->read(header.pointer).value();
     out.push_back({m, textRows(m.text)});
   }
   return out;

@@ -18,6 +18,8 @@
 
 namespace importtest {
 
+using namespace ms::import;
+
 using mstest::RecordingTerminal;
 
 // The three lines of a notice or question box, trimmed.
@@ -32,7 +34,7 @@ Notice summary(int files, int messages, int notProcessed = 0);
 
 // One stored message and its text rows, trailing blank rows dropped.
 struct Stored {
-  store::Message message;
+  ms::store::Message message;
   std::vector<std::string> lines;
   const std::string& subject() const { return message.subject; }
 };
@@ -64,8 +66,8 @@ class ImportTest : public ::testing::Test {
   std::string packets;  // where packet() writes
   std::optional<mstest::InDirectory> in;
   RecordingTerminal* term = nullptr;
-  std::optional<store::MailStore> store;
-  store::Settings options;  // allConferences on
+  std::optional<ms::store::MailStore> store;
+  ms::store::Settings options;  // allConferences on
   ImportForm::Totals totals;  // of the last run
 };
 

@@ -2,6 +2,7 @@
 // the data files, every problem reported as the notices say.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "platform/text/text.h"
@@ -41,7 +42,7 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
 
   std::vector<Stored> main = messages(1);
   ASSERT_EQ(main.size(), 2u);
-  const store::Message& m = main[0].message;
+  const ms::store::Message& m = main[0].message;
   EXPECT_EQ(m.subject, "First");
   EXPECT_EQ(std::tuple(m.year, m.month, m.day), std::tuple(1994, 1, 2));
   EXPECT_EQ(m.time, 30001);
@@ -60,7 +61,7 @@ TEST_F(ImportTest, ImportsEveryConferenceIntoItsOwnFile) {
 
   // The boards and conferences seen, names whole, counts kept.
   EXPECT_EQ(store->boards().size(), 1u);
-  std::vector<store::Conference> conferences = store->conferences();
+  std::vector<ms::store::Conference> conferences = store->conferences();
   ASSERT_EQ(conferences.size(), 2u);
   EXPECT_EQ(conferences[0].name, "Chat");
   EXPECT_EQ(conferences[0].total, 1);
@@ -136,7 +137,7 @@ TEST_F(ImportTest, ManyConferencesInterleavedAreStoredWhole) {
   runImport({packet(p)});
   EXPECT_EQ(notices(), std::vector<Notice>{summary(1, Conferences * Each)});
   ASSERT_EQ(store->conferences().size(), size_t(Conferences));
-  for (const store::Conference& c : store->conferences()) {
+  for (const ms::store::Conference& c : store->conferences()) {
     EXPECT_EQ(c.total, Each) << c.name;
     const std::vector<Stored> stored = messages(c.number);
     ASSERT_EQ(stored.size(), size_t(Each)) << c.name;
@@ -220,6 +221,42 @@ TEST_F(ImportTest, ThePacketImportedAgainIsSkippedOrDoubledAsTicked) {
   EXPECT_EQ(messages(1).size(), 4u);
   EXPECT_EQ(messages(2).size(), 2u);
   EXPECT_EQ(store->conference(1)->total, 4);
+}
+
+// A duplicate is the same board, conference, number, date, time, sender,
+// subject and text: a copy that differs in any of them is imported, one
+// that differs only in its receiver is not.
+TEST_F(ImportTest, DuplicateSkippingComparesExactlyTheRuleFields) {
+  TestPacket original;
+  original.conferences = {TestConference{0, "Main"}};
+  original.messages = {message(0, "Subject", "First line\nlast line")};
+  runImport({packet(original, "ORIGINAL.QWK")});
+  const auto changed = [&](const char* name, const std::function<void(TestMessage&)>& change) {
+    TestPacket p = original;
+    change(p.messages[0]);
+    return packet(p, name);
+  };
+  const std::vector<std::string> imported = {
+      changed("TEXT.QWK", [](TestMessage& m) { m.text = "First line\nlast lines"; }),
+      changed("LINES.QWK", [](TestMessage& m) { m.text += "\nmore"; }),
+      changed("SUBJECT.QWK", [](TestMessage& m) { m.subject = "Subjects"; }),
+      changed("FROM.QWK", [](TestMessage& m) { m.from = "SYSOPS"; }),
+      changed("DATE.QWK", [](TestMessage& m) { m.date = "03-26-94"; }),
+      changed("TIME.QWK", [](TestMessage& m) { m.time = "12:35"; }),
+  };
+  const std::vector<std::string> skipped = {
+      changed("SAME.QWK", [](TestMessage&) {}),
+      changed("TO.QWK", [](TestMessage& m) { m.to = "SOMEONE ELSE"; }),
+  };
+  std::vector<std::string> all = imported;
+  all.insert(all.end(), skipped.begin(), skipped.end());
+  options.skipDuplicates = true;
+  term->waits.clear();
+  runImport(all);
+  EXPECT_EQ(notices(), (std::vector<Notice>{{std::to_string(all.size()) + " QWK files",
+                                             std::to_string(imported.size()) + " messages were imported",
+                                             std::to_string(skipped.size()) + " already stored were skipped"}}));
+  EXPECT_EQ(messages(1).size(), imported.size() + 1);
 }
 
 // Every kind of packet that can't be read: the next one is imported all

@@ -23,14 +23,14 @@ mstest::TestMessage shortHeader(const std::string& text) {
 }
 
 // The message form on the stored message; its screen.
-ms::Grid shownInTheForm(store::MailStore& store, const Stored& stored) {
-  store::MessageFile* file = store.messages(1);
-  const std::optional<store::Message> message = file ? file->read(stored.message.pointer) : std::nullopt;
+ms::Grid shownInTheForm(ms::store::MailStore& store, const Stored& stored) {
+  ms::store::MessageFile* file = store.messages(1);
+  const std::optional<ms::store::Message> message = file ? file->read(stored.message.pointer) : std::nullopt;
   EXPECT_TRUE(message);
-  reading::Session session{store, *file, *store.conference(1), "MAIN", 1};
+  ms::reading::Session session{store, *file, *store.conference(1), "MAIN", 1};
   auto& term = mstest::installRecordingTerminal();
   term.keys({ms::KeyEsc});
-  reading::messageForm(session, message.value_or(store::Message{}), reading::FormRequest::View);
+  ms::reading::messageForm(session, message.value_or(ms::store::Message{}), ms::reading::FormRequest::View);
   return term.waits.at(0);
 }
 

@@ -66,25 +66,25 @@ TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
     return line(m.flag, {{m.to, 18}, {m.from, 18}, {m.subject, 25}, {m.date, 6}});
   };
   struct Case {
-    void (*browse)(reading::Session&);
+    void (*browse)(ms::reading::Session&);
     const char* title;
     const char* heading;
     std::string underline;
     std::vector<std::string> lines;
     std::vector<std::pair<int, std::string>> buttons;
   } cases[] = {
-      {reading::dateBrowse, "Messages by Date", "  Date   Subject                   From               To",
+      {ms::reading::dateBrowse, "Messages by Date", "  Date   Subject                   From               To",
        underline({6, 25, 18, 18}), {date(Meeting), date(Zebra), date(Apple)},
        {{27, " by Sender"}, {40, " by Receiver"}, {55, " by Subject"}}},
-      {reading::subjectBrowse, "Messages by Subject",
+      {ms::reading::subjectBrowse, "Messages by Subject",
        "  Subject                   From               To                 Date", underline({25, 18, 18, 8}),
        {subject(Apple), subject(Meeting), subject(Zebra)},
        {{27, " by Sender "}, {41, " by Receiver "}, {57, " by Date "}}},
-      {reading::senderBrowse, "Messages by Sender",
+      {ms::reading::senderBrowse, "Messages by Sender",
        "  From               To                 Subject                   Date", underline({18, 18, 25, 6}),
        {sender(Zebra), sender(Meeting), sender(Apple)},
        {{27, " by Subject"}, {41, " by Receiver "}, {57, " by Date "}}},
-      {reading::receiverBrowse, "Messages by Receiver",
+      {ms::reading::receiverBrowse, "Messages by Receiver",
        "  To                 From               Subject                   Date", underline({18, 18, 25, 6}),
        {receiver(Apple), receiver(Zebra), receiver(Meeting)},
        {{27, " by Subject "}, {42, " by Sender "}, {56, " by Date "}}},
@@ -94,7 +94,7 @@ TEST_F(BrowseTest, EachBrowseShowsItsTitleHeadingAndLinesInItsOrder) {
     term->waits.clear();
     term->keys({KeyEsc});
     c.browse(session());
-    EXPECT_EQ(session().nextOrder, reading::Order::None) << c.title;
+    EXPECT_EQ(session().nextOrder, ms::reading::Order::None) << c.title;
     ASSERT_FALSE(term->waits.empty());
     const Grid& g = term->waits.back();
     EXPECT_EQ(cells(g, 1, 1, 53), "\xDB" + text::pad("GENERAL", 31) + " " + text::pad(c.title, 20)) << c.title;
@@ -120,13 +120,13 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
   // A buffer left on an early message by another browse changes nothing.
   session().at = read("940105");
   term->keys({KeyEsc});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 8), "* 940107");
   EXPECT_EQ(cells(g, 19, 4, 8), "* 940120");
   EXPECT_EQ(highlightRow(g), 19);
   ASSERT_TRUE(session().at);
-  EXPECT_EQ(reading::shownDate(*session().at), "940120");  // the highlighted message is the session's
+  EXPECT_EQ(ms::reading::shownDate(*session().at), "940120");  // the highlighted message is the session's
   // Title bar, frame and legend in their attributes.
   std::string bar;
   for (int c = 1; c <= 80; ++c) bar += g.at(1, c).attr == 0x1F ? 'b' : g.at(1, c).attr == 0x71 ? 't' : '?';
@@ -140,10 +140,10 @@ TEST_F(BrowseTest, DateBrowseOpensOnTheLastPageWithTheNewestHighlighted) {
 
 TEST_F(BrowseTest, EmptyFileIsReportedAndTheBrowseLeaves) {
   term->keys({KeyEnter});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   EXPECT_TRUE(shown("The file is empty, or there is no record"));
   EXPECT_TRUE(shown("that satisfies the selection criteria"));
-  EXPECT_EQ(session().nextOrder, reading::Order::None);
+  EXPECT_EQ(session().nextOrder, ms::reading::Order::None);
   EXPECT_TRUE(term->script.empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(BrowseTest, OrderButtonsSwitchBrowsesStartingAtTheHighlightedMessage) {
   // Date (last page, Apple highlighted) -> sender: from CAROL WHITE on,
   // only Apple -> subject: from Apple pie on -> date again: last page.
   term->keys({ms::altKey('S'), ms::altKey('J'), KeyDown, ms::altKey('T'), KeyEsc});
-  reading::readConference(*store, conference);
+  ms::reading::readConference(*store, conference);
   std::vector<std::string> titles, firsts;
   for (const Grid& g : term->waits) {
     titles.push_back(text::clip(cells(g, 1, 34, 20)));
@@ -175,7 +175,7 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
   // "bo", a pause, "bb": the text grows to "bobb"; Enter opens the form on
   // the highlighted message, Esc leaves it and then the browse.
   term->keys({KeyDown}).type("bo").pause(50).type("bb").pause(50).keys({KeyEnter, KeyEsc, KeyEsc});
-  reading::senderBrowse(session());
+  ms::reading::senderBrowse(session());
   std::vector<std::string> firsts;
   for (const Grid& g : term->waits) firsts.push_back(text::clip(cells(g, 6, 6, 18)));
   EXPECT_EQ(firsts[0], "ADAM");
@@ -193,12 +193,12 @@ TEST_F(BrowseTest, TypingTheFirstLettersOfASenderMovesThePageThere) {
 
 TEST_F(BrowseTest, SearchForAWholeValueFindsItsEarliestMessage) {
   struct Case {
-    void (*browse)(reading::Session&);
+    void (*browse)(ms::reading::Session&);
     std::string Message::*column;
   } cases[] = {
-      {reading::subjectBrowse, &Message::subject},
-      {reading::senderBrowse, &Message::from},
-      {reading::receiverBrowse, &Message::to},
+      {ms::reading::subjectBrowse, &Message::subject},
+      {ms::reading::senderBrowse, &Message::from},
+      {ms::reading::receiverBrowse, &Message::to},
   };
   for (const Case& c : cases) {
     restart();
@@ -238,7 +238,7 @@ TEST_F(BrowseTest, TypingADateMovesThePageToThatDay) {
     session_.reset();
     term->waits.clear();
     term->type(c.typed).pause(50).keys({KeyEsc});
-    reading::dateBrowse(session());
+    ms::reading::dateBrowse(session());
     const Grid& g = term->waits.back();
     EXPECT_EQ(cells(g, 6, 4, 8), c.top) << c.typed;
     EXPECT_EQ(highlightRow(g), 6) << c.typed;
@@ -248,7 +248,7 @@ TEST_F(BrowseTest, TypingADateMovesThePageToThatDay) {
 TEST_F(BrowseTest, ReceiverBrowseLocatorFollowsTheHighlight) {
   addThree();
   term->keys({KeyDown, KeyEsc});
-  reading::receiverBrowse(session());
+  ms::reading::receiverBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 6, 12), "ALICE SMITH ");
   EXPECT_EQ(cells(term->waits[1], 3, 6, 12), "BOB JONES   ");
 }
@@ -257,7 +257,7 @@ TEST_F(BrowseTest, DeletedMessageLeavesTheListButNotTheCount) {
   addThree();
   // Del on the highlighted (newest) message, Ok in the form, then Exit.
   term->keys({KeyUp, KeyDel, KeyEnter, KeyEsc});
-  reading::readConference(*store, conference);
+  ms::reading::readConference(*store, conference);
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 8), "* 931231");
   EXPECT_EQ(cells(g, 7, 4, 8), "  940215");
@@ -284,7 +284,7 @@ TEST_F(BrowseTest, ListKeysAndButtonsOpenTheFormToViewOrDelete) {
     term->waits.clear();
     c.open(*term);
     term->keys({KeyEsc, KeyEsc});  // leave the form, then the browse
-    reading::dateBrowse(session());
+    ms::reading::dateBrowse(session());
     // The form on the highlighted message, with the request's status line.
     auto form = std::find_if(term->waits.begin(), term->waits.end(), [&](const Grid& g) {
       return dumpText(g).find(c.status) != std::string::npos;
@@ -299,7 +299,7 @@ TEST_F(BrowseTest, ViewingANewMessageClearsItsMarkOnTheList) {
   addThree();
   // Zebra (new) opened with Enter, left with Ok.
   term->keys({KeyUp, KeyEnter, ms::altKey('O'), KeyEsc});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits.back(), 7, 4, 8), "  940101");
   EXPECT_FALSE(inOrder()[1].isNew);
 }

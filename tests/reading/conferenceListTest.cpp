@@ -40,7 +40,7 @@ class ConferenceListTest : public ReadingTest {
 
 TEST_F(ConferenceListTest, EveryConferenceByNameWithItsBoardAndCounts) {
   term->keys({KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 1, 30, 13), " Conferences ");
   // Each heading over its column: the counts right-aligned as their numbers.
@@ -58,7 +58,7 @@ TEST_F(ConferenceListTest, EnterReadsTheConferenceEscComesBackOnItAndItIsRemembe
   // Down to GENERAL, Enter: its (empty) browse says so and leaves; Down
   // to zebras, Enter: its date browse; Esc back to the list, Esc out.
   term->keys({KeyDown, KeyEnter, KeyEnter, KeyDown, KeyEnter, KeyEsc, KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   EXPECT_TRUE(term->script.empty());
   auto browse = std::find_if(term->waits.begin(), term->waits.end(), [](const Grid& g) {
     return cells(g, 1, 1, 53) == "\xDB" + text::pad("zebras", 31) + " " + text::pad("Messages by Date", 20);
@@ -77,7 +77,7 @@ TEST_F(ConferenceListTest, EnterReadsTheConferenceEscComesBackOnItAndItIsRemembe
   // A new session opens on it.
   term->waits.clear();
   term->keys({KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   EXPECT_EQ(cells(term->waits.at(0), 6, 4, 73), line("zebras", "Home Board", 2, 2));
   EXPECT_EQ(highlightRow(term->waits.at(0)), 6);
 }
@@ -85,18 +85,18 @@ TEST_F(ConferenceListTest, EnterReadsTheConferenceEscComesBackOnItAndItIsRemembe
 TEST_F(ConferenceListTest, CountsAreKeptAfterReading) {
   // zebras: delete its newest message, leave; the list shows one message.
   term->keys({KeyEnd, KeyEnter, KeyDel, KeyEnter, KeyEsc, KeyEsc});
-  store::Settings s = store->settings();
+  ms::store::Settings s = store->settings();
   s.lastConference = zebras;
   store->saveSettings(s);
   term->keys({});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   EXPECT_EQ(cells(term->waits.back(), 6, 4, 73), line("zebras", "Home Board", 1, 1));
   EXPECT_EQ(store->conference(zebras)->total, 1);
 }
 
 TEST_F(ConferenceListTest, TypingANameMovesThere) {
   term->type("ze").pause(50).keys({KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 4, 73), line("zebras", "Home Board", 2, 2));
   EXPECT_EQ(highlightRow(g), 6);
@@ -107,7 +107,7 @@ TEST_F(ConferenceListTest, TypingFindsByTheWholeNamePastTheFieldsWidth) {
   store->conferenceFor("Amateur Radio Emergency Services North", 1, 8);
   store->conferenceFor("Amateur Radio Emergency Services South", 1, 9);
   term->type("amateur radio emergency services s").pause(50).keys({KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   const Grid& g = term->waits.back();
   EXPECT_EQ(cells(g, 6, 5, 36), "Amateur Radio Emergency Services Sou");
   EXPECT_EQ(highlightRow(g), 6);
@@ -118,7 +118,7 @@ TEST_F(ConferenceListTest, TypingFindsByTheWholeNamePastTheFieldsWidth) {
 TEST_F(ConferenceListTest, EnterTypedInTheSearchPauseReadsTheConferenceFound) {
   // No pause between the letters and Enter: zebras' list opens.
   term->type("ze").keys({KeyEnter, KeyEsc, KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   EXPECT_TRUE(term->script.empty());
   EXPECT_TRUE(std::any_of(term->waits.begin(), term->waits.end(), [](const Grid& g) {
     return cells(g, 1, 1, 53) == "\xDB" + text::pad("zebras", 31) + " " + text::pad("Messages by Date", 20);
@@ -128,7 +128,7 @@ TEST_F(ConferenceListTest, EnterTypedInTheSearchPauseReadsTheConferenceFound) {
 
 TEST_F(ConferenceListTest, SearchButtonOpensTheSearchScreen) {
   term->keys({ms::altKey('S'), KeyEsc, KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   EXPECT_TRUE(shown("Search mail"));
   EXPECT_EQ(cells(term->waits.back(), 1, 30, 13), " Conferences ");
 }
@@ -148,7 +148,7 @@ TEST_F(ConferenceListTest, EnterOnTheSearchFormFinds) {
     term->type("three");
     for (int k : c.keys) term->keys({k});
     term->keys({KeyEnter, KeyEsc});
-    reading::searchMail(*store, 0);
+    ms::reading::searchMail(*store, 0);
     EXPECT_EQ(text::clip(cells(term->waits.back(), 8, 4, 50)), "1 message found, best match first.");
     EXPECT_NE(cells(term->waits.back(), 10, 4, 74).find("Three"), std::string::npos);
   }
@@ -169,7 +169,7 @@ TEST_F(ConferenceListTest, F1ShowsTheKeysOfEachReadingScreen) {
   for (const Case& c : cases) {
     term->waits.clear();
     for (int k : c.keys) term->keys({k});
-    reading::conferenceList(*store);
+    ms::reading::conferenceList(*store);
     const Grid* help = screenWith(c.title);
     ASSERT_TRUE(help) << c.screen;
     EXPECT_NE(dumpText(*help).find(c.line), std::string::npos) << c.screen << "\n" << dumpText(*help);

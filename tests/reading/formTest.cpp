@@ -22,15 +22,15 @@ const Message Hello{"940325", "Greetings", "ALICE SMITH", "BOB JONES", "*", "Hel
 class FormTest : public ReadingTest {
  protected:
   // The one message, as the browse hands it to the form.
-  store::Message openOn(const std::string& flag) {
+  ms::store::Message openOn(const std::string& flag) {
     Message m = Hello;
     m.flag = flag;
     add(m);
     return read(m.date);
   }
-  store::Message stored() {
-    std::vector<store::Message> all = inOrder();
-    return all.empty() ? store::Message{} : all[0];
+  ms::store::Message stored() {
+    std::vector<ms::store::Message> all = inOrder();
+    return all.empty() ? ms::store::Message{} : all[0];
   }
   std::string storedText() { return text::clip(read(Hello.date).text); }
 };
@@ -68,10 +68,10 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
   for (bool onlyOk : {false, true})
     for (const Case& c : cases) {
       restart();
-      store::Settings s = store->settings();
+      ms::store::Settings s = store->settings();
       s.onlyOkMarksRead = onlyOk;
       store->saveSettings(s);
-      const store::Message m = openOn(c.flag);
+      const ms::store::Message m = openOn(c.flag);
       for (int k : c.keys) term->keys({k});
       view(m);
       const std::string name = std::string(c.name) + (onlyOk ? ", only Ok marks read" : "");
@@ -84,14 +84,14 @@ TEST_F(FormTest, OutcomesOfOkCancelAndEsc) {
 }
 
 TEST_F(FormTest, DeclinedEditOfAReadMessageIsKeptNowhere) {
-  const store::Message m = openOn(" ");
+  const ms::store::Message m = openOn(" ");
   term->keys({'X', ms::altKey('O'), KeyEsc});
   view(m);
   EXPECT_EQ(storedText(), "Hello world");
 }
 
 TEST_F(FormTest, ScreenOfAViewRequest) {
-  const store::Message m = openOn("*");
+  const ms::store::Message m = openOn("*");
   term->keys({KeyEsc});
   view(m);
   const Grid& g = term->waits.at(0);
@@ -110,10 +110,10 @@ TEST_F(FormTest, ScreenOfAViewRequest) {
 }
 
 TEST_F(FormTest, DeleteRequestShowsTheMessageDisabledAndOkDeletes) {
-  const store::Message m = openOn("*");
+  const ms::store::Message m = openOn("*");
   // Text keys are refused; Ok (the first field that takes the focus) deletes.
   term->keys({'X', KeyEnter});
-  reading::messageForm(session(), m, reading::FormRequest::Delete);
+  ms::reading::messageForm(session(), m, ms::reading::FormRequest::Delete);
   const Grid& g = term->waits.at(0);
   EXPECT_EQ(cells(g, 22, 25, 30), "      Select OK to delete     ");
   EXPECT_EQ(g.at(22, 25).attr, 0x74);
@@ -124,9 +124,9 @@ TEST_F(FormTest, DeleteRequestShowsTheMessageDisabledAndOkDeletes) {
 }
 
 TEST_F(FormTest, DeleteRequestLeftWithEscKeepsTheMessage) {
-  const store::Message m = openOn("*");
+  const ms::store::Message m = openOn("*");
   term->keys({KeyTab, KeyEsc});
-  reading::messageForm(session(), m, reading::FormRequest::Delete);
+  ms::reading::messageForm(session(), m, ms::reading::FormRequest::Delete);
   EXPECT_EQ(inOrder().size(), 1u);
 }
 
@@ -182,11 +182,11 @@ class WriteLock {
 
 TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
   struct Case {
-    reading::FormRequest request;
+    ms::reading::FormRequest request;
     const char* line1;
   } cases[] = {
-      {reading::FormRequest::View, "Error attempting to CHANGE Record"},
-      {reading::FormRequest::Delete, "Error attempting to DELETE Record"},
+      {ms::reading::FormRequest::View, "Error attempting to CHANGE Record"},
+      {ms::reading::FormRequest::Delete, "Error attempting to DELETE Record"},
   };
   // The lock is never let go while the form waits: wait a tenth of a
   // second, not the default five, for each refused write.
@@ -196,14 +196,14 @@ TEST_F(FormTest, FailedUpdateIsReportedAndLeavesOnlyCancel) {
   } shortWait;
   for (const Case& c : cases) {
     restart();
-    const store::Message m = openOn("*");
+    const ms::store::Message m = openOn("*");
     {
       WriteLock lock(RecordFile::pathFor(file().name()));
       ASSERT_TRUE(lock.locked());
       // Ok fails; the notice is confirmed; Ok, Tab and typing lead nowhere;
       // Enter on Cancel, which has the focus, leaves.
       term->keys({ms::altKey('O'), KeyEnter, ms::altKey('O'), KeyTab, 'X', KeyEnter});
-      reading::messageForm(session(), m, c.request);
+      ms::reading::messageForm(session(), m, c.request);
     }
     EXPECT_TRUE(term->script.empty()) << c.line1;
     ASSERT_FALSE(term->waits.empty()) << c.line1;

@@ -36,7 +36,7 @@ class MovingTest : public ReadingTest {
   }
   std::string marks() {
     std::string out;
-    for (const store::Message& m : inOrder()) out += m.isNew ? '*' : ' ';
+    for (const ms::store::Message& m : inOrder()) out += m.isNew ? '*' : ' ';
     return out;
   }
 };
@@ -45,7 +45,7 @@ TEST_F(MovingTest, NextAndBackFollowTheBrowseOrderAndTheBrowseReturnsOnTheLastSh
   // The date browse opens on Delta; Ctrl+PgUp goes to Alpha.
   term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('N'), ms::altKey('N'), ms::altKey('B'), KeyEsc});
   term->keys({KeyEsc});
-  reading::readConference(*store, conference);
+  ms::reading::readConference(*store, conference);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Bravo"}));
   // Leaving a message marks it read; the one left with Esc is unchanged.
   EXPECT_EQ(marks(), "    ");
@@ -62,14 +62,14 @@ TEST_F(MovingTest, NextAndBackFollowTheBrowseOrderAndTheBrowseReturnsOnTheLastSh
 TEST_F(MovingTest, TheSubjectOrderIsTheOrderMovedIn) {
   // Subjects: Alpha, Bravo, Charlie, Delta; from Charlie on.
   term->keys({ms::altKey('J'), KeyCtrlPgUp, KeyDown, KeyDown, KeyEnter, ms::altKey('N'), ms::altKey('N'), KeyEsc, KeyEsc});
-  reading::readConference(*store, conference);
+  ms::reading::readConference(*store, conference);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Charlie", "Delta"}));
   EXPECT_TRUE(shown("This is the last message"));
 }
 
 TEST_F(MovingTest, BackAtTheFirstMessageSaysSo) {
   term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('B'), KeyEsc, KeyEsc});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha"}));
   EXPECT_TRUE(shown("This is the first message"));
 }
@@ -81,7 +81,7 @@ TEST_F(MovingTest, NextNewSkipsReadMessagesThenOffersTheNextConferenceWithNewMai
   // Alpha, Alt+F: Charlie; Alt+F: the offer, taken with Enter; ZEBRAS'
   // browse opens; Esc leaves it.
   term->keys({KeyCtrlPgUp, KeyEnter, ms::altKey('F'), ms::altKey('F'), KeyEnter, KeyEsc});
-  reading::readConferences(*store, conference.number);
+  ms::reading::readConferences(*store, conference.number);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha", "Charlie"}));
   const Grid* offer = screenWith("No more new messages in GENERAL.");
   ASSERT_TRUE(offer);
@@ -147,7 +147,7 @@ TEST_F(MovingTest, KeepNewLeavesTheMessageNewThroughOkAndMoves) {
   for (const Case& c : cases) {
     restart();
     for (const Message& m : {A, B, C, D}) add(m);
-    store::Message a = read(A.date);
+    ms::store::Message a = read(A.date);
     a.isNew = false;  // as if read before
     for (int k : c.keys) term->keys({k});
     view(a);
@@ -179,7 +179,7 @@ TEST_F(MovingTest, FormNamesItsKeysAndF1ShowsThem) {
 
 TEST_F(MovingTest, DeleteRequestRefusesMoves) {
   term->keys({ms::altKey('N'), ms::altKey('F'), KeyEsc});
-  reading::messageForm(session(), read(A.date), reading::FormRequest::Delete);
+  ms::reading::messageForm(session(), read(A.date), ms::reading::FormRequest::Delete);
   EXPECT_FALSE(session().moved);
   EXPECT_EQ(formSubjects(), (std::vector<std::string>{"Alpha"}));
   EXPECT_EQ(inOrder().size(), 4u);
@@ -197,7 +197,7 @@ TEST_F(LongTextTest, AMessageOf450LinesIsOneRowAndReadsToItsEnd) {
   term->keys({KeyEnter, KeyCtrlEnd, KeyCtrlHome});
   for (int i = 0; i < 30; ++i) term->keys({KeyPgDn});
   term->keys({KeyEsc, KeyEsc});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits[0], 3, 49, 30), "Number of messages:          1");
   // Ctrl+End and the 29th and 30th PgDn show the last page whole.
   auto lastPage = [](const Grid& g) {

@@ -28,7 +28,7 @@ TEST_F(ReadMarksTest, TheMarkAndTheUnreadCountAfterTheForm) {
   };
   for (const Case& c : cases) {
     restart();
-    store::Settings s = store->settings();
+    ms::store::Settings s = store->settings();
     s.onlyOkMarksRead = c.onlyOk;
     store->saveSettings(s);
     add({"940101", "One", "ANN", "ALL", "*"});
@@ -42,7 +42,7 @@ TEST_F(ReadMarksTest, TheMarkAndTheUnreadCountAfterTheForm) {
     // The store opened again reads it from the files.
     session_.reset();
     store.reset();
-    store = std::make_unique<store::MailStore>(dir->path() + "/", mstest::openOrCreate);
+    store = std::make_unique<ms::store::MailStore>(dir->path() + "/", mstest::openOrCreate);
     ASSERT_TRUE(store->conference(conference.number)) << c.name;
     EXPECT_EQ(store->conference(conference.number)->unread, unread) << c.name;
     EXPECT_EQ(read("940102").isNew, c.stillNew) << c.name;
@@ -52,7 +52,7 @@ TEST_F(ReadMarksTest, TheMarkAndTheUnreadCountAfterTheForm) {
 TEST_F(ReadMarksTest, TheBrowseLineLosesItsMarkWhenTheFormIsLeftWithEsc) {
   add({"940101", "One", "ANN", "ALL", "*"});
   term->keys({KeyEnter, KeyEsc, KeyEsc});
-  reading::dateBrowse(session());
+  ms::reading::dateBrowse(session());
   EXPECT_EQ(cells(term->waits.front(), 6, 4, 12), "* 940101 One");
   EXPECT_EQ(cells(term->waits.back(), 6, 4, 12), "  940101 One");
 }

@@ -21,7 +21,7 @@ void ReadingTest::restart() {
   term = &mstest::installRecordingTerminal();
   ms::ui::colorTranslationOff();
   dir.emplace();
-  store = std::make_unique<store::MailStore>(dir->path() + "/", mstest::openOrCreate);
+  store = std::make_unique<ms::store::MailStore>(dir->path() + "/", mstest::openOrCreate);
   conference.number = addConference("GENERAL");
   conference = *store->conference(conference.number);
 }
@@ -33,7 +33,7 @@ long ReadingTest::addConference(const std::string& name) {
 }
 
 void ReadingTest::add(const Message& m, long number) {
-  store::Message s;
+  ms::store::Message s;
   const long yy = ms::text::toNumber(m.date.substr(0, 2));
   s.year = static_cast<int>(yy < 80 ? 2000 + yy : 1900 + yy);
   s.month = static_cast<int>(ms::text::toNumber(m.date.substr(2, 2)));
@@ -44,31 +44,31 @@ void ReadingTest::add(const Message& m, long number) {
   s.to = m.to;
   s.isNew = m.flag == "*";
   s.text = m.text;
-  store::MessageFile* f = store->messages(number ? number : conference.number);
+  ms::store::MessageFile* f = store->messages(number ? number : conference.number);
   ASSERT_TRUE(f);
-  ASSERT_EQ(f->add(s, false), store::MessageFile::AddResult::Added) << ms::errorText();
+  ASSERT_EQ(f->add(s, false), ms::store::MessageFile::AddResult::Added) << ms::errorText();
   store->recount(number ? number : conference.number);
 }
 
-std::vector<store::Message> ReadingTest::inOrder(store::Order order) {
-  store::MessageCursor cursor(file(), order);
+std::vector<ms::store::Message> ReadingTest::inOrder(ms::store::Order order) {
+  ms::store::MessageCursor cursor(file(), order);
   return cursor.page(SIZE_MAX);
 }
 
-store::Message ReadingTest::read(const std::string& date) {
-  for (const store::Message& m : inOrder())
-    if (reading::shownDate(m) == date) return file().read(m.pointer).value();
+ms::store::Message ReadingTest::read(const std::string& date) {
+  for (const ms::store::Message& m : inOrder())
+    if (ms::reading::shownDate(m) == date) return file().read(m.pointer).value();
   ADD_FAILURE() << "no message of " << date;
   return {};
 }
 
-void ReadingTest::view(const store::Message& message) {
-  reading::messageForm(session(), message, reading::FormRequest::View);
+void ReadingTest::view(const ms::store::Message& message) {
+  ms::reading::messageForm(session(), message, ms::reading::FormRequest::View);
 }
 
-reading::Session& ReadingTest::session() {
+ms::reading::Session& ReadingTest::session() {
   if (!session_) {
-    session_.emplace(reading::Session{*store, file(), conference, conference.name});
+    session_.emplace(ms::reading::Session{*store, file(), conference, conference.name});
     session_->messageCount = static_cast<int32_t>(file().count());
   }
   return *session_;

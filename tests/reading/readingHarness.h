@@ -34,14 +34,14 @@ class ReadingTest : public ::testing::Test {
   void add(const Message& m, long number = 0);
   long addConference(const std::string& name);
   // The messages of GENERAL's file in the order, without their text.
-  std::vector<store::Message> inOrder(store::Order order = store::Order::Date);
+  std::vector<ms::store::Message> inOrder(ms::store::Order order = ms::store::Order::Date);
   // The message dated `date`, with its text.
-  store::Message read(const std::string& date);
+  ms::store::Message read(const std::string& date);
   // The form on it, to view it.
-  void view(const store::Message& message);
-  store::MessageFile& file() { return *store->messages(conference.number); }
+  void view(const ms::store::Message& message);
+  ms::store::MessageFile& file() { return *store->messages(conference.number); }
   // A session on GENERAL, as readConference makes one.
-  reading::Session& session();
+  ms::reading::Session& session();
 
   // Columns of a screen row (CP437 bytes), and the same as UTF-8.
   static std::string cells(const ms::Grid& g, int row, int col, int count);
@@ -52,9 +52,9 @@ class ReadingTest : public ::testing::Test {
   const ms::Grid* screenWith(const std::string& text) const;
 
   std::optional<mstest::TempDir> dir;
-  std::unique_ptr<store::MailStore> store;
-  store::Conference conference;
-  std::optional<reading::Session> session_;
+  std::unique_ptr<ms::store::MailStore> store;
+  ms::store::Conference conference;
+  std::optional<ms::reading::Session> session_;
   mstest::RecordingTerminal* term = nullptr;
 };
 

@@ -29,7 +29,7 @@ TEST_F(WholeTerminalTest, TheConferenceListShowsLongNamesWholeAndMoreRows) {
   for (int n = 10; n < 40; ++n) addConference("Conference " + std::to_string(n));
   term->screenSize = {40, 120};
   term->keys({KeyEsc});
-  reading::conferenceList(*store);
+  ms::reading::conferenceList(*store);
   const Grid& g = term->waits.at(0);
   ASSERT_EQ(g.size(), (ScreenSize{40, 120}));
   // The name column took what the longest name wants, then the rest of the
@@ -99,7 +99,7 @@ TEST_F(WholeTerminalTest, SearchResultsShowTheConferenceWhole) {
   add({"940325", "Zebra crossing", "ANN", "ALL", " ", "about a zebra"}, addConference(name));
   term->screenSize = {40, 120};
   term->type("zebra").keys({KeyEnter, KeyEsc});
-  reading::searchMail(*store, 0);
+  ms::reading::searchMail(*store, 0);
   const Grid& g = term->waits.back();
   // The subject grew first, then the conference to its longest name.
   EXPECT_EQ(cells(g, 9, 4, 15), "  Conference   ");

@@ -103,7 +103,7 @@ void writeOldFiles(const std::string& folder) {
   replies.close();
 }
 
-long importFrom(store::MailStore& store, const std::string& folder, const std::string& boardId) {
+long importFrom(ms::store::MailStore& store, const std::string& folder, const std::string& boardId) {
   mstest::TestPacket packet;
   packet.boardId = boardId;
   packet.conferences = {{7, "GENERAL"}};
@@ -114,8 +114,8 @@ long importFrom(store::MailStore& store, const std::string& folder, const std::s
   std::filesystem::remove_all(unpacked);
   std::filesystem::create_directory(unpacked);
   mstest::writePacketFiles(packet, unpacked);
-  import::ImportProgress quiet;
-  EXPECT_EQ(import::importUnpackedPacket(store, unpacked, {}, quiet).stored, 1) << boardId;
+  ms::import::ImportProgress quiet;
+  EXPECT_EQ(ms::import::importUnpackedPacket(store, unpacked, {}, quiet).stored, 1) << boardId;
   const auto conference = store.findConference("GENERAL");
   return conference ? conference->board : 0;
 }
@@ -123,7 +123,7 @@ long importFrom(store::MailStore& store, const std::string& folder, const std::s
 TEST(BoardIdentifier, OldFilesOpenAndEachBoardTakesItsWholeIdentifierOnce) {
   mstest::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(writeOldFiles(dir.path()));
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
 
   const auto boards = store.boards();
   ASSERT_EQ(boards.size(), 2u);

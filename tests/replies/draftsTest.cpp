@@ -9,7 +9,7 @@ using repliestest::RepliesTest;
 using repliestest::lines;
 
 TEST_F(RepliesTest, AReplyGoesToTheSenderWithHisTextQuoted) {
-  const store::Reply r = replies::replyTo(store, conference, message);
+  const ms::store::Reply r = ms::replies::replyTo(store, conference, message);
   EXPECT_EQ(r.number, 0);
   EXPECT_EQ(r.board, board.number);
   EXPECT_EQ(r.conference, conference.number);
@@ -20,7 +20,7 @@ TEST_F(RepliesTest, AReplyGoesToTheSenderWithHisTextQuoted) {
   EXPECT_EQ(r.subject, "Re: Hello");
   EXPECT_FALSE(r.isPrivate);
   EXPECT_FALSE(r.sent);
-  EXPECT_EQ(replies::textLines(r.text),
+  EXPECT_EQ(ms::replies::textLines(r.text),
             (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?",
                                       " RS>", " RS> Robert"}));
 }
@@ -32,20 +32,20 @@ TEST_F(RepliesTest, ReIsAddedOnlyOnce) {
   };
   for (const auto& [subject, expected] : cases) {
     message.subject = subject;
-    EXPECT_EQ(replies::replyTo(store, conference, message).subject, expected) << subject;
+    EXPECT_EQ(ms::replies::replyTo(store, conference, message).subject, expected) << subject;
   }
 }
 
 TEST_F(RepliesTest, QuotedLinesAreWrappedToTheRow) {
   message.text = lines({std::string(40, 'a') + " " + std::string(35, 'b')});
-  const auto lines = replies::textLines(replies::replyTo(store, conference, message).text);
+  const auto lines = ms::replies::textLines(ms::replies::replyTo(store, conference, message).text);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], " RS> " + std::string(40, 'a'));
   EXPECT_EQ(lines[2], " RS> " + std::string(35, 'b'));
 }
 
 TEST_F(RepliesTest, ANewMessageGoesToAllInTheConference) {
-  const store::Reply r = replies::newMessage(store, conference);
+  const ms::store::Reply r = ms::replies::newMessage(store, conference);
   EXPECT_EQ(r.board, board.number);
   EXPECT_EQ(r.conference, conference.number);
   EXPECT_EQ(r.boardConference, 4017);

@@ -26,12 +26,12 @@ class ExportTest : public RepliesTest {
   // A reply to the fixture's message and a private new message with a long
   // subject, both saved.
   void saveTwo() {
-    reply = replies::replyTo(store, conference, message);
+    reply = ms::replies::replyTo(store, conference, message);
     reply.text += "\n" + lines({"", "Yes, at ten."});
     reply.year = 2026, reply.month = 1, reply.day = 16;
     reply.time = (9 * 3600L + 5 * 60L) * 100 + 1;
     ASSERT_TRUE(store.saveReply(reply));
-    fresh = replies::newMessage(store, conference);
+    fresh = ms::replies::newMessage(store, conference);
     fresh.subject = Subject40;
     fresh.isPrivate = true;
     fresh.year = 2026, fresh.month = 2, fresh.day = 3;
@@ -40,8 +40,8 @@ class ExportTest : public RepliesTest {
     ASSERT_TRUE(store.saveReply(fresh));
   }
 
-  replies::ExportReport exportAll(bool replace = false) {
-    return replies::exportReplies(store, out, [&](const replies::Replacing& packet) {
+  ms::replies::ExportReport exportAll(bool replace = false) {
+    return ms::replies::exportReplies(store, out, [&](const ms::replies::Replacing& packet) {
       asked.push_back(packet);
       return replace;
     });
@@ -49,13 +49,13 @@ class ExportTest : public RepliesTest {
 
   std::vector<bool> sentFlags() {
     std::vector<bool> flags;
-    for (const store::Reply& r : store.replies()) flags.push_back(r.sent);
+    for (const ms::store::Reply& r : store.replies()) flags.push_back(r.sent);
     return flags;
   }
 
   // A new message with that subject, saved.
-  store::Reply write(const std::string& subject, long boardNumber = 0) {
-    store::Reply r = replies::newMessage(store, conference);
+  ms::store::Reply write(const std::string& subject, long boardNumber = 0) {
+    ms::store::Reply r = ms::replies::newMessage(store, conference);
     if (boardNumber != 0) r.board = boardNumber;
     r.subject = subject;
     r.text = subject + " is the text.";
@@ -74,13 +74,13 @@ class ExportTest : public RepliesTest {
   }
 
   std::string out = dir / "out";
-  store::Reply reply, fresh;
-  std::vector<replies::Replacing> asked;
+  ms::store::Reply reply, fresh;
+  std::vector<ms::replies::Replacing> asked;
 };
 
 TEST_F(ExportTest, AReplyAndANewMessageReadBack) {
   saveTwo();
-  const replies::ExportReport report = exportAll();
+  const ms::replies::ExportReport report = exportAll();
   EXPECT_EQ(report.packets, 1);
   EXPECT_EQ(report.messages, 2);
   EXPECT_EQ(report.failed, 0);
@@ -126,7 +126,7 @@ TEST_F(ExportTest, AReplyAndANewMessageReadBack) {
 
   EXPECT_EQ(sentFlags(), (std::vector<bool>{true, true}));
   // Sent messages stay listed and go no second time.
-  const replies::ExportReport again = exportAll();
+  const ms::replies::ExportReport again = exportAll();
   EXPECT_EQ(again.packets, 0);
   EXPECT_TRUE(again.problems.empty());
   EXPECT_TRUE(asked.empty());
@@ -136,7 +136,7 @@ TEST_F(ExportTest, BlockCountsFollowTheText) {
   saveTwo();
   std::vector<std::string> lines;
   for (int i = 0; i < 30; ++i) lines.push_back("Line " + std::to_string(i) + " " + std::string(60, 'x'));
-  store::Reply longOne = reply;
+  ms::store::Reply longOne = reply;
   longOne.number = 0;
   longOne.text.clear();
   for (const std::string& l : lines) longOne.text += ms::text::pad(l, 76);
@@ -170,12 +170,12 @@ TEST_F(ExportTest, AFailedExportMarksNothingSentAndSaysWhy) {
   for (const Case& c : cases) {
     auto b = store.boardFor(c.boardId, "Board", "JANE DOE");
     ASSERT_TRUE(b) << c.what;
-    store::Reply r = replies::newMessage(store, conference);
+    ms::store::Reply r = ms::replies::newMessage(store, conference);
     r.board = b->number;
     r.text = lines({c.what});
     ASSERT_TRUE(store.saveReply(r)) << c.what;
-    const replies::ExportReport report =
-        replies::exportReplies(store, c.folder, [](const replies::Replacing&) { return true; });
+    const ms::replies::ExportReport report =
+        ms::replies::exportReplies(store, c.folder, [](const ms::replies::Replacing&) { return true; });
     EXPECT_EQ(report.packets, 0) << c.what;
     EXPECT_EQ(report.failed, 1) << c.what;
     ASSERT_EQ(report.problems.size(), 1u) << c.what;
@@ -192,12 +192,12 @@ TEST_F(ExportTest, AFailedExportMarksNothingSentAndSaysWhy) {
 TEST_F(ExportTest, AnExistingPacketIsReplacedOnlyWhenTheUserSaysSo) {
   saveTwo();
   mstest::writeFile(out + "/TESTBBS.REP", "yesterday's packet");
-  replies::ExportReport report = exportAll(false);
+  ms::replies::ExportReport report = exportAll(false);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].path, out + "/TESTBBS.REP");
   EXPECT_EQ(asked[0].earlier, 0);  // nothing the store knows is in it
   EXPECT_EQ(asked[0].added, 2);
-  EXPECT_EQ(replies::replaceQuestion(asked[0]).line3, "Replace it and lose what it holds?");
+  EXPECT_EQ(ms::replies::replaceQuestion(asked[0]).line3, "Replace it and lose what it holds?");
   EXPECT_EQ(report.packets, 0);
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(mstest::readFile(out + "/TESTBBS.REP"), "yesterday's packet");
@@ -214,11 +214,11 @@ TEST_F(ExportTest, ABadBoardKeepsItsMessagesWhileTheOthersGo) {
   saveTwo();
   auto other = store.boardFor("BAD ID", "Other Board", "JANE");
   ASSERT_TRUE(other);
-  store::Reply stranded = fresh;
+  ms::store::Reply stranded = fresh;
   stranded.number = 0;
   stranded.board = other->number;
   ASSERT_TRUE(store.saveReply(stranded));
-  const replies::ExportReport report = exportAll();
+  const ms::replies::ExportReport report = exportAll();
   EXPECT_EQ(report.packets, 1);
   EXPECT_EQ(report.messages, 2);
   EXPECT_EQ(report.failed, 1);
@@ -230,12 +230,12 @@ TEST_F(ExportTest, ABadBoardKeepsItsMessagesWhileTheOthersGo) {
 
 TEST_F(ExportTest, APacketStillInTheFolderGoesAgainWithTheNewMessages) {
   using Subjects = std::vector<std::string>;
-  const store::Reply first = write("First");
+  const ms::store::Reply first = write("First");
   ASSERT_EQ(exportAll().packets, 1);
-  const store::Reply second = write("Second");
+  const ms::store::Reply second = write("Second");
 
   // No keeps the packet there as it was and the new message unsent.
-  replies::ExportReport report = exportAll(false);
+  ms::replies::ExportReport report = exportAll(false);
   EXPECT_EQ(report.packets, 0);
   EXPECT_EQ(report.problems, Subjects{"TESTBBS: the packet there was kept; 1 message unsent"});
   EXPECT_EQ(subjectsIn(), Subjects{"First"});
@@ -246,7 +246,7 @@ TEST_F(ExportTest, APacketStillInTheFolderGoesAgainWithTheNewMessages) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].earlier, 1);
   EXPECT_EQ(asked[1].added, 1);
-  EXPECT_EQ(replies::replaceQuestion(asked[1]).line3, "Rewrite it: 1 earlier and 1 new message?");
+  EXPECT_EQ(ms::replies::replaceQuestion(asked[1]).line3, "Rewrite it: 1 earlier and 1 new message?");
   EXPECT_EQ(report.packets, 1);
   EXPECT_EQ(report.messages, 2);
   EXPECT_EQ(subjectsIn(), (Subjects{"First", "Second"}));
@@ -277,7 +277,7 @@ TEST_F(ExportTest, APacketInAnotherFolderKeepsItsMessagesThere) {
   const std::string elsewhere = dir / "elsewhere";
   std::filesystem::create_directory(elsewhere);
   write("First");
-  ASSERT_EQ(replies::exportReplies(store, elsewhere, [](const replies::Replacing&) { return true; }).packets, 1);
+  ASSERT_EQ(ms::replies::exportReplies(store, elsewhere, [](const ms::replies::Replacing&) { return true; }).packets, 1);
   write("Second");
   ASSERT_EQ(exportAll().packets, 1);
   EXPECT_TRUE(asked.empty());
@@ -306,9 +306,9 @@ TEST_F(ExportTest, BoardsWhosePacketsShareANameNeverShareAPacket) {
   ASSERT_NE(one->number, two->number);
   EXPECT_EQ(store.board(two->number)->id, twoId);
   write("To one", one->number);
-  const store::Reply toTwo = write("To two", two->number);
+  const ms::store::Reply toTwo = write("To two", two->number);
 
-  replies::ExportReport report = exportAll(true);
+  ms::replies::ExportReport report = exportAll(true);
   EXPECT_EQ(report.packets, 0);
   EXPECT_EQ(report.failed, 2);
   EXPECT_EQ(report.problems, (std::vector<std::string>{
@@ -335,13 +335,13 @@ TEST_F(ExportTest, BoardsWhosePacketsShareANameNeverShareAPacket) {
 }
 
 TEST(ExportSummary, EveryProblemHasARow) {
-  replies::ExportReport report;
-  EXPECT_EQ(replies::exportSummary(report).line1, "There is nothing unsent to export.");
+  ms::replies::ExportReport report;
+  EXPECT_EQ(ms::replies::exportSummary(report).line1, "There is nothing unsent to export.");
   report.packets = 1;
   report.messages = 3;
   report.failed = 3;
   report.problems = {"AAA: Read-only file system", "BBB: No space left on device", "CCC: the packet there was kept"};
-  const dialogs::Lines lines = replies::exportSummary(report);
+  const ms::dialogs::Lines lines = ms::replies::exportSummary(report);
   EXPECT_EQ(lines.line1, "3 messages in 1 packet");
   EXPECT_EQ(lines.line2, "AAA: Read-only file system");
   EXPECT_EQ(lines.line3, "BBB: No space left on device\nCCC: the packet there was kept");
@@ -356,8 +356,8 @@ namespace {
 // that In-Reply-To joins the thread.
 TEST_F(ExportTest, AReplyCarriesItsParentsIdAndComesBackIntoItsThread) {
   message.messageId = "<1200@testbbs>";
-  store::MessageFile& file = *store.messages(conference.number);
-  ASSERT_EQ(file.add(message, false), store::MessageFile::AddResult::Added);
+  ms::store::MessageFile& file = *store.messages(conference.number);
+  ASSERT_EQ(file.add(message, false), ms::store::MessageFile::AddResult::Added);
   saveTwo();  // the reply goes first, the new message second
   EXPECT_EQ(store.reply(reply.number)->parentId, "<1200@testbbs>");
   exportAll();
@@ -373,11 +373,11 @@ TEST_F(ExportTest, AReplyCarriesItsParentsIdAndComesBackIntoItsThread) {
   EXPECT_EQ(sections.begin()->second.inReplyTo, "<1200@testbbs>");
   EXPECT_EQ(mstest::parseRepMessages(msg).messages.at(0).header.subject.substr(0, 9), "Re: Hello");
 
-  store::Message back = message;
+  ms::store::Message back = message;
   back.number = 1300, back.replyTo = 0, back.day = 26;
   back.subject = "Re: Hello", back.messageId = "<1300@testbbs>", back.inReplyTo = sections.begin()->second.inReplyTo;
-  ASSERT_EQ(file.add(back, false), store::MessageFile::AddResult::Added);
-  store::Threads threads;
+  ASSERT_EQ(file.add(back, false), ms::store::MessageFile::AddResult::Added);
+  ms::store::Threads threads;
   ASSERT_TRUE(threads.build(file));
   ASSERT_EQ(threads.entries().size(), 2u);
   EXPECT_EQ(threads.entries()[1].depth, 1);

@@ -13,15 +13,15 @@ using repliestest::lines;
 
 TEST(KeptReplies, OutliveARestartAndLaterImports) {
   mstest::TempDir dir;
-  store::Reply reply, sent;
+  ms::store::Reply reply, sent;
   repliestest::Scene scene;
   {  // the first run of the program
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     scene = repliestest::makeScene(store);
-    reply = replies::replyTo(store, scene.conference, scene.message);
+    reply = ms::replies::replyTo(store, scene.conference, scene.message);
     reply.text += "\n" + lines({"", "Yes."});
     ASSERT_TRUE(store.saveReply(reply));
-    sent = replies::newMessage(store, scene.conference);
+    sent = ms::replies::newMessage(store, scene.conference);
     sent.subject = "Sent already";
     ASSERT_TRUE(store.saveReply(sent));
     ASSERT_TRUE(store.markSent({sent.number}));
@@ -35,11 +35,11 @@ TEST(KeptReplies, OutliveARestartAndLaterImports) {
     const std::string unpacked = dir / "unpacked";
     std::filesystem::create_directory(unpacked);
     mstest::writePacketFiles(packet, unpacked);
-    import::ImportProgress quiet;
-    ASSERT_EQ(import::importUnpackedPacket(store, unpacked, {}, quiet).stored, 1);
+    ms::import::ImportProgress quiet;
+    ASSERT_EQ(ms::import::importUnpackedPacket(store, unpacked, {}, quiet).stored, 1);
   }
 
-  store::MailStore reopened(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore reopened(dir.path() + "/", mstest::openOrCreate);
   const auto kept = reopened.replies();
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].number, reply.number);
@@ -57,7 +57,7 @@ TEST(KeptReplies, OutliveARestartAndLaterImports) {
   EXPECT_TRUE(kept[1].sent);
   // A new number follows the highest in use, even after a deletion.
   ASSERT_TRUE(reopened.removeReply(reply.number));
-  store::Reply next = replies::newMessage(reopened, scene.conference);
+  ms::store::Reply next = ms::replies::newMessage(reopened, scene.conference);
   ASSERT_TRUE(reopened.saveReply(next));
   EXPECT_EQ(next.number, sent.number + 1);
 }

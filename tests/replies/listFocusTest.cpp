@@ -11,16 +11,16 @@ namespace {
 TEST_F(RepliesTest, AfterTheExportNoticeTheFirstArrowMovesTheList) {
   mstest::RecordingTerminal& term = mstest::installRecordingTerminal();
   for (const char* subject : {"First", "Second"}) {
-    store::Reply r = replies::newMessage(store, conference);
+    ms::store::Reply r = ms::replies::newMessage(store, conference);
     r.subject = subject;
     ASSERT_TRUE(store.saveReply(r));
   }
-  store::Settings s = store.settings();
+  ms::store::Settings s = store.settings();
   s.replyFolder = dir.path();
   store.saveSettings(s);
   // Export (its notice, confirmed), Down, Alt+N (the names box, left), Up.
   term.keys({ms::altKey('X'), ms::KeyEnter, ms::KeyDown, ms::altKey('N'), ms::KeyEsc, ms::KeyUp, ms::KeyEsc});
-  replies::repliesScreen(store);
+  ms::replies::repliesScreen(store);
   EXPECT_TRUE(term.script.empty());
   ASSERT_GE(term.waits.size(), 5u);
   auto lit = [&](size_t wait, int row) { return term.waits[wait].at(row, 5).attr == 0x1F; };

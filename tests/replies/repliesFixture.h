@@ -22,12 +22,12 @@ inline std::string lines(std::initializer_list<std::string> each) {
 
 // What the tests write in.
 struct Scene {
-  store::Board board;
-  store::Conference conference;
-  store::Message message;
+  ms::store::Board board;
+  ms::store::Conference conference;
+  ms::store::Message message;
 };
 
-inline Scene makeScene(store::MailStore& store) {
+inline Scene makeScene(ms::store::MailStore& store) {
   Scene s;
   auto b = store.boardFor("TESTBBS", "Test Board", "JANE DOE");
   auto c = b ? store.conferenceFor("MAIN", b->number, 4017) : std::nullopt;
@@ -55,10 +55,10 @@ class RepliesTest : public ::testing::Test {
   }
 
   mstest::TempDir dir;
-  store::MailStore store{dir.path() + "/", mstest::openOrCreate};
-  store::Board board;
-  store::Conference conference;
-  store::Message message;
+  ms::store::MailStore store{dir.path() + "/", mstest::openOrCreate};
+  ms::store::Board board;
+  ms::store::Conference conference;
+  ms::store::Message message;
 };
 
 }  // namespace repliestest

@@ -15,14 +15,14 @@ class ReplyFormTest : public RepliesTest {
  protected:
   void SetUp() override {
     RepliesTest::SetUp();
-    dialogs::setTone({0, 0});
+    ms::dialogs::setTone({0, 0});
   }
   // Runs the form over `draft` with the keys; what it returned.
-  bool edit(store::Reply& draft, std::initializer_list<int> keys, const std::string& typed = "") {
+  bool edit(ms::store::Reply& draft, std::initializer_list<int> keys, const std::string& typed = "") {
     term.keys(keys);
     if (!typed.empty()) term.type(typed);
     try {
-      return replies::editReply(store, draft);
+      return ms::replies::editReply(store, draft);
     } catch (const ms::ScriptExhausted&) {
       ADD_FAILURE() << "the form wanted more keys:\n" << screen();
       return false;
@@ -39,7 +39,7 @@ class ReplyFormTest : public RepliesTest {
 };
 
 TEST_F(ReplyFormTest, OkSavesTheDraftWithWhatWasTyped) {
-  store::Reply draft = replies::newMessage(store, conference);
+  ms::store::Reply draft = ms::replies::newMessage(store, conference);
   // To first: its text replaced, then Private ticked, then the subject.
   term.keys({ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("BOB");
   term.keys({ms::KeyTab, ' ', ms::KeyTab}).type("Plans").keys({ms::KeyTab, ms::KeyTab}).type("See you.");
@@ -64,7 +64,7 @@ TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) 
   message.from = "ROBERT SMITH OF THE VERY LONG NAMES SOCIETY, LONDON";
   message.subject = std::string("Minutes of the meeting of the committee on the ") +
                     "spring fair, with the treasurer's report";
-  store::Reply draft = replies::replyTo(store, conference, message);
+  ms::store::Reply draft = ms::replies::replyTo(store, conference, message);
   // Through both fields without a change.
   EXPECT_TRUE(edit(draft, {ms::altKey('T'), ms::altKey('S'), ms::altKey('O')})) << screen();
   auto saved = store.reply(draft.number);
@@ -79,7 +79,7 @@ TEST_F(ReplyFormTest, LongValuesLeftAloneStayWholeAndEditedOnesAreWhatWasTyped) 
 }
 
 TEST_F(ReplyFormTest, EnterOnPrivateMovesOnAndSavesNothing) {
-  store::Reply draft = replies::newMessage(store, conference);
+  ms::store::Reply draft = ms::replies::newMessage(store, conference);
   // To, then Private: Enter there goes on to the subject.
   term.keys({ms::KeyTab, ms::KeyEnter}).type("Plans");
   EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
@@ -89,16 +89,16 @@ TEST_F(ReplyFormTest, EnterOnPrivateMovesOnAndSavesNothing) {
 }
 
 TEST_F(ReplyFormTest, TheFromFieldRenamesTheCallerOnTheBoard) {
-  store::Reply draft = replies::replyTo(store, conference, message);
+  ms::store::Reply draft = ms::replies::replyTo(store, conference, message);
   term.keys({ms::altKey('F'), ms::KeyEnd}).keys({ms::KeyBackspace, ms::KeyBackspace, ms::KeyBackspace}).type("ANE");
   EXPECT_TRUE(edit(draft, {ms::KeyEnter, ms::altKey('O')})) << screen();
   EXPECT_EQ(store.reply(draft.number)->from, "JANE ANE");
   EXPECT_EQ(store.board(board.number)->userName, "JANE ANE");
-  EXPECT_EQ(replies::replyTo(store, conference, message).from, "JANE ANE");
+  EXPECT_EQ(ms::replies::replyTo(store, conference, message).from, "JANE ANE");
 }
 
 TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
-  store::Reply draft = replies::replyTo(store, conference, message);
+  ms::store::Reply draft = ms::replies::replyTo(store, conference, message);
   // Unchanged: Esc leaves at once.
   EXPECT_FALSE(edit(draft, {ms::KeyEsc}));
   EXPECT_FALSE(askedToThrowAway());
@@ -107,11 +107,11 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
   EXPECT_TRUE(edit(draft, {ms::altKey('O')})) << screen();
   EXPECT_TRUE(askedToThrowAway());
   // The answer goes below the quote, where the cursor starts.
-  EXPECT_EQ(replies::textLines(store.reply(draft.number)->text),
+  EXPECT_EQ(ms::replies::textLines(store.reply(draft.number)->text),
             (std::vector<std::string>{"ROBERT SMITH wrote to JANE DOE:", " RS> Are you coming on Sunday?", " RS>",
                                       " RS> Robert", "", "Yes."}));
   // Changed again: Yes throws the change away and the stored draft stays.
-  store::Reply again = *store.reply(draft.number);
+  ms::store::Reply again = *store.reply(draft.number);
   term.type("No.");
   EXPECT_FALSE(edit(again, {ms::KeyEsc, 'y'}));
   EXPECT_EQ(store.reply(draft.number)->text, again.text);
@@ -119,7 +119,7 @@ TEST_F(ReplyFormTest, EscAsksBeforeAChangedDraftIsLost) {
 }
 
 TEST_F(ReplyFormTest, ToAndFromMustNotBeBlank) {
-  store::Reply draft = replies::newMessage(store, conference);
+  ms::store::Reply draft = ms::replies::newMessage(store, conference);
   draft.to.clear();
   draft.from.clear();
   // Ok on a blank To says so; after typing one, Ok on a blank From.
@@ -143,7 +143,7 @@ TEST_F(ReplyFormTest, TheNamesBoxRenamesTheCallerOnABoard) {
   term.keys({ms::KeyDown, ms::KeyEnter, ms::KeyEnd, ms::KeyBackspace}).type("X").keys({ms::KeyEnter});
   term.keys({ms::KeyF1, ms::KeyEsc, ms::KeyEsc});
   try {
-    replies::boardNames(store);
+    ms::replies::boardNames(store);
   } catch (const ms::ScriptExhausted&) {
     FAIL() << "the box wanted more keys:\n" << screen();
   }

@@ -17,12 +17,12 @@ namespace {
 constexpr long Messages = 2000;
 
 // `count` messages "Message 1" and on in the conference `name`.
-void fill(store::MailStore& store, const std::string& name = "Damaged", long count = Messages) {
+void fill(ms::store::MailStore& store, const std::string& name = "Damaged", long count = Messages) {
   const auto board = store.boardFor("DMG", "Damage Board", "Reader");
   const auto conference = store.conferenceFor(name, board->number, 1);
-  store::MessageFile* file = store.messages(conference->number);
+  ms::store::MessageFile* file = store.messages(conference->number);
   ASSERT_TRUE(file && file->begin());
-  store::Message m;
+  ms::store::Message m;
   m.board = board->number;
   m.year = 2026, m.month = 1, m.day = 16;
   m.text = std::string(76, 'x');
@@ -30,7 +30,7 @@ void fill(store::MailStore& store, const std::string& name = "Damaged", long cou
     m.number = n;
     m.time = n;
     m.subject = "Message " + std::to_string(n);
-    ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
+    ASSERT_EQ(file->add(m, false), ms::store::MessageFile::AddResult::Added);
   }
   ASSERT_TRUE(file->commit());
 }
@@ -38,21 +38,21 @@ void fill(store::MailStore& store, const std::string& name = "Damaged", long cou
 TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
   mstest::TempDir dir;
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     fill(store);
   }
   ASSERT_TRUE(mstest::damageTheMiddle(dir / "qwk4001.db"));
 
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  store::MessageFile* file = store.messages(1);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MessageFile* file = store.messages(1);
   ASSERT_TRUE(file);
-  reading::Session session{store, *file, *store.conference(1), "Damaged", int32_t(file->count())};
+  ms::reading::Session session{store, *file, *store.conference(1), "Damaged", int32_t(file->count())};
   mstest::RecordingTerminal& term = mstest::installRecordingTerminal();
   // The browse opens on the newest; Page Up goes back through the file.
   for (long i = 0; i < Messages / 10; ++i) term.keys({ms::KeyPgUp});
   for (int i = 0; i < 20; ++i) term.keys({ms::KeyEsc});
   try {
-    reading::dateBrowse(session);
+    ms::reading::dateBrowse(session);
   } catch (const ms::ScriptExhausted&) {
   }
   ASSERT_FALSE(term.waits.empty());
@@ -75,7 +75,7 @@ TEST(DamagedMessageFile, TheBrowseSaysSoWhenItReachesTheDamage) {
 // meets the damage) and Healthy (qwk4002, three messages).
 void damagedAndHealthy(const mstest::TempDir& dir) {
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     fill(store);
     fill(store, "Healthy", 3);
   }
@@ -86,16 +86,16 @@ TEST(DamagedMessageFile, ASearchNamesItAndKeepsTheOtherFilesHits) {
   mstest::TempDir dir;
   damagedAndHealthy(dir);
   if (::testing::Test::HasFatalFailure()) return;
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-  store::SearchQuery query;
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::SearchQuery query;
   query.words = "message";
-  const store::SearchResult all = store.search(query);
+  const ms::store::SearchResult all = store.search(query);
   EXPECT_EQ(all.unreadable, std::vector<long>{1});
   ASSERT_EQ(all.hits.size(), 3u);
-  for (const store::SearchHit& h : all.hits) EXPECT_EQ(h.conference, 2);
+  for (const ms::store::SearchHit& h : all.hits) EXPECT_EQ(h.conference, 2);
   // The one conference alone: nothing found, and it is named.
   query.conference = 1;
-  const store::SearchResult one = store.search(query);
+  const ms::store::SearchResult one = store.search(query);
   EXPECT_TRUE(one.hits.empty());
   EXPECT_EQ(one.unreadable, std::vector<long>{1});
   query.conference = 2;
@@ -106,11 +106,11 @@ TEST(DamagedMessageFile, TheSearchScreenSaysWhichFileIsMissingAndListsTheOthers)
   mstest::TempDir dir;
   damagedAndHealthy(dir);
   if (::testing::Test::HasFatalFailure()) return;
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   mstest::RecordingTerminal& term = mstest::installRecordingTerminal();
   // The words, Enter: the notice; Enter closes it; Esc leaves.
   term.type("message").keys({ms::KeyEnter, ms::KeyEnter, ms::KeyEsc});
-  reading::searchMail(store, 0);
+  ms::reading::searchMail(store, 0);
   ASSERT_GE(term.waits.size(), 2u);
   const ms::Grid& notice = term.waits[term.waits.size() - 2];
   std::string box;

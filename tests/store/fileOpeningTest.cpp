@@ -16,18 +16,18 @@
 namespace {
 
 // Notes each notice as "kind name code".
-class RecordedNotices : public store::OpeningNotices {
+class RecordedNotices : public ms::store::OpeningNotices {
  public:
   std::vector<std::string> told;
-  void creationFailed(const std::string& name, const store::FileProblem& p) override { note("created?", name, p); }
+  void creationFailed(const std::string& name, const ms::store::FileProblem& p) override { note("created?", name, p); }
   void keysInvalid(const std::string& name) override { note("keys", name, {}); }
   void cannotRepair(const std::string& name) override { note("repair?", name, {}); }
-  void otherLayout(const std::string& name, const store::FileProblem& p) override { note("layout", name, p); }
+  void otherLayout(const std::string& name, const ms::store::FileProblem& p) override { note("layout", name, p); }
   void folderInUse() override { told.push_back("in use"); }
-  void cannotOpen(const std::string& name, const store::FileProblem& p) override { note("open?", name, p); }
+  void cannotOpen(const std::string& name, const ms::store::FileProblem& p) override { note("open?", name, p); }
 
  private:
-  void note(const std::string& kind, const std::string& name, const store::FileProblem& p) {
+  void note(const std::string& kind, const std::string& name, const ms::store::FileProblem& p) {
     told.push_back(kind + " " + name + " " + std::to_string(p.code));
   }
 };
@@ -36,33 +36,33 @@ class FileOpening : public testing::Test {
  protected:
   mstest::TempDir dir;
   std::string name = dir / "qwk4bbs";
-  store::BbsRecord bbs{};
-  ms::RecordFile file{store::bbsDecl(), &bbs, nullptr, name.c_str()};
+  ms::store::BbsRecord bbs{};
+  ms::RecordFile file{ms::store::bbsDecl(), &bbs, nullptr, name.c_str()};
   RecordedNotices notices;
 
   std::string path() const { return ms::RecordFile::pathFor(name); }
-  store::OpenResult open() { return store::openDataFile(file, notices); }
+  ms::store::OpenResult open() { return ms::store::openDataFile(file, notices); }
 };
 
 TEST_F(FileOpening, AMissingFileIsCreatedAndAnOpenOneLeftAsItIsWithoutANotice) {
-  EXPECT_EQ(open().outcome, store::Opening::Opened);
+  EXPECT_EQ(open().outcome, ms::store::Opening::Opened);
   EXPECT_TRUE(file.isOpen());
   bbs.NUM = 1;
   file.add();
   const auto pointer = file.pointer();
 
-  EXPECT_EQ(open().outcome, store::Opening::Opened);
+  EXPECT_EQ(open().outcome, ms::store::Opening::Opened);
   EXPECT_EQ(file.records(), 1);
   EXPECT_EQ(file.pointer(), pointer);
   EXPECT_TRUE(notices.told.empty());
 }
 
 TEST_F(FileOpening, AFileOpenThroughAnotherObjectFailsQuietly) {
-  store::BbsRecord other{};
-  ms::RecordFile first(store::bbsDecl(), &other, nullptr, name.c_str());
+  ms::store::BbsRecord other{};
+  ms::RecordFile first(ms::store::bbsDecl(), &other, nullptr, name.c_str());
   ASSERT_TRUE(mstest::openOrCreate(first));
-  const store::OpenResult r = open();
-  EXPECT_EQ(r.outcome, store::Opening::NotOpened);
+  const ms::store::OpenResult r = open();
+  EXPECT_EQ(r.outcome, ms::store::Opening::NotOpened);
   EXPECT_TRUE(notices.told.empty());
 }
 
@@ -77,8 +77,8 @@ TEST_F(FileOpening, DamagedKeysAreToldThenRebuilt) {
   index.pop_back();  // the line end
   mstest::sqliteShell(path(), "drop index \"" + index + "\"", &ok);
   ASSERT_TRUE(ok);
-  const store::OpenResult r = open();
-  EXPECT_EQ(r.outcome, store::Opening::Opened);
+  const ms::store::OpenResult r = open();
+  EXPECT_EQ(r.outcome, ms::store::Opening::Opened);
   EXPECT_EQ(notices.told, std::vector<std::string>{"keys qwk4bbs 0"});
   EXPECT_EQ(file.check(), "ok");
 }
@@ -103,8 +103,8 @@ TEST_F(FileOpening, FilesThatCannotBeUsedAreToldAndEndTheProgramWithTheirCode) {
     else
       mstest::writeFile(path(), c.bytes);
     notices.told.clear();
-    const store::OpenResult r = open();
-    EXPECT_EQ(r.outcome, store::Opening::EndProgram);
+    const ms::store::OpenResult r = open();
+    EXPECT_EQ(r.outcome, ms::store::Opening::EndProgram);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(notices.told, std::vector<std::string>{c.told});
     EXPECT_FALSE(file.isOpen());
@@ -117,20 +117,20 @@ TEST_F(FileOpening, AFileAnotherOpenerHoldsSaysTheFolderIsInUse) {
   // The share a second program's open would meet: the first one's.
   const int held = ms::host::takeShare(path(), {true, true, false, true});
   ASSERT_GE(held, 0);
-  const store::OpenResult r = open();
+  const ms::store::OpenResult r = open();
   ms::host::releaseShare(held);
-  EXPECT_EQ(r.outcome, store::Opening::EndProgram);
+  EXPECT_EQ(r.outcome, ms::store::Opening::EndProgram);
   EXPECT_EQ(r.code, ms::ErrAccessDenied);
   EXPECT_EQ(notices.told, std::vector<std::string>{"in use"});
 }
 
 TEST_F(FileOpening, ThePolicyAsTheStoresOpenerThrowsWhereTheProgramMustEnd) {
   mstest::writeFile(path(), std::string(4096, 'x'));
-  store::MailStore mail(dir.path() + "/", store::policyOpener(notices));
+  ms::store::MailStore mail(dir.path() + "/", ms::store::policyOpener(notices));
   try {
     mail.boards();
     FAIL() << "the refusal was not thrown";
-  } catch (const store::DataFileRefused& refused) {
+  } catch (const ms::store::DataFileRefused& refused) {
     EXPECT_EQ(refused.code(), ms::ErrInvalidDataFile);
   }
   EXPECT_EQ(notices.told, std::vector<std::string>{"open? qwk4bbs 36"});

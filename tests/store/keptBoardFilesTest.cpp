@@ -8,11 +8,11 @@
 
 namespace {
 
-using Kind = store::BoardFile::Kind;
+using Kind = ms::store::BoardFile::Kind;
 
-std::vector<std::string> shown(store::MailStore& s, long board) {
+std::vector<std::string> shown(ms::store::MailStore& s, long board) {
   std::vector<std::string> all;
-  for (const store::BoardFile& f : s.boardFiles().list(board))
+  for (const ms::store::BoardFile& f : s.boardFiles().list(board))
     all.push_back(std::to_string(int(f.kind)) + " " + f.name + " " + f.text);
   return all;
 }
@@ -20,7 +20,7 @@ std::vector<std::string> shown(store::MailStore& s, long board) {
 TEST(KeptBoardFiles, ANewImportReplacesByKindOrBulletinName) {
   mstest::TempDir dir;
   {
-    store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
     ASSERT_TRUE(s.boardFiles().keep(1, {{Kind::Welcome, "HELLO", "old hello"},
                                         {Kind::Bulletin, "BLT-0.1", "old one"},
                                         {Kind::Bulletin, "BLT-0.2", "two"},
@@ -29,7 +29,7 @@ TEST(KeptBoardFiles, ANewImportReplacesByKindOrBulletinName) {
     ASSERT_TRUE(s.boardFiles().keep(1, {{Kind::Welcome, "HELLO.ANS", "new hello"},
                                         {Kind::Bulletin, "blt-0.1", "new one"}}));
   }
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   EXPECT_EQ(shown(s, 1), (std::vector<std::string>{"1 HELLO.ANS new hello", "4 blt-0.1 new one", "4 BLT-0.2 two",
                                                    "5 NEWFILES.DAT old list"}));
   EXPECT_EQ(shown(s, 2), std::vector<std::string>{"4 BLT-0.1 other board"});

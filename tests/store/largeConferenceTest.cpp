@@ -15,14 +15,14 @@ constexpr long Many = 33000;
 
 TEST(LargeConference, CountsPastThirtyTwoThousandAreShownWhole) {
   mstest::TempDir dir;
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   const auto board = store.boardFor("BIG", "Big Board", "Reader");
   ASSERT_TRUE(board);
   const auto conference = store.conferenceFor("Crowded", board->number, 1);
   ASSERT_TRUE(conference);
-  store::MessageFile* file = store.messages(conference->number);
+  ms::store::MessageFile* file = store.messages(conference->number);
   ASSERT_TRUE(file && file->begin());
-  store::Message m;
+  ms::store::Message m;
   m.board = board->number;
   m.conference = 1;
   m.year = 2026, m.month = 1, m.day = 16;
@@ -31,7 +31,7 @@ TEST(LargeConference, CountsPastThirtyTwoThousandAreShownWhole) {
   for (long n = 1; n <= Many; ++n) {
     m.number = n;
     m.time = n;
-    ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added) << n;
+    ASSERT_EQ(file->add(m, false), ms::store::MessageFile::AddResult::Added) << n;
   }
   ASSERT_TRUE(file->commit());
   const auto counted = store.recount(conference->number);
@@ -41,7 +41,7 @@ TEST(LargeConference, CountsPastThirtyTwoThousandAreShownWhole) {
 
   mstest::RecordingTerminal& term = mstest::installRecordingTerminal();
   term.keys({ms::KeyEsc});
-  reading::conferenceList(store);
+  ms::reading::conferenceList(store);
   ASSERT_FALSE(term.waits.empty());
   const std::string row = term.waits.front().rowText(6);
   EXPECT_NE(row.find("Crowded"), std::string::npos) << row;

@@ -20,8 +20,8 @@ std::string lines(std::initializer_list<std::string> each) {
   return text;
 }
 
-store::Message message(int year, int month, int day, int hour, int minute, const std::string& subject) {
-  store::Message m;
+ms::store::Message message(int year, int month, int day, int hour, int minute, const std::string& subject) {
+  ms::store::Message m;
   m.board = 1;
   m.conference = 4017;
   m.number = 1000 + minute;
@@ -37,11 +37,11 @@ store::Message message(int year, int month, int day, int hour, int minute, const
 class MailStoreTest : public ::testing::Test {
  protected:
   mstest::TempDir dir;
-  store::MailStore store{dir.path() + "/", mstest::openOrCreate};
+  ms::store::MailStore store{dir.path() + "/", mstest::openOrCreate};
 };
 
 TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
-  store::Message m;
+  ms::store::Message m;
   m.board = 7;
   m.conference = 10004;
   m.number = 2147483000;
@@ -57,11 +57,11 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   m.text = lines({"First line", std::string(78, 'x'), "", std::string(74, 'a') + "\x1b[1;35mred\x1b[0m \xB0\xB1\xB2"});
   auto conf = store.conferenceFor("Local [EN] General Discussion", 7, 10004);
   ASSERT_TRUE(conf);
-  store::MessageFile* file = store.messages(conf->number);
+  ms::store::MessageFile* file = store.messages(conf->number);
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
-  store::MessageCursor cursor(*file, store::Order::Date);
-  ASSERT_EQ(cursor.next(), store::MessageCursor::Step::Found);
+  ASSERT_EQ(file->add(m, false), ms::store::MessageFile::AddResult::Added);
+  ms::store::MessageCursor cursor(*file, ms::store::Order::Date);
+  ASSERT_EQ(cursor.next(), ms::store::MessageCursor::Step::Found);
   const ms::RecordPointer p = cursor.message().pointer;
   store.closeMessages();
 
@@ -80,9 +80,9 @@ TEST_F(MailStoreTest, MessageWithEveryHeaderFieldFullRoundTrips) {
   EXPECT_FALSE(read->isNew);
   EXPECT_EQ(ms::text::clip(read->text), ms::text::clip(m.text));
   // The subject order sorts by the first 25 characters.
-  store::MessageCursor bySubject(*store.messages(conf->number), store::Order::Subject);
+  ms::store::MessageCursor bySubject(*store.messages(conf->number), ms::store::Order::Subject);
   bySubject.seekValue(m.subject.substr(0, 25) + "zzz");
-  EXPECT_EQ(bySubject.next(), store::MessageCursor::Step::Found);
+  EXPECT_EQ(bySubject.next(), ms::store::MessageCursor::Step::Found);
 }
 
 // As docs/records.md shows it: the shell prints the text line by line.
@@ -90,9 +90,9 @@ TEST_F(MailStoreTest, TheSqliteShellShowsATextWithItsLines) {
   if (!mstest::haveSqliteShell()) GTEST_SKIP() << "the sqlite3 shell is not installed";
   auto conf = store.conferenceFor("General", 1, 1);
   ASSERT_TRUE(conf);
-  store::Message m = message(2024, 5, 1, 10, 0, "Hello");
+  ms::store::Message m = message(2024, 5, 1, 10, 0, "Hello");
   m.text = lines({"First line", "", "Third line"});
-  ASSERT_EQ(store.messages(conf->number)->add(m, false), store::MessageFile::AddResult::Added);
+  ASSERT_EQ(store.messages(conf->number)->add(m, false), ms::store::MessageFile::AddResult::Added);
   store.closeMessages();
   bool ok = false;
   const std::string shown =
@@ -120,56 +120,56 @@ TEST_F(MailStoreTest, TheThreeHundredthConferenceGetsAFileOfItsOwn) {
   long last = 0;
   for (int i = 1; i <= 300; ++i) last = store.conferenceFor("Conference " + std::to_string(i), 1, i)->number;
   EXPECT_EQ(last, 300);
-  store::MessageFile* file = store.messages(last);
+  ms::store::MessageFile* file = store.messages(last);
   ASSERT_NE(file, nullptr);
   file->add(message(2026, 1, 2, 3, 4, "Three hundred"), false);
   EXPECT_TRUE(std::filesystem::exists(dir / "qwk4300.db"));
-  EXPECT_EQ(store::MailStore::messageFileName(7), "qwk4007");
-  EXPECT_EQ(store::MailStore::messageFileName(1000), "qwk41000");
+  EXPECT_EQ(ms::store::MailStore::messageFileName(7), "qwk4007");
+  EXPECT_EQ(ms::store::MailStore::messageFileName(1000), "qwk41000");
 }
 
 TEST_F(MailStoreTest, TheDateOrderHasTheCenturyAndTheTime) {
   auto conf = store.conferenceFor("Dates", 1, 1);
-  store::MessageFile* file = store.messages(conf->number);
+  ms::store::MessageFile* file = store.messages(conf->number);
   for (auto [y, h, mi, s] : {std::tuple{2026, 9, 0, "2026 late"}, std::tuple{1994, 1, 0, "1994"},
                              std::tuple{2000, 1, 0, "2000"}, std::tuple{2026, 8, 30, "2026 early"},
                              std::tuple{1999, 1, 0, "1999"}})
     file->add(message(y, 5, 6, h, mi, s), false);
-  store::MessageCursor cursor(*file, store::Order::Date);
+  ms::store::MessageCursor cursor(*file, ms::store::Order::Date);
   std::vector<std::string> order;
-  for (const store::Message& m : cursor.page(SIZE_MAX)) order.push_back(m.subject);
+  for (const ms::store::Message& m : cursor.page(SIZE_MAX)) order.push_back(m.subject);
   EXPECT_EQ(order, (std::vector<std::string>{"1994", "1999", "2000", "2026 early", "2026 late"}));
 }
 
 TEST_F(MailStoreTest, ADuplicateIsTheSameHeaderAndText) {
   auto conf = store.conferenceFor("Dupes", 1, 1);
-  store::MessageFile* file = store.messages(conf->number);
-  const store::Message m = message(2026, 1, 2, 3, 4, "Once");
-  using R = store::MessageFile::AddResult;
+  ms::store::MessageFile* file = store.messages(conf->number);
+  const ms::store::Message m = message(2026, 1, 2, 3, 4, "Once");
+  using R = ms::store::MessageFile::AddResult;
   EXPECT_EQ(file->add(m, true), R::Added);
   EXPECT_EQ(file->add(m, true), R::Duplicate);
-  store::Message edited = m;
+  ms::store::Message edited = m;
   edited.text = lines({"Other text"});
   EXPECT_EQ(file->add(edited, true), R::Added);
   EXPECT_EQ(file->add(m, false), R::Added);  // unticked, it is stored again
   // Its lines cut at 76 columns, as an earlier version stored them, it is the same message.
-  store::Message whole = m;
+  ms::store::Message whole = m;
   whole.text = std::string(70, 'w') + " tail words";
   EXPECT_EQ(file->add(whole, true), R::Added);
-  store::Message cut = whole;
+  ms::store::Message cut = whole;
   cut.text = std::string(70, 'w') + "\ntail words";
   EXPECT_EQ(file->add(cut, true), R::Duplicate);
   EXPECT_EQ(file->count(), 4);
 }
 
 TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
-  store::Reply r;
+  ms::store::Reply r;
   r.board = 1, r.conference = 2, r.boardConference = 4017, r.replyTo = 55;
   r.to = "Robert Smith", r.from = "Me", r.subject = "Re: Hello";
   r.text = lines({" RS> quoted", "My answer"});
   ASSERT_TRUE(store.saveReply(r));
   EXPECT_EQ(r.number, 1);
-  store::Reply second = r;
+  ms::store::Reply second = r;
   second.number = 0;
   ASSERT_TRUE(store.saveReply(second));
   ASSERT_TRUE(store.markSent({r.number}));
@@ -189,14 +189,14 @@ TEST_F(MailStoreTest, RepliesAreKeptAndMarkedSent) {
 // and an import's hold keeps them off the files.
 TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   mstest::TempDir dir;
-  auto current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
+  auto current = std::make_unique<ms::store::MailStore>(dir.path() + "/", mstest::openOrCreate);
   auto addMessages = [&](const std::string& name, int count) {
     auto conf = current->conferenceFor(name, 1, 1);
-    store::MessageFile* file = current->messages(conf->number);
+    ms::store::MessageFile* file = current->messages(conf->number);
     ASSERT_TRUE(file->begin());
     for (int i = 0; i < count; ++i)
       ASSERT_EQ(file->add(message(2026, 1, 1, 0, i % 60, "walrus " + std::to_string(i)), false),
-                store::MessageFile::AddResult::Added);
+                ms::store::MessageFile::AddResult::Added);
     ASSERT_TRUE(file->commit());
     current->recount(conf->number);
   };
@@ -206,7 +206,7 @@ TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   addMessages("First", 450);
   addMessages("Second", 3);
   {
-    const store::MailStore::IndexingHold hold(*current);
+    const ms::store::MailStore::IndexingHold hold(*current);
     EXPECT_FALSE(current->indexText());
   }
   EXPECT_TRUE(pending("First") && pending("Second"));
@@ -216,13 +216,13 @@ TEST(MailStoreIndexing, IdleStepsIndexWhatAddsLeftInEveryConference) {
   EXPECT_FALSE(pending("First") || pending("Second"));
 
   addMessages("Second", 2);
-  current = std::make_unique<store::MailStore>(dir.path() + "/", mstest::openOrCreate);
+  current = std::make_unique<ms::store::MailStore>(dir.path() + "/", mstest::openOrCreate);
   EXPECT_FALSE(current->indexText()) << "no file is open yet";
   EXPECT_TRUE(pending("Second"));
   while (current->indexText()) {
   }
   EXPECT_FALSE(pending("Second"));
-  store::SearchQuery query;
+  ms::store::SearchQuery query;
   query.words = "walrus";
   query.limit = 1000;
   EXPECT_EQ(current->search(query).hits.size(), 455u);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using store::MessageCursor;
-using store::Order;
+using ms::store::MessageCursor;
+using ms::store::Order;
 using Step = MessageCursor::Step;
 
 struct Fixture {
@@ -39,25 +39,25 @@ class MessageCursorTest : public testing::Test {
     store.emplace(dir.path() + "/", mstest::openOrCreate);
     conference = store->conferenceFor("GENERAL", 1, 1)->number;
     for (const Fixture& f : Messages) {
-      store::Message m;
+      ms::store::Message m;
       m.year = f.year, m.month = f.month, m.day = f.day, m.time = f.time;
       m.subject = f.subject, m.from = f.from, m.to = f.to;
       m.text = std::string("Text of ") + f.subject;
-      ASSERT_EQ(file().add(m, false), store::MessageFile::AddResult::Added);
+      ASSERT_EQ(file().add(m, false), ms::store::MessageFile::AddResult::Added);
     }
   }
-  store::MessageFile& file() { return *store->messages(conference); }
+  ms::store::MessageFile& file() { return *store->messages(conference); }
 
   // "subject/from" of each message read by stepping the cursor.
   static std::vector<std::string> read(MessageCursor& c, bool backward = false) {
     std::vector<std::string> out;
-    for (const store::Message& m : c.page(100, backward)) out.push_back(m.subject + "/" + m.from);
+    for (const ms::store::Message& m : c.page(100, backward)) out.push_back(m.subject + "/" + m.from);
     return out;
   }
   using Names = std::vector<std::string>;
 
   mstest::TempDir dir;
-  std::optional<store::MailStore> store;
+  std::optional<ms::store::MailStore> store;
   long conference = 0;
 };
 
@@ -139,7 +139,7 @@ TEST_F(MessageCursorTest, SeekByMessageStepsToItsNeighbours) {
   cursor.toStart();
   cursor.next();
   cursor.next();
-  const store::Message bravo = cursor.message();  // Bravo/ALICE
+  const ms::store::Message bravo = cursor.message();  // Bravo/ALICE
   MessageCursor other(file(), Order::Sender);
   ASSERT_TRUE(other.seek(bravo.pointer));
   EXPECT_EQ(other.message().from, "ALICE");
@@ -179,7 +179,7 @@ TEST_F(MessageCursorTest, CursorsAndWritesShareTheFile) {
     ASSERT_TRUE(file().markNew(byDate.message().pointer, false));
     ASSERT_EQ(bySubject.next(), Step::Found);
     subjects.push_back(bySubject.message().subject);
-    store::Message m = file().read(bySubject.message().pointer).value();
+    ms::store::Message m = file().read(bySubject.message().pointer).value();
     m.to = "SOMEONE";
     ASSERT_TRUE(file().update(m));
   }
@@ -187,7 +187,7 @@ TEST_F(MessageCursorTest, CursorsAndWritesShareTheFile) {
   EXPECT_EQ(subjects, (Names{"Alpha", "Bravo", "Bravo", "Charlie", "Delta"}));
   EXPECT_EQ(file().unread(), 0);
   MessageCursor check(file(), Order::Receiver);
-  for (const store::Message& m : check.page(10)) {
+  for (const ms::store::Message& m : check.page(10)) {
     EXPECT_EQ(m.to, "SOMEONE");
     EXPECT_FALSE(m.isNew);
   }
@@ -198,9 +198,9 @@ TEST_F(MessageCursorTest, CursorsAndWritesShareTheFile) {
 TEST_F(MessageCursorTest, WritesToAGoneMessageSayWhy) {
   MessageCursor cursor(file(), Order::Date);
   ASSERT_EQ(cursor.next(), Step::Found);
-  const store::Message m = cursor.message();
+  const ms::store::Message m = cursor.message();
   ASSERT_TRUE(file().remove(m.pointer));
-  for (const store::Result& r : {file().remove(m.pointer), file().markNew(m.pointer, true), file().update(m)}) {
+  for (const ms::store::Result& r : {file().remove(m.pointer), file().markNew(m.pointer, true), file().update(m)}) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.code, 0);
     EXPECT_FALSE(r.text.empty());

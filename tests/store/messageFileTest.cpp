@@ -31,7 +31,7 @@ class QwkFile : public testing::Test {
   void message(int n, const std::string& date, const std::string& subject, const std::string& from) {
     std::memset(&rec, ' ', sizeof rec);
     text(rec.DATE, date);
-    store::sortDateFromShown(rec.DATE, rec.SORTDATE);
+    ms::store::sortDateFromShown(rec.DATE, rec.SORTDATE);
     text(rec.SUBJECT, subject);
     text(rec.MSGFROM, from);
     text(rec.MSGTO, "ALL");
@@ -51,9 +51,9 @@ class QwkFile : public testing::Test {
 
   mstest::TempDir dir;
   std::string name = dir / "QWK4001";
-  store::QwkRecord rec{};
+  ms::store::QwkRecord rec{};
   std::string memo;
-  ms::RecordFile file{store::qwkDecl(), &rec, &memo, name.c_str()};
+  ms::RecordFile file{ms::store::qwkDecl(), &rec, &memo, name.c_str()};
 };
 
 TEST_F(QwkFile, ReadingOrders) {
@@ -70,9 +70,9 @@ TEST_F(QwkFile, ReadingOrders) {
   file.add();
   ASSERT_EQ(errorCode(), 0);
   // The date with its century: 2000 after 1999.
-  EXPECT_EQ(order(store::QWK_BYDATE), (std::vector<int>{4, 3, 1, 2}));
-  EXPECT_EQ(order(store::QWK_KEY), (std::vector<int>{3, 4, 1, 2}));  // subject, then date
-  EXPECT_EQ(order(store::QWK_BYMSGFROM), (std::vector<int>{3, 4, 1, 2}));
+  EXPECT_EQ(order(ms::store::QWK_BYDATE), (std::vector<int>{4, 3, 1, 2}));
+  EXPECT_EQ(order(ms::store::QWK_KEY), (std::vector<int>{3, 4, 1, 2}));  // subject, then date
+  EXPECT_EQ(order(ms::store::QWK_BYMSGFROM), (std::vector<int>{3, 4, 1, 2}));
   EXPECT_EQ(file.records(), 4);
 }
 
@@ -80,7 +80,7 @@ TEST_F(QwkFile, AFileStillOpenWhenTheProgramEndsIsClosedProperly) {
   file.create();
   const pid_t child = ::fork();
   if (child == 0) {
-    static ms::RecordFile lastOpen(store::qwkDecl(), &rec, &memo, name.c_str());
+    static ms::RecordFile lastOpen(ms::store::qwkDecl(), &rec, &memo, name.c_str());
     lastOpen.open();
     message(1, "940325", "Last words", "Sender");
     lastOpen.add();
@@ -127,7 +127,7 @@ TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
   // Deny-all: the dead process holds no share any more.
   file.open(ms::ReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
-  const std::vector<int> found = order(store::QWK_BYDATE);
+  const std::vector<int> found = order(ms::store::QWK_BYDATE);
   const std::set<int> unique(found.begin(), found.end());
   EXPECT_EQ(unique.size(), found.size());
   for (int i = 1; i <= reported; ++i) EXPECT_TRUE(unique.count(i)) << "lost add " << i;
@@ -136,7 +136,7 @@ TEST_F(QwkFile, EveryAddThatReturnedSurvivesTheProcessBeingKilled) {
   // The last reported record is whole, memo included.
   message(reported, "940325", "Subject " + std::to_string(reported), "");
   memo = "not read";
-  file.get(store::QWK_KEY);
+  file.get(ms::store::QWK_KEY);
   ASSERT_EQ(errorCode(), 0);
   EXPECT_EQ(int{rec.TIME}, reported);
   const std::string body = "Message " + std::to_string(reported) + std::string(2000, '.');

@@ -8,18 +8,18 @@
 
 namespace {
 
-void add(store::MailStore& s, const std::string& conference, int year, const std::string& subject,
+void add(ms::store::MailStore& s, const std::string& conference, int year, const std::string& subject,
          const std::string& text) {
   auto c = s.conferenceFor(conference, 1, 1);
   ASSERT_TRUE(c);
-  store::Message m;
+  ms::store::Message m;
   m.board = 1;
   m.year = year, m.month = 1, m.day = 1;
   m.subject = subject;
   m.from = "Writer";
   m.to = "All";
   m.text = text;
-  ASSERT_EQ(s.messages(c->number)->add(m, false), store::MessageFile::AddResult::Added);
+  ASSERT_EQ(s.messages(c->number)->add(m, false), ms::store::MessageFile::AddResult::Added);
 }
 
 // OLD's file holds the word in half its messages, so the engine's own
@@ -36,20 +36,20 @@ class SearchRankTest : public ::testing::Test {
     add(store, "NEW", 2026, "Long one",
         "A long message about many things, trains and boats and planes,\nand once a quokka among them all");
   }
-  std::vector<std::string> subjects(const store::SearchQuery& q) {
+  std::vector<std::string> subjects(const ms::store::SearchQuery& q) {
     std::vector<std::string> s;
-    for (const store::SearchHit& h : store.search(q).hits) s.push_back(h.message.subject);
+    for (const ms::store::SearchHit& h : store.search(q).hits) s.push_back(h.message.subject);
     return s;
   }
   mstest::TempDir dir;
-  store::MailStore store{dir.path() + "/", mstest::openOrCreate};
+  ms::store::MailStore store{dir.path() + "/", mstest::openOrCreate};
 };
 
 TEST_F(SearchRankTest, TheBestMatchOfAnyFileComesFirstAndSurvivesTheCap) {
-  store::SearchQuery q;
+  ms::store::SearchQuery q;
   q.words = "QUOKKA";
   EXPECT_EQ(subjects(q), (std::vector<std::string>{"Zoo trip", "Long one"}));
-  const store::SearchResult found = store.search(q);
+  const ms::store::SearchResult found = store.search(q);
   ASSERT_EQ(found.hits.size(), 2u);
   EXPECT_GT(found.hits[0].score, found.hits[1].score);
   EXPECT_EQ(found.hits[0].line, "The quokka, the quokka and the quokka");
@@ -57,20 +57,20 @@ TEST_F(SearchRankTest, TheBestMatchOfAnyFileComesFirstAndSurvivesTheCap) {
   q.limit = 1;
   EXPECT_EQ(subjects(q), std::vector<std::string>{"Zoo trip"});
   q.limit = 500;
-  q.order = store::SearchQuery::Order::Newest;
+  q.order = ms::store::SearchQuery::Order::Newest;
   EXPECT_EQ(subjects(q), (std::vector<std::string>{"Long one", "Zoo trip"}));
 }
 
 // Every word must be there, in the field asked for.
 TEST_F(SearchRankTest, EveryWordMustBeThereInTheFieldAskedFor) {
-  store::SearchQuery q;
+  ms::store::SearchQuery q;
   q.words = "weather quokka";
   EXPECT_TRUE(subjects(q).empty());
   add(store, "OLD", 1990, "Both", "weather weather weather and one quokka");
   add(store, "OLD", 1991, "Weather only", "weather");
   EXPECT_EQ(subjects(q), std::vector<std::string>{"Both"});
   q.words = "quokka";
-  q.where = store::SearchQuery::Where::Subject;
+  q.where = ms::store::SearchQuery::Where::Subject;
   EXPECT_TRUE(subjects(q).empty()) << "kept to the subject";
   q.words = "trip";
   EXPECT_EQ(subjects(q), std::vector<std::string>{"Zoo trip"});

@@ -29,17 +29,17 @@ class ThreadsTest : public testing::Test {
   }
   void add(const std::vector<Fixture>& messages) {
     for (const Fixture& f : messages) {
-      store::Message m;
+      ms::store::Message m;
       m.year = 2026, m.month = 1, m.day = f.day, m.time = 100;
       m.subject = f.subject, m.from = "ANN", m.to = "ALL";
       m.board = f.board, m.conference = f.conference, m.number = f.number, m.replyTo = f.replyTo;
       m.messageId = f.messageId, m.inReplyTo = f.inReplyTo;
       m.isNew = f.day % 2 == 0;
-      ASSERT_EQ(file().add(m, false), store::MessageFile::AddResult::Added);
+      ASSERT_EQ(file().add(m, false), ms::store::MessageFile::AddResult::Added);
     }
     ASSERT_TRUE(threads.build(file()));
   }
-  store::MessageFile& file() { return *store->messages(conference); }
+  ms::store::MessageFile& file() { return *store->messages(conference); }
   // Each entry as its depth in dots and its subject.
   std::vector<std::string> tree() {
     std::vector<std::string> rows;
@@ -58,9 +58,9 @@ class ThreadsTest : public testing::Test {
   }
 
   mstest::TempDir dir;
-  std::optional<store::MailStore> store;
+  std::optional<ms::store::MailStore> store;
   long conference = 0;
-  store::Threads threads;
+  ms::store::Threads threads;
 };
 
 // Day 1-8; board 1 conference 5 unless said.
@@ -107,8 +107,8 @@ TEST_F(ThreadsTest, ALinkThatWouldCloseARingIsLeftOut) {
 }
 
 TEST(ThreadSubject, DropsEveryReAndCase) {
-  EXPECT_EQ(store::threadSubject("Re: RE:re:  Picnic "), "PICNIC");
-  EXPECT_EQ(store::threadSubject("Reply hazy"), "REPLY HAZY");
+  EXPECT_EQ(ms::store::threadSubject("Re: RE:re:  Picnic "), "PICNIC");
+  EXPECT_EQ(ms::store::threadSubject("Reply hazy"), "REPLY HAZY");
 }
 
 }  // namespace

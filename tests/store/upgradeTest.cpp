@@ -115,16 +115,16 @@ class UpgradeTest : public ::testing::Test {
 };
 
 TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   const auto conferences = store.conferences();
   ASSERT_EQ(conferences.size(), 1u);
   EXPECT_EQ(conferences[0].name, "DOVE-NET SYNC");
-  store::MessageFile* file = store.messages(1);
+  ms::store::MessageFile* file = store.messages(1);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->count(), 3);  // the split message is one again
-  store::MessageCursor cursor(*file, store::Order::Date);
-  std::vector<store::Message> order;
-  for (const store::Message& m : cursor.page(SIZE_MAX)) order.push_back(file->read(m.pointer).value());
+  ms::store::MessageCursor cursor(*file, ms::store::Order::Date);
+  std::vector<ms::store::Message> order;
+  for (const ms::store::Message& m : cursor.page(SIZE_MAX)) order.push_back(file->read(m.pointer).value());
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0].subject, "Old one");
   EXPECT_EQ(order[0].year, 1999);
@@ -143,9 +143,9 @@ TEST_F(UpgradeTest, OldFilesOpenWithEveryMessageAndTheirFullNames) {
 TEST(ReplyTextUpgrade, RowsBecomeLines) {
   mstest::TempDir dir;
   {
-    ms::FileDecl old = store::repDecl();
+    ms::FileDecl old = ms::store::repDecl();
     old.memoSize = 1;
-    store::RepRecord r;
+    ms::store::RepRecord r;
     std::memset(&r, ' ', sizeof r);
     r.NUM = 1;
     r.BBS = r.CONFERENCE = 1;
@@ -156,7 +156,7 @@ TEST(ReplyTextUpgrade, RowsBecomeLines) {
     file.add();
     ASSERT_EQ(ms::errorCode(), ms::ErrNone);
   }
-  store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
   const auto replies = store.replies();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].text, " RS> quoted\n" + std::string(76, 'y') + "\nMy answer");
@@ -170,11 +170,11 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
   mstest::TempDir dir;
   const std::string db = dir.path() + "/qwk4001.db";
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     auto conference = store.conferenceFor("General", 1, 1);
-    store::MessageFile* file = store.messages(conference->number);
+    ms::store::MessageFile* file = store.messages(conference->number);
     for (int i = 0; i < 3; ++i) {
-      store::Message m;
+      ms::store::Message m;
       m.board = 1;
       m.conference = 1;
       m.number = i + 1;
@@ -182,7 +182,7 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
       m.from = "Sender";
       m.to = "All";
       m.text = ms::text::pad("tusks and whiskers", 76);
-      ASSERT_EQ(file->add(m, false), store::MessageFile::AddResult::Added);
+      ASSERT_EQ(file->add(m, false), ms::store::MessageFile::AddResult::Added);
     }
     ASSERT_TRUE(file->indexText(10));
   }
@@ -211,12 +211,12 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
       &ok);
   ASSERT_TRUE(ok);
   {
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    store::MessageFile* file = store.messages(1);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MessageFile* file = store.messages(1);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->upgraded());
     EXPECT_TRUE(file->indexText(0)) << "nothing waits: the old index is whole";
-    store::SearchQuery query;
+    ms::store::SearchQuery query;
     query.words = "whiskers";
     EXPECT_EQ(store.search(query).hits.size(), 3u);
   }
@@ -227,10 +227,10 @@ TEST(FullTextUpgrade, AMessageFileThatIndexedEveryAddKeepsItsIndex) {
 
 // A settings file of the layout that ends before `cut`, holding a few values.
 void writeOldSettings(const mstest::TempDir& dir, size_t cut) {
-  ms::FileDecl oldDecl = store::cfgDecl();
+  ms::FileDecl oldDecl = ms::store::cfgDecl();
   oldDecl.recordSize = static_cast<uint16_t>(cut);
   std::erase_if(oldDecl.fields, [&](const ms::RecordFieldDecl& f) { return f.offset >= cut; });
-  store::CfgRecord cfg{};
+  ms::store::CfgRecord cfg{};
   const std::string name = dir.path() + "/qwk4cfg";
   ms::RecordFile file(oldDecl, &cfg, nullptr, name.c_str());
   ASSERT_TRUE(mstest::openOrCreate(file));
@@ -249,12 +249,12 @@ void writeOldSettings(const mstest::TempDir& dir, size_t cut) {
 // read-mark rule were kept: what they hold stays, the all-conferences choice
 // included; the new fields start blank (opening reads) and are kept once set.
 TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
-  for (size_t cut : {offsetof(store::CfgRecord, PACKETDIR), offsetof(store::CfgRecord, READMARK)}) {
+  for (size_t cut : {offsetof(ms::store::CfgRecord, PACKETDIR), offsetof(ms::store::CfgRecord, READMARK)}) {
     mstest::TempDir dir;
     writeOldSettings(dir, cut);
     {
-      store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-      store::Settings s = store.settings();
+      ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+      ms::store::Settings s = store.settings();
       EXPECT_FALSE(s.allConferences) << cut;
       EXPECT_EQ(s.conferenceName, "FIDONEWS") << cut;
       EXPECT_EQ(s.lastConference, 3) << cut;
@@ -266,7 +266,7 @@ TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
       s.onlyOkMarksRead = true;
       ASSERT_TRUE(store.saveSettings(s));
     }
-    store::MailStore store(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
     EXPECT_EQ(store.settings().packetFolder, "/home/caller/Downloads") << cut;
     EXPECT_TRUE(store.settings().onlyOkMarksRead) << cut;
     EXPECT_EQ(store.settings().conferenceName, "FIDONEWS") << cut;
@@ -288,38 +288,38 @@ ms::FileDecl withoutLinks(const ms::FileDecl& now, size_t size, size_t fields, s
 TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
   mstest::TempDir dir;
   {
-    store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
     ASSERT_TRUE(s.conferenceFor("GENERAL", 1, 5));
   }
-  const ms::FileDecl before = withoutLinks(store::qwkDecl(), offsetof(store::QwkRecord, MSGID), 2, 1);
-  store::QwkRecord q{};
+  const ms::FileDecl before = withoutLinks(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2);  // and without the tag and the width
+  ms::store::QwkRecord q{};
   std::string memo = "Text";
   const std::string name = dir.path() + "/qwk4001";
   ms::RecordFile file(before, &q, &memo, name.c_str());
   ASSERT_TRUE(mstest::openOrCreate(file));
   for (const auto& [day, number, replyTo, subject] :
        {std::tuple{1, 100, 0, "Picnic"}, std::tuple{2, 101, 100, "Re: Picnic"}}) {
-    store::Message m;
+    ms::store::Message m;
     m.year = 2026, m.month = 1, m.day = day, m.time = 1;
     m.board = 1, m.conference = 5, m.number = number, m.replyTo = replyTo, m.subject = subject;
-    store::messageToRecord(m, q);
+    ms::store::messageToRecord(m, q);
     file.add();
     ASSERT_EQ(ms::errorCode(), ms::ErrNone);
   }
   file.close();
 
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
-  store::MessageFile* messages = s.messages(1);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MessageFile* messages = s.messages(1);
   ASSERT_NE(messages, nullptr);
   EXPECT_TRUE(messages->upgraded());
-  store::Message linked;
+  ms::store::Message linked;
   linked.year = 2026, linked.month = 1, linked.day = 3, linked.time = 1;
   linked.board = 1, linked.conference = 5, linked.number = 102, linked.subject = "Picnic photos";
   linked.messageId = "<102@b>";
-  ASSERT_EQ(messages->add(linked, false), store::MessageFile::AddResult::Added);
+  ASSERT_EQ(messages->add(linked, false), ms::store::MessageFile::AddResult::Added);
   linked.day = 4, linked.number = 103, linked.subject = "Them", linked.messageId = "", linked.inReplyTo = "<102@b>";
-  ASSERT_EQ(messages->add(linked, false), store::MessageFile::AddResult::Added);
-  store::Threads threads;
+  ASSERT_EQ(messages->add(linked, false), ms::store::MessageFile::AddResult::Added);
+  ms::store::Threads threads;
   ASSERT_TRUE(threads.build(*messages));
   std::vector<std::string> tree;
   for (const auto& e : threads.entries()) tree.push_back(std::string(e.depth, '.') + e.message.subject);
@@ -329,8 +329,8 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
 
 TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {
   mstest::TempDir dir;
-  const ms::FileDecl before = withoutLinks(store::repDecl(), offsetof(store::RepRecord, PARENTID), 1, 0);
-  store::RepRecord r{};
+  const ms::FileDecl before = withoutLinks(ms::store::repDecl(), offsetof(ms::store::RepRecord, PARENTID), 1, 0);
+  ms::store::RepRecord r{};
   std::string memo = "Yes.";
   const std::string name = dir.path() + "/qwk4rep";
   {
@@ -342,7 +342,7 @@ TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {
     file.add();
     ASSERT_EQ(ms::errorCode(), ms::ErrNone);
   }
-  store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   const auto reply = s.reply(1);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->subject, "Re: Picnic");

@@ -77,12 +77,13 @@ std::string headersDat(const TestPacket& p) {
   const std::vector<long> blocks = headerBlocks(p);
   for (size_t i = 0; i < p.messages.size(); ++i) {
     const TestMessage& m = p.messages[i];
-    if (m.messageId.empty() && m.inReplyTo.empty()) continue;
+    if (m.messageId.empty() && m.inReplyTo.empty() && m.columns.empty()) continue;
     char name[24];
     std::snprintf(name, sizeof name, "[%lx]\r\n", (blocks[i] - 1) * kBlock);
     out += name;
     if (!m.messageId.empty()) out += "Message-ID: " + m.messageId + "\r\n";
     if (!m.inReplyTo.empty()) out += "In-Reply-To: " + m.inReplyTo + "\r\n";
+    if (!m.columns.empty()) out += "Columns: " + m.columns + "\r\n";
     out += "\r\n";
   }
   return out;

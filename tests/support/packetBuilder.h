@@ -25,7 +25,7 @@ struct TestMessage {
   long number = 0;      // the board's number; 0: its place in the packet
   long replyTo = 0;     // the number it answers; 0: none
   // Not blank: a HEADERS.DAT section gives them.
-  std::string messageId, inReplyTo;
+  std::string messageId, inReplyTo, columns;
 };
 
 struct TestConference {

@@ -9,6 +9,8 @@ namespace {
 
 using ms::errorCode;
 using rectest::ById;
+using rectest::ByLevel;
+using rectest::ByName;
 using rectest::PersonFile;
 
 TEST(Batch, CommitKeepsTheBatchAndRollbackDropsIt) {
@@ -64,37 +66,120 @@ TEST(Batch, MisplacedCallsAreRefused) {
   EXPECT_EQ(p.file.records(), 0);
 }
 
-TEST(Batch, AKilledBatchIsGoneAndEverythingBeforeItStays) {
-  PersonFile p;
-  rectest::closedWithOneRecord(p);
+// How a child that adds a batch to the file is stopped.
+enum class KillAt { BeforeCommit, DeferredBeforeCommit, DeferredInCommit };
+
+// Adds `records` more people to the closed file `p` in one batch in a
+// child process, and kills it once the adds are done (before the commit,
+// or as the commit begins); whether the child added them all.
+bool killedBatch(PersonFile& p, int records, KillAt at) {
   int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+  if (::pipe(ready) != 0) return false;
   const pid_t child = ::fork();
   if (child == 0) {
     p.file.open();
     p.file.stream();
     p.file.begin();
-    for (int id = 2; id <= 2000 && errorCode() == 0; ++id) {
-      p.fill("batch", id);
+    if (at != KillAt::BeforeCommit) p.file.deferKeys();
+    for (int id = 2; id <= records + 1 && errorCode() == 0; ++id) {
+      p.fill("n" + std::to_string(id % 977), id, id % 7, id % 13);
       p.file.add();
     }
     const char done = errorCode() == 0 ? 'y' : 'n';
     if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+    if (at == KillAt::DeferredInCommit) p.file.commit();
     ::pause();
     ::_exit(1);
   }
   ::close(ready[1]);
   char done = 0;
-  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  const bool told = ::read(ready[0], &done, 1) == 1;
   ::close(ready[0]);
   ::kill(child, SIGKILL);
   int status;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(done, 'y');
+  return told && done == 'y';
+}
+
+TEST(Batch, AKilledBatchIsGoneAndEverythingBeforeItStays) {
+  PersonFile p;
+  rectest::closedWithOneRecord(p);
+  EXPECT_TRUE(killedBatch(p, 1999, KillAt::BeforeCommit));
   p.file.open(ms::ReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
   EXPECT_EQ(p.idsInOrder(ById), (std::vector<int>{1}));
   p.addPerson("after", 2);
 }
+
+TEST(Batch, DeferredKeysAreBuiltByTheCommitAndKeptByARollback) {
+  PersonFile p;
+  rectest::createAndOpen(p);
+  p.file.deferKeys();
+  EXPECT_EQ(errorCode(), ms::ErrUnableToLogTransaction) << "only inside a batch";
+  p.addPerson("m", 1, 2, 5);
+
+  p.file.begin();
+  p.file.deferKeys();
+  ASSERT_EQ(errorCode(), 0);
+  p.addPerson("z", 3, 1, 9);
+  p.addPerson("a", 2, 2, 1);
+  p.file.commit();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  p.file.close();
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(p.idsInOrder(ByLevel, true), (std::vector<int>{1, 2, 3}));
+
+  p.file.begin();
+  p.file.deferKeys();
+  p.addPerson("b", 4);
+  p.file.rollback();
+  p.file.begin();
+  p.fill("dup", 4);
+  p.file.add();
+  p.fill("dup", 4);
+  p.file.add();
+  EXPECT_EQ(errorCode(), ms::ErrCreatesDuplicateKey) << "the rollback left the unique key in place";
+  p.file.commit();
+
+  p.file.begin();
+  p.file.deferKeys();
+  p.addPerson("c", 5);
+  p.fill("c again", 5);
+  p.file.add();
+  EXPECT_EQ(errorCode(), 0) << "the unique key waits for the commit";
+  p.file.commit();
+  EXPECT_EQ(errorCode(), ms::ErrCreatesDuplicateKey);
+  p.file.close();
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  EXPECT_EQ(p.idsInOrder(ById), (std::vector<int>{1, 2, 3, 4})) << "the refused batch is gone";
+}
+
+// A bulk load killed before its commit, or while the commit builds the
+// keys: the file opens with its keys whole, holding what it held before or
+// (had the commit ended) the whole batch.
+class DeferredKeysKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DeferredKeysKill, LeavesAFileThatOpensClean) {
+  const bool whileBuilding = GetParam();
+  constexpr int Batch = 20000;
+  PersonFile p;
+  rectest::closedWithOneRecord(p);
+  EXPECT_TRUE(killedBatch(p, Batch, whileBuilding ? KillAt::DeferredInCommit : KillAt::DeferredBeforeCommit));
+  p.file.open(ms::ReadWriteDenyAll);
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  EXPECT_EQ(p.file.check(), "ok");
+  const long held = p.file.records();
+  if (whileBuilding)
+    EXPECT_TRUE(held == 1 || held == Batch + 1) << held;
+  else
+    EXPECT_EQ(held, 1);
+  EXPECT_EQ(p.idsInOrder(ById).size(), static_cast<size_t>(held));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DeferredKeysKill, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WhileBuilding" : "Before"; });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// List boxes over a queue: the highlight bar, scrolling, and the keys that
-// complete the field.
+// Lists over a queue that the window drives: the highlight, scrolling, and
+// the keys that complete the field.
 #include "platform/text/queue.h"
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "tests/platform/window/windowFixture.h"
 
 using namespace ms;
@@ -30,12 +31,12 @@ class ListTest : public WindowTest {
     list.width = 14;
     list.height = 5;
     list.colors = {0x70, 0x1F, 0x78, 0x3F, 0x3F};
-    list.list = {[this] { return names.count(); },
-                 [this](size_t n) { return std::string(text::view(names[n].text)); }};
+    list.rows = &rows;
     d.fields = {list, button(10, 37, "&Tag\x10", KeyGreyPlus), button(23, 45, " &Cancel |", KeyEsc)};
     return d;
   }
   Queue<Name> names;
+  IndexedList rows{[this] { return names.count(); }, [this](size_t n) { return std::string(text::view(names[n].text)); }};
 };
 
 TEST_F(ListTest, MovingTheBarScrollsTheList) {
@@ -130,41 +131,42 @@ TEST_F(ListTest, LongLinesShowTheirEnd) {
   fill(1);
   std::vector<std::string> paths = {"/home/user/mail/packets/incoming/FILE1.QWK", "/tmp/A.QWK"};
   WindowDecl d = decl();
-  d.fields[0].list = {[&] { return paths.size(); }, [&](size_t n) { return paths[n - 1]; }};
+  IndexedList pathRows{[&] { return paths.size(); }, [&](size_t n) { return paths[n - 1]; }};
+  d.fields[0].rows = &pathRows;
   Window w(d);
   w.open();
   EXPECT_EQ(text(9, 9), std::string(19, ' ') + "«ing/FILE1.QWK\n");
   EXPECT_EQ(ui::screen().rowText(10).substr(19, 14), "/tmp/A.QWK    ");
 }
 
-// A list that its owner drives and draws (the message browses).
-TEST_F(ListTest, PassKeysListIsCompletedByEveryKeyAndDrawsItself) {
+// A list that its owner drives (the scrolling list): the window reads no
+// rows into it and moves no highlight.
+TEST_F(ListTest, PassKeysListIsCompletedByEveryKeyAndLeftToItsOwner) {
+  fill(3);
   WindowDecl d = decl();
-  int drawn = 0;
-  bool lastFocused = false;
   d.fields[0].passKeys = true;
-  d.fields[0].draw = [&](Grid& g, int row, int col, bool focused) {
-    ++drawn;
-    lastFocused = focused;
-    g.write(row, col, "own rows", 0x1E);
-  };
   Window w(d);
   w.open();
-  EXPECT_EQ(text(9, 9), "                   own rows\n");
+  EXPECT_EQ(text(9, 9), "\n");
+  rows.highlight(2);  // what its owner reads
+  w.display();
+  EXPECT_EQ(text(9, 9), "                   FILE1.QWK\n");
+  EXPECT_EQ(ui::screen().rowText(10).substr(19, 14), "FILE2.QWK     ");
   for (int key : {int(KeyDown), int(KeyPgDn), int(KeyCtrlPgDn), int('a'), int(KeyBackspace), int(KeyEnter)}) {
     term->keys({key});
     w.accept();
     EXPECT_EQ(w.field(), 1);
     EXPECT_EQ(ui::keyCode(), key);
   }
-  EXPECT_TRUE(lastFocused);
-  term->click(KeyMouseSelect, 10, 25);
+  EXPECT_EQ(w.listRow(1), 2u);
+  EXPECT_EQ(attrs(10, 10, "n=70 s=1F").substr(19, 14), "ssssssssssssss");
+  term->click(KeyMouseSelect, 9, 25);
   w.accept();
   EXPECT_EQ(ui::keyCode(), KeyMouseSelect);
+  EXPECT_EQ(w.listRow(1), 2u);
   term->keys({KeyGreyPlus});
   w.accept();
   EXPECT_EQ(w.field(), 2);
-  EXPECT_GT(drawn, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "tests/platform/window/windowFixture.h"
 
 using namespace ms;
@@ -14,7 +15,7 @@ constexpr uint8_t Backdrop = 0x17, Frame = 0x1F;
 
 // A full-screen window that stretches: its frame follows its edges and its
 // list takes the extra rows.
-WindowDecl stretching(const ListSource& lines) {
+WindowDecl stretching(RowList& lines) {
   WindowDecl d;
   d.row = d.col = 1;
   d.attr = Backdrop;
@@ -23,7 +24,7 @@ WindowDecl stretching(const ListSource& lines) {
   FieldDecl list = field(FieldKind::List, 3, 3);
   list.width = 40;
   list.height = 10;
-  list.list = lines;
+  list.rows = &lines;
   list.colors = {0x17, 0x70, 0x18, 0x30, 0x70};
   d.fields.push_back(list);
   d.relayout = [](WindowDecl& grown) {
@@ -43,10 +44,10 @@ WindowDecl dialog(char (&name)[21]) {
   return d;
 }
 
-const ListSource Lines{[] { return size_t{60}; }, [](size_t n) { return "Line " + std::to_string(n); }};
-
 class ResizeTest : public RecordingWindowTest {
  protected:
+  IndexedList lines{[] { return size_t{60}; }, [](size_t n) { return "Line " + std::to_string(n); }};
+
   void TearDown() override {
     ui::closeMenu();
     recording->screenSize = {};
@@ -62,7 +63,7 @@ class ResizeTest : public RecordingWindowTest {
     m.items = {"File", "Edit"};
     m.bar = {0x31, 0x07, 0x38, 0x3E, 0x0E};
     ui::openMenu(m);
-    Window back(stretching(Lines));
+    Window back(stretching(lines));
     back.open();
     back.setListRow(1, 5);
     char name[21] = "";
@@ -113,7 +114,7 @@ TEST_F(ResizeTest, AfterAResizeWindowsCloseToTheScreenBeneathThemAndAHighlightSt
   recording->screenSize = {43, 132};
   ui::clearScreen(0x07);
   openMenu();
-  auto back = std::make_unique<Window>(stretching(Lines));
+  auto back = std::make_unique<Window>(stretching(lines));
   back->open();
   back->setListRow(1, 40);
   char name[21] = "";
@@ -131,7 +132,7 @@ TEST_F(ResizeTest, AfterAResizeWindowsCloseToTheScreenBeneathThemAndAHighlightSt
   EXPECT_EQ(ui::screen().at(1, 80), (Cell{' ', 0x07}));
 
   ui::clearScreen(0x07);
-  Window fresh(stretching(Lines));
+  Window fresh(stretching(lines));
   fresh.open();
   fresh.setListRow(1, 40);
   openMenu();

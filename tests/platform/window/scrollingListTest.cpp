@@ -132,10 +132,7 @@ class ScrollingListTest : public WindowTest {
   }
 
   std::string first() const { return display.count() > 1 ? display[2] : ""; }
-  std::string lit() const {
-    size_t row = window->listRow(List);
-    return row ? display[row] : "";
-  }
+  std::string lit() const { return list.highlightedLine(); }
   // The highlighted record, read.
   std::string highlighted() {
     auto row = list.highlighted();

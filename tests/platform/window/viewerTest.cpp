@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/text/text.h"
+#include "platform/window/rowList.h"
 #include "tests/platform/window/windowFixture.h"
 #include "tests/support/recordingTerminal.h"
 
@@ -218,7 +219,8 @@ TEST_F(HelpTest, WithoutHelpLinesF1IsAnOrdinaryKey) {
   FieldDecl list = field(FieldKind::List, 2, 2);
   list.width = 20;
   list.height = 5;
-  list.list = {[] { return size_t{3}; }, [](size_t n) { return "item " + std::to_string(n); }};
+  IndexedList items{[] { return size_t{3}; }, [](size_t n) { return "item " + std::to_string(n); }};
+  list.rows = &items;
   d.fields = {list};
   Window w(d);
   term->keys({KeyF1});
