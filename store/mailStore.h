@@ -100,7 +100,7 @@ struct SearchHit {
   long conference;         // the store's conference number
   Message message;         // its header; the text is left empty
   double score = 0;        // relevance, on one scale for every conference
-  std::string line;        // the first line of the text holding a word; blank when none does
+  std::string line{};      // the first line of the text holding a word; blank when none does
 };
 
 // How a write ended: the record layer's code (0: done) and what it says.
