@@ -49,19 +49,6 @@ int pipeCodeAt(std::string_view text, size_t i) {
   return n <= 23 ? n : -1;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 struct Csi {
   std::vector<long> params;  // -1: left out
   char final = 0;
@@ -110,7 +97,8 @@ class Translator {
   }
 
   void glyph(unsigned char c) {
-    appendUtf8(out_, cp437ToUnicode(c));
+    const char byte = static_cast<char>(c);
+    out_ += cp437ToUtf8(std::string_view(&byte, 1));
     if (++column_ > width_) {
       ++rows_;
       column_ = 1;
