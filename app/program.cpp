@@ -18,6 +18,7 @@ int main() {
     std::fputs("mailsift: the current folder is gone; start it from one that exists\n", stderr);
     return 1;
   }
+  ms::host::keepAllocatorCompact();
   ms::setTerminal(ms::makeCursesTerminal());
   ms::host::atProgramExit([] { ms::terminal().restore(); });
   ms::ui::clearScreen(0x07);

@@ -205,6 +205,7 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   Figures f;
   f.seconds = secondsSince(start);
   start = std::chrono::steady_clock::now();
+  store.waitForIndexing();
   while (store.indexText()) {
   }
   f.indexSeconds = secondsSince(start);
@@ -504,6 +505,7 @@ int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 20000;
   const long large = argc > 2 ? std::atol(argv[2]) : 200000;
   const long small = count / 10;
+  ms::host::keepAllocatorCompact();  // as the program does
   std::string scratch = makeScratch();
   try {
     long bytes = 0, smallBytes = 0;

@@ -31,27 +31,32 @@ struct Scanned {
 };
 
 // Scanned messages on their way from the reading thread to the screen's,
-// which hands them to the writers, a bounded number at a time so that
+// which hands them to the writers: in chunks, so that neither thread wakes
+// the other for every message, and a bounded number of them, so that
 // memory stays flat.
+using ScannedChunk = std::vector<Scanned>;
+
 class ScanQueue {
  public:
-  static constexpr size_t Capacity = 256;
+  static constexpr size_t ChunkSize = 64;
+  static constexpr size_t Capacity = 4;  // chunks
 
   // False once the screen's thread has gone.
-  bool push(Scanned&& item) {
+  bool push(ScannedChunk&& chunk) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return items_.size() < Capacity || abandoned_; });
+    changed_.wait(lock, [&] { return chunks_.size() < Capacity || abandoned_; });
     if (abandoned_) return false;
-    items_.push_back(std::move(item));
-    if (items_.size() == 1) changed_.notify_all();
+    chunks_.push_back(std::move(chunk));
+    if (chunks_.size() == 1) changed_.notify_all();
     return true;
   }
-  // Everything waiting, or nothing at the end of the scan.
-  std::deque<Scanned> take() {
+  // The next chunk, or an empty one at the end of the scan.
+  ScannedChunk take() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !items_.empty() || finished_; });
-    std::deque<Scanned> taken;
-    taken.swap(items_);
+    changed_.wait(lock, [&] { return !chunks_.empty() || finished_; });
+    if (chunks_.empty()) return {};
+    ScannedChunk taken = std::move(chunks_.front());
+    chunks_.pop_front();
     changed_.notify_all();
     return taken;
   }
@@ -65,15 +70,11 @@ class ScanQueue {
     abandoned_ = true;
     changed_.notify_all();
   }
-  bool abandoned() {
-    std::lock_guard lock(mutex_);
-    return abandoned_;
-  }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Scanned> items_;
+  std::deque<ScannedChunk> chunks_;
   bool finished_ = false, abandoned_ = false;
 };
 
@@ -112,17 +113,21 @@ class MessageScan {
   void run() {
     ms::packet::PacketMessage message;
     std::string problem;
+    ScannedChunk chunk;
+    chunk.reserve(ScanQueue::ChunkSize);
+    bool going = true;
     try {
-      for (;;) {
+      while (going) {
         const auto found = reader_.next(message, problem);
         if (found == ms::packet::PacketReader::Found::End) break;
-        if (!out_.push(found == ms::packet::PacketReader::Found::Message ? scanned(message)
-                                                                         : bad(message.block, problem)))
-          break;
+        chunk.push_back(found == ms::packet::PacketReader::Found::Message ? scanned(message)
+                                                                          : bad(message.block, problem));
+        if (chunk.size() == ScanQueue::ChunkSize) going = handOn(chunk);
       }
     } catch (const std::exception&) {
-      out_.push(bad(message.block, "could not be read"));
+      chunk.push_back(bad(message.block, "could not be read"));
     }
+    if (going && !chunk.empty()) out_.push(std::move(chunk));
     out_.finish();
   }
 
@@ -132,6 +137,13 @@ class MessageScan {
     s.block = block;
     s.problem = why;
     return s;
+  }
+
+  bool handOn(ScannedChunk& chunk) {
+    const bool taken = out_.push(std::move(chunk));
+    chunk = ScannedChunk();
+    chunk.reserve(ScanQueue::ChunkSize);
+    return taken;
   }
 
   Scanned scanned(ms::packet::PacketMessage& message) {
@@ -165,12 +177,17 @@ class ScanThread {
   std::thread thread_;
 };
 
+// Messages of one file handed to its writer at once: one hand-off, one
+// wake and one report for many messages.
+using Batch = std::vector<ms::store::Message>;
+constexpr size_t BatchSize = 64;
+
 // What a writer did, for the screen's thread to count and tell.
 struct WriteEvent {
   enum class Kind { Added, Duplicate, Committed, RolledBack, Failed };
   Kind kind = Kind::Added;
   size_t lane = 0;
-  long count = 0;    // Committed, RolledBack: the messages concerned
+  long count = 0;    // the messages concerned
   int code = 0;      // Failed: the error and its wording
   std::string text;
 
@@ -189,12 +206,11 @@ struct WriteEvent {
 // begun before it is given a lane.
 class Writers {
  public:
-  // Messages waiting per file: enough to keep its writer busy, few enough
+  // Batches waiting per file: enough to keep its writer busy, few enough
   // that a stop takes effect at once; and in all, so that a packet of many
   // conferences keeps memory flat too.
-  static constexpr size_t Capacity = 32;
-  static constexpr size_t TotalCapacity = 256;
-  static constexpr long TextSlice = 500;
+  static constexpr size_t Capacity = 4;
+  static constexpr size_t TotalCapacity = 12;
   using Report = std::function<void(const WriteEvent&)>;
 
   explicit Writers(bool skipDuplicates) : skipDuplicates_(skipDuplicates) {}
@@ -223,7 +239,7 @@ class Writers {
 
   // Waits, telling what happens meanwhile, while the lane is full; false
   // when it takes no more (it failed or the run ends).
-  bool hand(size_t lane, ms::store::Message&& message, const Report& report) {
+  bool hand(size_t lane, Batch&& batch, const Report& report) {
     Lane& l = *lanes_[lane];
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -232,7 +248,7 @@ class Writers {
       if (l.waiting.size() < Capacity && waitingInAll_ < TotalCapacity) break;
       room_.wait(lock);
     }
-    l.waiting.push_back(std::move(message));
+    l.waiting.push_back(std::move(batch));
     ++waitingInAll_;
     if (l.waiting.size() == 1) l.work.notify_one();  // a writer waits only when it has none
     return true;
@@ -254,7 +270,7 @@ class Writers {
 
   struct Lane {
     ms::store::MessageFile* file = nullptr;
-    std::deque<ms::store::Message> waiting;
+    std::deque<Batch> waiting;
     std::condition_variable work;
     long pending = 0;  // added since the last commit
     bool bulk = false;
@@ -329,19 +345,31 @@ class Writers {
     return true;
   }
 
-  bool add(Lane& lane, size_t at, const ms::store::Message& message) {
-    switch (lane.file->add(message, skipDuplicates_)) {
-      case ms::store::MessageFile::AddResult::Duplicate:
-        post(WriteEvent::of(WriteEvent::Kind::Duplicate, at));
-        return true;
-      case ms::store::MessageFile::AddResult::Failed:
+  // Adds the batch's messages in order and tells what they came to.
+  bool add(Lane& lane, size_t at, const Batch& batch) {
+    long added = 0, duplicates = 0;
+    bool ok = true;
+    for (const ms::store::Message& message : batch) {
+      const auto result = lane.file->add(message, skipDuplicates_);
+      if (result == ms::store::MessageFile::AddResult::Failed) {
         postFailure(at);
-        return false;
-      case ms::store::MessageFile::AddResult::Added:
+        ok = false;
         break;
+      }
+      if (result == ms::store::MessageFile::AddResult::Duplicate) {
+        ++duplicates;
+        continue;
+      }
+      ++added;
+      if (++lane.pending >= CommitEvery && !lane.bulk) {
+        post(WriteEvent::of(WriteEvent::Kind::Added, at, added));
+        added = 0;
+        if (!(ok = commit(lane, at, true))) break;
+      }
     }
-    post(WriteEvent::of(WriteEvent::Kind::Added, at));
-    return ++lane.pending < CommitEvery || lane.bulk || commit(lane, at, true);
+    if (added > 0) post(WriteEvent::of(WriteEvent::Kind::Added, at, added));
+    if (duplicates > 0) post(WriteEvent::of(WriteEvent::Kind::Duplicate, at, duplicates));
+    return ok;
   }
 
   // The lane's thread: its messages in order until the run ends, then the
@@ -352,23 +380,14 @@ class Writers {
       std::unique_lock lock(mutex_);
       lane.work.wait(lock, [&] { return !lane.waiting.empty() || ending_ != Ending::No; });
       if (lane.waiting.empty()) break;
-      ms::store::Message message = std::move(lane.waiting.front());
+      Batch batch = std::move(lane.waiting.front());
       lane.waiting.pop_front();
       --waitingInAll_;
-      // The screen's thread waits only while a lane or all are full: woken
-      // once that is half empty, it hands on several messages a wake.
-      if (lane.waiting.size() == Capacity / 2 || waitingInAll_ == TotalCapacity / 2)
-        room_.notify_one();
+      room_.notify_one();
       lock.unlock();
-      if (!(ok = add(lane, at, message))) break;
+      if (!(ok = add(lane, at, batch))) break;
     }
     if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
-    // What the run added is searchable once it ends. Slices, each a
-    // transaction, keep the engine's pending terms and its journal of the
-    // index's pages small: memory stays flat however large the packet.
-    if (ok)
-      while (!lane.file->indexText(TextSlice)) {
-      }
     lane.file->keepInLog(false);
   }
 
@@ -401,6 +420,8 @@ class PacketReader {
   Target* targetFor(long listedNumber);
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
+  bool handOn(size_t lane);
+  bool handAllOn();
   void tell(const WriteEvent& e);
   void storeFailed(const ms::store::Result& failure);
   void noticeStoreFailure(int code, const std::string& text);
@@ -417,6 +438,7 @@ class PacketReader {
   std::map<long, Target> targets_;  // by the store's conference number
   std::map<long, Target*> byListed_;
   std::vector<Target*> byLane_;
+  std::vector<Batch> forLane_;  // messages gathered for each writer
   Writers writers_;
   const Writers::Report report_;
   Target* current_ = nullptr;
@@ -462,6 +484,8 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
     auto same = targets_.find(conference->number);
     if (same != targets_.end()) return byListed_[listedNumber] = &same->second;
   }
+  // The file's index may still be built from an earlier packet.
+  if (conference) store_.waitForIndexing(conference->number);
   ms::store::MessageFile* file = conference ? store_.messages(conference->number) : nullptr;
   if (file) file->keepInLog(true);
   // Keys built after the adds pay when the file starts empty; the
@@ -475,6 +499,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   t.conference = *conference;
   t.lane = writers_.addLane(*file, bulk);
   byLane_.push_back(&t);
+  forLane_.emplace_back().reserve(BatchSize);
   return byListed_[listedNumber] = &t;
 }
 
@@ -501,15 +526,15 @@ void PacketReader::tell(const WriteEvent& e) {
   Target& t = *byLane_[e.lane];
   switch (e.kind) {
     case WriteEvent::Kind::Added:
-      ++added_;
-      ++t.storedHere;
+      added_ += e.count;
+      t.storedHere += e.count;
       if (current_ != &t) {
         current_ = &t;
         progress_.conferenceStarted(t.conference.name);
       }
       progress_.messageStored(t.storedHere, added_);
       break;
-    case WriteEvent::Kind::Duplicate: ++result_.duplicates; break;
+    case WriteEvent::Kind::Duplicate: result_.duplicates += e.count; break;
     case WriteEvent::Kind::Committed: result_.stored += e.count; break;
     case WriteEvent::Kind::RolledBack:
       added_ -= e.count;
@@ -537,23 +562,41 @@ bool PacketReader::storeScanned(Scanned& item) {
     progress_.notice("The last block of MESSAGES.DAT is short:", "its message was stored as far",
                      "as it goes");
   }
-  return writers_.hand(target->lane, std::move(item.message), report_) &&
-         result_.outcome != PacketOutcome::StoreFailed;
+  Batch& batch = forLane_[target->lane];
+  batch.push_back(std::move(item.message));
+  return batch.size() < BatchSize || handOn(target->lane);
+}
+
+bool PacketReader::handOn(size_t lane) {
+  Batch batch;
+  batch.swap(forLane_[lane]);
+  batch.reserve(BatchSize);
+  forLane_[lane].reserve(BatchSize);
+  return writers_.hand(lane, std::move(batch), report_) && result_.outcome != PacketOutcome::StoreFailed;
+}
+
+bool PacketReader::handAllOn() {
+  for (size_t lane = 0; lane < forLane_.size(); ++lane)
+    if (!forLane_[lane].empty() && !handOn(lane)) return false;
+  return true;
 }
 
 // Hands what the scan finds to the writers, in its order, until the scan
-// ends, the user stops the run or the store fails.
+// ends, the user stops the run or the store fails. A stop hands on what
+// was gathered first, so that what is kept is the packet's messages up to
+// a point, none left out.
 void PacketReader::storeMessages(ScanQueue& scanned) {
-  for (std::deque<Scanned> items; !(items = scanned.take()).empty();) {
+  for (ScannedChunk items; !(items = scanned.take()).empty();) {
     for (Scanned& item : items) {
       writers_.tell(report_);
       if (result_.outcome == PacketOutcome::StoreFailed) return;
       if (progress_.stopRequested()) {
-        result_.outcome = PacketOutcome::Stopped;
+        if (handAllOn()) result_.outcome = PacketOutcome::Stopped;
         return;
       }
       if (!storeScanned(item)) return;
     }
+    if (!handAllOn()) return;
   }
 }
 
@@ -600,6 +643,10 @@ PacketResult PacketReader::run() {
     writers_.finish(report_);
   }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
+  // What the run added is searchable moments later: the index is built
+  // while the summary shows. After a failure it is left for idle time.
+  if (result_.outcome != PacketOutcome::StoreFailed)
+    for (const auto& [number, target] : targets_) store_.indexApart(number);
   return result_;
 }
 

@@ -152,12 +152,15 @@ ms::WindowDecl searchWindow(SearchView& v, ms::Extra x) {
 }
 
 // Messages an import left for the full-text index are indexed before the
-// search; after a large import that takes seconds, so the status says so.
+// search, and an import's own indexing is waited for; that can take a
+// moment, so the status says so.
 void indexNewMessages(SearchView& v, ms::Window& window) {
-  if (!v.store.indexText()) return;
+  const bool apart = v.store.indexingApart();
+  if (!apart && !v.store.indexText()) return;
   v.status = "Indexing new messages for the search...";
   window.display();
   ms::ui::refresh(true);
+  v.store.waitForIndexing();
   while (v.store.indexText()) {
   }
 }

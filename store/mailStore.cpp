@@ -593,6 +593,13 @@ MessageFile* MailStore::messages(long conference) {
 
 void MailStore::closeMessages() { messages_.clear(); }
 
+void MailStore::indexApart(long conference) {
+  // Slices keep each pass's memory small: a pass over a large file at once
+  // holds megabytes of its words.
+  constexpr long Slice = 500;
+  indexingApart_.start(conference, folder_ + messageFileName(conference), Slice);
+}
+
 bool MailStore::indexText() {
   // About a hundredth of a second of work, so that keys stay prompt.
   constexpr long Slice = 200;
@@ -605,6 +612,7 @@ bool MailStore::indexText() {
   }
   if (!toIndex_ || indexingHolds_ > 0) return false;
   for (auto at = toIndex_->begin(); at != toIndex_->end(); ++at) {
+    if (indexingApart_.running(*at)) continue;
     const auto open = messages_.find(*at);
     if (open == messages_.end() || !open->second->isOpen()) continue;
     if (open->second->indexText(Slice)) toIndex_->erase(at);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/indexingApart.h"
 #include "store/keptBoardFiles.h"
 #include "store/records.h"
 
@@ -261,6 +262,15 @@ class MailStore {
   // import leaves its messages so; once the conferences file is open, every
   // conference is looked at). It opens no file. True while it did work.
   bool indexText();
+  // The full-text index of what an import added to the conference's file,
+  // built in slices on a thread of its own while the program goes on;
+  // indexText() leaves the file alone meanwhile, and a search of it waits
+  // for the slice being built. A store closed first stops it: the rest is
+  // indexed later.
+  void indexApart(long conference);
+  bool indexingApart() { return indexingApart_.anyRunning(); }
+  void waitForIndexing(long conference) { indexingApart_.wait(conference); }
+  void waitForIndexing() { indexingApart_.waitAll(); }
   // While an import's writer threads own the message files, indexText()
   // leaves them alone.
   class IndexingHold {
@@ -304,6 +314,7 @@ class MailStore {
   std::optional<std::vector<long>> toIndex_;
   int indexingHolds_ = 0;
   KeptBoardFiles boardFiles_{folder_, opener_};
+  IndexingApart indexingApart_;  // last: stopped before the files close
 };
 
 // The message's header fields in a record, and back.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -527,6 +528,8 @@ std::string toolFolder() {
   if (n <= 0) return "tools";
   return join(parentOf(std::string(buf.data(), static_cast<size_t>(n))), "tools");
 }
+
+void keepAllocatorCompact() { mallopt(M_ARENA_MAX, 2); }
 
 int millisecondsFromEnvironment(const char* name, int fallback) {
   const char* text = std::getenv(name);

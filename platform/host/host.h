@@ -93,6 +93,11 @@ std::string toolFolder();
 // the variable is unset or holds anything else.
 int millisecondsFromEnvironment(const char* name, int fallback);
 
+// Lets the allocator keep at most two arenas: each thread that allocates
+// gets an arena of its own otherwise, and an import's reading and writing
+// threads then hold megabytes that a larger packet never gives back.
+void keepAllocatorCompact();
+
 // A descriptor that turns readable when the terminal is resized (SIGWINCH)
 // and stays so until clearResizes(), so that one wait can end on input or a
 // resize however near its start the resize comes; -1 when there is none.

@@ -42,6 +42,8 @@ constexpr const char* StringsTrimmed = "strings trimmed";
 constexpr const char* TrimFunction = "mailsift_trim";
 constexpr int BusyWaitMs = 5000;
 constexpr int CacheKiB = 1024;
+// A connection that only indexes (indexTextApart) reads each record once.
+constexpr int ApartCacheKiB = 256;
 // The engine's default: a commit that leaves the log longer copies it into
 // the file.
 constexpr int LogPagesBeforeCopy = 1000;
@@ -330,6 +332,9 @@ struct RecordFile::Impl {
   bool keysDeferred = false;  // deferKeys(): the batch's commit builds them
   uint32_t upgradedFromMemoSize = 0;
   bool heldElsewhere = false;  // the last open was refused by a share mode
+  // A second connection to a file this process has open (indexTextApart):
+  // neither registered nor shared, so the file's own opener keeps both.
+  bool apart = false;
 
   Statement insert, remove, count;
   Statement update[2], byPointer[2];  // [the memo is read and written]
@@ -961,14 +966,15 @@ struct RecordFile::Impl {
       const fs::path dir = fs::path(found).parent_path();
       return dir.empty() || fs::is_directory(dir, ec) ? ErrFileNotFound : ErrPathNotFound;
     }
-    const std::string canonical = fs::weakly_canonical(found, ec).string();
-    if (!registerOpenPath(canonical)) return ErrFileAlreadyOpen;
-    registered = canonical;
-
     mode = shareModeOf(accessMode);
-    share = host::takeShare(found, mode);
-    heldElsewhere = share == host::ShareRefused;
-    if (share < 0) return ErrAccessDenied;
+    if (!apart) {
+      const std::string canonical = fs::weakly_canonical(found, ec).string();
+      if (!registerOpenPath(canonical)) return ErrFileAlreadyOpen;
+      registered = canonical;
+      share = host::takeShare(found, mode);
+      heldElsewhere = share == host::ShareRefused;
+      if (share < 0) return ErrAccessDenied;
+    }
     if (!hasDatabaseHeader(found)) return ErrInvalidDataFile;
 
     configureEngine();
@@ -988,7 +994,7 @@ struct RecordFile::Impl {
     // A program may keep many files open and write much to each: a small
     // cache each keeps its memory flat. A larger one spills fewer dirty
     // pages to the log mid-batch, but the measured gain was 7%.
-    exec("PRAGMA cache_size = -" + std::to_string(CacheKiB));
+    exec("PRAGMA cache_size = -" + std::to_string(apart ? ApartCacheKiB : CacheKiB));
     // Each add runs the full-text trigger under a statement journal; kept
     // in memory it no longer writes tens of kilobytes to a temporary file.
     exec("PRAGMA temp_store = MEMORY");
@@ -1610,6 +1616,29 @@ TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool p
       matches.found.push_back({pointer, std::move(w)});
   f.succeed();
   return matches;
+}
+
+bool RecordFile::indexTextApart(const FileDecl& decl, const std::string& name, long limit,
+                                const std::atomic<bool>& stop) {
+  std::vector<unsigned char> record(decl.recordSize);
+  std::string memo;
+  RecordFile file(decl, record.data(), &memo, name.c_str());
+  Impl& f = *file.impl_;
+  f.apart = true;
+  if (f.openDatabase(ReadWriteDenyNone) != ErrNone || f.upgradedAtOpen) {
+    f.closeDatabase();
+    return false;
+  }
+  // A stop asked for during a slice ends it: the slice is rolled back and
+  // left for later.
+  sqlite3_progress_handler(
+      f.db, 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+      const_cast<std::atomic<bool>*>(&stop));
+  bool done = false;
+  while (!done && !stop.load())
+    if (f.indexPending(std::max(1L, limit), done) != SQLITE_OK) break;
+  f.closeDatabase();
+  return done;
 }
 
 bool RecordFile::indexText(long limit) {

@@ -2,6 +2,7 @@
 // one embedded database file per data file, read in the order of any of the
 // file's keys. Every operation sets the file error state (fileError.h).
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -196,6 +197,12 @@ class RecordFile {
   // (0: none), and answers whether none is left (also when the file has no index or
   // is open read-only, or on a failure, which it reports).
   bool indexText(long limit);
+  // The same, for the file named `name` that this process has open
+  // elsewhere, on a connection of its own, in slices of `limit` until every
+  // record is indexed or `stop` is set: reads of the file go on meanwhile,
+  // its writes wait for the slice. True when the index holds every record.
+  static bool indexTextApart(const FileDecl& decl, const std::string& name, long limit,
+                             const std::atomic<bool>& stop);
   // The last open upgraded the file from an older layout; that layout's
   // memo size (0 when it had no memo or nothing was upgraded).
   bool upgraded() const;

@@ -62,7 +62,8 @@ void ImportTest::runImport(const std::vector<std::string>& paths, std::vector<in
   ASSERT_TRUE(store->saveSettings(options));
   term->keys({ms::altKey('O')});  // Ok on the form
   for (int k : keys) term->keys({k});
-  for (int i = 0; i < 40; ++i) term->keys({ms::KeyEnter});
+  // Enough for every notice, and for the stop key's polls that take one each.
+  for (int i = 0; i < 100; ++i) term->keys({ms::KeyEnter});
   ImportForm form(*store, workDir);
   form.selectedCount = static_cast<int32_t>(paths.size());
   ASSERT_TRUE(form.acceptOptions());

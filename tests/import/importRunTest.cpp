@@ -7,6 +7,7 @@
 
 #include "platform/text/text.h"
 #include "tests/import/importHarness.h"
+#include "tests/support/storeOpener.h"
 
 namespace importtest {
 namespace {
@@ -108,6 +109,28 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   EXPECT_EQ(chat[0].message.board + chat[1].message.board + chat[2].message.board, 1 + 1 + 2);
   EXPECT_EQ(store->boards().size(), 2u);
   EXPECT_EQ(store->conferences().size(), 3u);
+}
+
+// The index of what an import added is built apart once it ends, a later
+// packet's import into the same file waiting for it: a search right after
+// finds every message, and so does one after the store was closed at once.
+TEST_F(ImportTest, WhatAnImportAddedIsSearchableAtOnceAndAfterAnEarlyClose) {
+  TestPacket first, second;
+  first.conferences = second.conferences = {TestConference{0, "Main"}};
+  for (int i = 0; i < 600; ++i) first.messages.push_back(message(0, "S", "pear " + std::to_string(i)));
+  for (int i = 0; i < 100; ++i) second.messages.push_back(message(0, "S", "pear and plum"));
+  auto found = [&](const char* word) {
+    ms::store::SearchQuery query;
+    query.words = word;
+    query.limit = 10000;
+    return store->search(query).hits.size();
+  };
+  runImport({packet(first, "A.QWK"), packet(second, "B.QWK")});
+  EXPECT_EQ(found("pear"), 700u);
+  EXPECT_EQ(found("plum"), 100u);
+  runImport({packet(second, "C.QWK")});
+  store.emplace(startDirSlash, mstest::openOrCreate);
+  EXPECT_EQ(found("plum"), 200u);
 }
 
 // Two listed names that differ only in case are one conference of the

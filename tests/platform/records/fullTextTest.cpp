@@ -1,6 +1,7 @@
 // The full-text index: whole-token and phrase searches of declared columns,
 // kept in step with every change, the shell's included, with adds indexed
 // later.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,28 @@ TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
   addWithMemo(p, "fig", 6, "figs");
   EXPECT_EQ(p.file.search("figs", ms::MemoOnly, false), Ids{3}) << "a search indexes first";
   EXPECT_TRUE(p.file.indexText(1));
+}
+
+// Another connection indexes a file its opener keeps open, which reads and
+// writes on meanwhile; a stop leaves the rest to the opener's own indexing.
+TEST(FullText, AFileOpenElsewhereIsIndexedApartAndAStopLeavesTheRest) {
+  PersonFile p(searchableDecl());
+  rectest::createAndOpen(p);
+  for (int i = 0; i < 30; ++i) addWithMemo(p, "p" + std::to_string(i), i + 1, "word" + std::to_string(i));
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(ms::RecordFile::indexTextApart(searchableDecl(), p.nameVar, 10, stop));
+  EXPECT_FALSE(p.file.indexText(0)) << "a stop before the first slice indexes nothing";
+  const std::atomic<bool> go{false};
+  EXPECT_TRUE(ms::RecordFile::indexTextApart(searchableDecl(), p.nameVar, 10, go));
+  EXPECT_TRUE(p.file.indexText(0)) << "the opener finds every record indexed";
+  using Ids = std::vector<RecordPointer>;
+  EXPECT_EQ(p.file.search("word7", ms::MemoOnly, false), Ids{8});
+  addWithMemo(p, "late", 31, "late");
+  EXPECT_EQ(p.file.search("late", ms::MemoOnly, false), Ids{31}) << "the opener still writes";
+  p.file.close();
+  if (rectest::haveShell()) {
+    EXPECT_TRUE(indexMatchesRecords(p));
+  }
 }
 
 // A file whose triggers indexed every add keeps its index: the open swaps

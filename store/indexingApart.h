@@ -1,0 +1,50 @@
+// The full-text index of what an import added, built on a thread of its
+// own once the import's writers end, on a connection of its own to each
+// file: the program goes on meanwhile, reads of the files too. One file at
+// a time, so that memory stays flat however many conferences took mail.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ms::store {
+
+class IndexingApart {
+ public:
+  IndexingApart() = default;
+  // Stops what runs (the rest is indexed later) and waits for it.
+  ~IndexingApart();
+  IndexingApart(const IndexingApart&) = delete;
+  IndexingApart& operator=(const IndexingApart&) = delete;
+
+  // Indexes the message file of `conference` at `path`, in slices of
+  // `slice` messages.
+  void start(long conference, const std::string& path, long slice);
+  // True while the conference's file waits or is being indexed.
+  bool running(long conference);
+  bool anyRunning();
+  // Waits until the conference's file, or every file, is done.
+  void wait(long conference);
+  void waitAll();
+
+ private:
+  struct Job {
+    long conference;
+    std::string path;
+    long slice;
+  };
+  bool holdsLocked(long conference) const;
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;  // the first is being indexed while `busy_`
+  bool busy_ = false;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace ms::store
