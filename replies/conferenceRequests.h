@@ -30,7 +30,8 @@ std::map<long, Request> pendingRequests(ms::store::MailStore& store, long board)
 std::string requestConference(ms::store::MailStore& store, long board, const OfferedConference& conference,
                               Request request);
 
-// Who a board's requests are To; blank when it takes none.
+// Who a board's requests are To: DOOR.ID's CONTROLNAME, or TODOOR.EXT for
+// a QWKE board that gives none; blank otherwise.
 std::string requestAddressee(ms::store::MailStore& store, long board);
 // The request a reply is, sent or not: To that addressee, ADD or DROP.
 Request requestIn(const ms::store::Reply& reply, const std::string& addressee);
