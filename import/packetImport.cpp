@@ -12,6 +12,7 @@
 
 #include "packet/boardFiles.h"
 #include "packet/packetReader.h"
+#include "packet/toDoor.h"
 #include "platform/text/text.h"
 
 namespace ms::import {
@@ -417,6 +418,7 @@ class PacketReader {
   };
 
   bool readControlFile();
+  bool keepQwke();
   Target* targetFor(long listedNumber);
   void storeMessages(ScanQueue& scanned);
   bool storeScanned(Scanned& item);
@@ -469,6 +471,14 @@ bool PacketReader::readControlFile() {
   }
   board_ = *board;
   return true;
+}
+
+// Whether the board's door reads TODOOR.EXT, as its latest packet says.
+bool PacketReader::keepQwke() {
+  const bool qwke = ms::packet::declaresQwke(members_);
+  if (qwke == board_.qwke) return true;
+  board_.qwke = qwke;
+  return store_.updateBoard(board_);
 }
 
 PacketReader::Target* PacketReader::targetFor(long listedNumber) {
@@ -614,7 +624,7 @@ PacketResult PacketReader::run() {
   extras.push_back({ms::store::BoardFile::Kind::Offered, "CONTROL.DAT", offered});
   if (auto door = ms::packet::readMember(members_, "DOOR.ID"))
     extras.push_back({ms::store::BoardFile::Kind::DoorId, "DOOR.ID", *door});
-  if (!store_.boardFiles().keep(board_.number, extras)) {
+  if (!store_.boardFiles().keep(board_.number, extras) || !keepQwke()) {
     storeFailed(ms::store::lastResult());
     return result_;
   }

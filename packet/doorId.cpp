@@ -6,10 +6,11 @@
 
 namespace ms::packet {
 
-bool DoorId::understands(std::string_view request) const {
-  const std::string wanted = ms::text::upper(request);
-  return !controlName.empty() && std::find(controlTypes.begin(), controlTypes.end(), wanted) != controlTypes.end();
+bool DoorId::lists(std::string_view type) const {
+  return std::find(controlTypes.begin(), controlTypes.end(), ms::text::upper(type)) != controlTypes.end();
 }
+
+bool DoorId::understands(std::string_view request) const { return !controlName.empty() && lists(request); }
 
 DoorId readDoorId(std::string_view text) {
   DoorId door;

@@ -10,7 +10,8 @@ namespace ms::packet {
 struct DoorId {
   std::string controlName;                // CONTROLNAME; blank: none given
   std::vector<std::string> controlTypes;  // CONTROLTYPE values, upper case
-  bool understands(std::string_view request) const;
+  bool lists(std::string_view type) const;        // that CONTROLTYPE, any case
+  bool understands(std::string_view request) const;  // listed, and a name to send it to
 };
 
 // "KEY = value" lines (CR, LF or CRLF ends); keys without regard to case.

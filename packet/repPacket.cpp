@@ -199,7 +199,7 @@ bool validBoardId(std::string_view bbsId) {
 }
 
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
-                              const std::string& msgBytes, bool overwrite, const std::string& headers) {
+                              const std::string& msgBytes, bool overwrite, const std::vector<ReplyMember>& beside) {
   if (!validBoardId(bbsId))
     return failed(ExportFailure::BadBoardId, "\"" + std::string(bbsId) + "\" is not a board identifier");
   std::error_code ec;
@@ -212,7 +212,8 @@ ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
   if (!existing.empty() && !overwrite)
     return failed(ExportFailure::Exists, existing.front().string() + " exists", existing.front().string());
   std::vector<Member> members{{text::upper(bbsId) + ".MSG", msgBytes}};
-  if (!headers.empty()) members.push_back({"HEADERS.DAT", headers});
+  for (const ReplyMember& m : beside)
+    if (!m.bytes.empty()) members.push_back({m.name, m.bytes});
   const std::string error = writeInPlace(folder, stem, target, members);
   if (!error.empty())
     return failed(ExportFailure::WriteFailed, target + " could not be written: " + error, target);

@@ -52,14 +52,20 @@ struct ExportResult {
   std::string path;   // the packet written, or the one in the way (Exists)
 };
 
+// A file that goes beside <BBSID>.MSG (HEADERS.DAT, TODOOR.EXT).
+struct ReplyMember {
+  std::string name;
+  std::string bytes;
+};
+
 // Writes <folder>/<bbsid>.rep (`path` is absolute when it is written), a
-// zip holding <BBSID>.MSG, and HEADERS.DAT when `headers` is not blank,
+// zip holding <BBSID>.MSG and those of `beside` that are not blank,
 // by way of a temporary file in the same folder. A packet of that board already there under any case is replaced
 // only with `overwrite`, and then it alone remains; otherwise Exists and
 // nothing is touched. A failure leaves the folder as it was.
 ExportResult writeReplyPacket(const std::string& folder, std::string_view bbsId,
                               const std::string& msgBytes, bool overwrite,
-                              const std::string& headers = {});
+                              const std::vector<ReplyMember>& beside = {});
 
 // The board's packet in `folder` under any case of its name; blank when
 // there is none.

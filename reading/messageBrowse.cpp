@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/dialogs.h"
 #include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
@@ -161,10 +160,6 @@ ms::WindowDecl browseWindow(Session& session, const BrowseDesign& d, ms::Scrolli
   w.helpTitle = "List keys";
   w.help = browseHelp();
   return w;
-}
-
-void nothingToShow() {
-  ms::dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
 }
 
 // True when the browse is to be left: the form moved to another message,

@@ -1,5 +1,6 @@
 // Every conference a board offers, those stored here and those not, with
 // the add and drop requests waiting to be exported.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct OfferedView {
   std::vector<ms::replies::OfferedConference> offered;
   std::map<long, ms::replies::Request> pending;
   std::string status = Help;
+  int longestName = 0;
+  int more = 0;  // columns wider than 80; the name takes them as far as the longest name wants
   ms::IndexedList rows{[this] { return offered.size(); }, [this](size_t n) { return offeredLine(*this, n); }};
 };
 
@@ -37,25 +40,31 @@ std::string offeredLine(const OfferedView& v, size_t n) {
   const auto p = v.pending.find(c.number);
   const ms::replies::Request r = p == v.pending.end() ? ms::replies::Request::None : p->second;
   const std::string mark = r == ms::replies::Request::Add ? "+ add" : r == ms::replies::Request::Drop ? "- drop" : "";
+  const int name = 44 + std::min(v.more, std::max(0, v.longestName - 44));
   return ms::text::pad(" " + ms::text::pad(mark, 7) + ms::text::right(std::to_string(c.number), 6) + "  " +
-                           ms::text::pad(c.name, 44) + (c.stored ? " stored" : ""),
-                       LineWidth);
+                           ms::text::pad(c.name, static_cast<size_t>(name)) + (c.stored ? " stored" : ""),
+                       LineWidth + static_cast<size_t>(v.more));
 }
 
-ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName) {
+// The list takes the screen's extra rows and columns.
+ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
   titleBar(w, "Conferences " + boardName.substr(0, 40) + " offers");
   w.paint.push_back({3, 4, "  Request  Number  Conference", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);
-  w.fields = {v.rows.field(4, 4, static_cast<int>(LineWidth), 16, ListColors),
-              displayField(21, 4, "s74", ms::var(v.status), {0x71, 0x71, 0x71, 0x71, 0x71}),
-              ms::buttonField(23, 4, "  &Add  |", ButtonColors),
-              ms::buttonField(23, 15, "  &Drop  |", ButtonColors),
-              ms::buttonField(23, 27, "  &Undo  |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+  const int buttons = 23 + x.rows;
+  w.fields = {v.rows.field(4, 4, static_cast<int>(LineWidth) + x.cols, 16 + x.rows, ListColors),
+              displayField(21 + x.rows, 4, "s" + std::to_string(74 + x.cols), ms::var(v.status),
+                           {0x71, 0x71, 0x71, 0x71, 0x71}),
+              ms::buttonField(buttons, 4, "  &Add  |", ButtonColors),
+              ms::buttonField(buttons, 15, "  &Drop  |", ButtonColors),
+              ms::buttonField(buttons, 27, "  &Undo  |", ButtonColors),
+              ms::buttonField(buttons, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Offered conference keys";
   w.help = {"Up, Down, PgUp, PgDn   move through the conferences",
             "Alt+A                  ask the board to add the highlighted one",
@@ -75,7 +84,14 @@ void offeredConferences(ms::store::MailStore& store, long board) {
     ms::dialogs::notice({"No packet from " + boardName, "imported since this version", "listed its conferences."});
     return;
   }
-  ms::Window window(offeredWindow(v, boardName));
+  for (const ms::replies::OfferedConference& c : v.offered)
+    v.longestName = std::max(v.longestName, static_cast<int>(c.name.size()));
+  ms::WindowDecl decl = offeredWindow(v, boardName, {0, 0});
+  ms::stretch(decl, [&v, &boardName](ms::Extra x) {
+    v.more = x.cols;
+    return offeredWindow(v, boardName, x);
+  });
+  ms::Window window(std::move(decl));
   window.open();
   window.select(OfferedList);
   window.display();

@@ -39,6 +39,10 @@ ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors) {
   return f;
 }
 
+void nothingToShow() {
+  ms::dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
+}
+
 void reportDamage(const std::string& path, const std::string& why) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   ms::dialogs::notice({name + " is damaged: the rest can't be read", why,
@@ -52,11 +56,11 @@ ms::FieldDecl headingField(Session& session) {
 void titleBar(ms::WindowDecl& w, const std::string& title) {
   using listScreen::BarAttr, listScreen::FrameAttr;
   const std::string shown = " " + title.substr(0, 60) + " ";
-  const int at = 41 - static_cast<int>(shown.size()) / 2;
+  const int at = w.cols / 2 + 1 - static_cast<int>(shown.size()) / 2;
   w.paint.push_back({1, 1, repeat(at - 1, 0xDB), BarAttr});
   w.paint.push_back({1, at, shown, FrameAttr});
-  w.paint.push_back({1, at + static_cast<int>(shown.size()), repeat(81 - at - static_cast<int>(shown.size()), 0xDB),
-                     BarAttr});
+  w.paint.push_back({1, at + static_cast<int>(shown.size()),
+                     repeat(w.cols + 1 - at - static_cast<int>(shown.size()), 0xDB), BarAttr});
 }
 
 void messageListFrame(ms::WindowDecl& w, const std::string& title, ms::Extra x) {

@@ -35,11 +35,14 @@ ms::FieldDecl displayField(int row, int col, std::string picture, ms::Var bound,
 // The entry on row 3 that a list's typed search fills: `width` columns of
 // `bound` show.
 ms::FieldDecl locatorField(ms::Var bound, int width, ms::Colors colors);
+// A list that has not a single row to show says so.
+void nothingToShow();
 // A read that fails midway is shown, never taken for the end of a list.
 void reportDamage(const std::string& path, const std::string& why);
 // The conference's name at the left of the title bar, cut to its 31 columns.
 ms::FieldDecl headingField(Session& session);
-// A title bar on row 1 with `title` (its first 60 characters) centred.
+// A title bar on row 1 with `title` (its first 60 characters) centred,
+// as wide as the window is declared.
 void titleBar(ms::WindowDecl& w, const std::string& title);
 // The full-screen frame of a list of messages, its title (at most 20
 // characters) on the title bar and the count's prompt on row 3; `x` more

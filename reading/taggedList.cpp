@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/printing.h"
@@ -29,17 +30,35 @@ std::string dateShown(const ms::store::Message& m) {
   return two(m.month) + "-" + two(m.day) + "-" + two(m.year % 100);
 }
 
-std::string taggedLine(const Tagged& t) {
-  return ms::text::pad(" " + ms::text::pad(t.conferenceName, 18) + " " + dateShown(t.message) + " " +
-                           ms::text::pad(t.message.from, 18) + " " + t.message.subject,
-                       LineWidth);
+// The conference, sender and subject columns on a screen `more` columns
+// wider than 80: the subject grows first, then the sender, as in the
+// browses, and the conference to its longest name.
+std::vector<int> taggedColumns(int more, int longestName) {
+  return ms::text::grownColumns({18, 18, 26}, {longestName, 36, 72}, more);
+}
+
+size_t lineWidth(const std::vector<int>& c) { return LineWidth + static_cast<size_t>(c[0] + c[1] + c[2] - 62); }
+
+std::string taggedLine(const Tagged& t, const std::vector<int>& c) {
+  return ms::text::pad(" " + ms::text::pad(t.conferenceName, static_cast<size_t>(c[0])) + " " +
+                           dateShown(t.message) + " " + ms::text::pad(t.message.from, static_cast<size_t>(c[1])) +
+                           " " + t.message.subject,
+                       lineWidth(c));
+}
+
+std::vector<std::string> headings(const std::vector<int>& c) {
+  return {ms::text::pad(" " + ms::text::pad("Conference", static_cast<size_t>(c[0])) + " " +
+                            ms::text::pad("Date", 8) + " " + ms::text::pad("From", static_cast<size_t>(c[1])) +
+                            " Subject",
+                        lineWidth(c))};
 }
 
 // The tagged messages in the store's order (conference, then date); a row
 // is a place in it.
 class TaggedRows : public ms::RowSource {
  public:
-  TaggedRows(const std::vector<Tagged>& all, long startAt) : all_(all), startAt_(std::min(startAt, size() - 1)) {}
+  TaggedRows(const std::vector<Tagged>& all, const std::vector<int>& columns, long startAt)
+      : all_(all), columns_(columns), startAt_(std::min(startAt, size() - 1)) {}
   // The first page starts at the row to start at, once.
   void toStart() override {
     at_ = startAt_ - 1;
@@ -64,7 +83,7 @@ class TaggedRows : public ms::RowSource {
   Step next() override { return stepTo(at_ + 1); }
   Step previous() override { return stepTo(at_ - 1); }
   Row row() const override { return at_; }
-  std::string line() override { return taggedLine(all_[static_cast<size_t>(at_)]); }
+  std::string line() override { return taggedLine(all_[static_cast<size_t>(at_)], columns_); }
 
  private:
   long size() const { return static_cast<long>(all_.size()); }
@@ -73,6 +92,7 @@ class TaggedRows : public ms::RowSource {
     return at_ >= 0 && at_ < size() ? Step::Found : Step::End;
   }
   const std::vector<Tagged>& all_;
+  const std::vector<int>& columns_;
   long startAt_;
   long at_ = -1;
 };
@@ -92,27 +112,32 @@ std::vector<Tagged> load(ms::store::MailStore& store) {
   return all;
 }
 
-ms::WindowDecl listWindow(int32_t& count, std::string& locator, ms::ScrollingList& list) {
+// The list takes the screen's extra rows and columns.
+ms::WindowDecl listWindow(int32_t& count, std::string& locator, ms::ScrollingList& list, ms::Extra x) {
   ms::WindowDecl w;
   w.row = 1;
   w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
   w.attr = 0x70;
+  const int title = 34 + x.cols / 2;
   w.paint = {
-      {1, 1, repeat(33, 0xDB), BarAttr},
-      {1, 34, " Tagged ", FrameAttr},
-      {1, 42, repeat(39, 0xDB), BarAttr},
+      {1, 1, repeat(title - 1, 0xDB), BarAttr},
+      {1, title, " Tagged ", FrameAttr},
+      {1, title + 8, repeat(w.cols - title - 7, 0xDB), BarAttr},
       {3, 5, repeat(1, 0x10), 0x70},
-      {3, 54, "Tagged:", 0x70},
-      {21, 4, "Enter reads, Alt+P prints them all, Alt+U untags, F1 help.", FrameAttr},
+      {3, 54 + x.cols, "Tagged:", 0x70},
+      {21 + x.rows, 4, "Enter reads, Alt+P prints them all, Alt+U untags, F1 help.", FrameAttr},
   };
   ms::addScreenFrame(w, FrameAttr);
+  const int buttons = 23 + x.rows;
   w.fields = {locatorField(ms::var(locator), LocatorWidth, FieldColors),
-              displayField(3, 64, "n10", ms::var(count), FieldColors),
-              list.listField(4, 4, 74, 17, ListColors),
-              ms::buttonField(23, 4, "  &Read  |", ButtonColors),
-              ms::buttonField(23, 16, " &Print  |", ButtonColors),
-              ms::buttonField(23, 28, " &Untag  |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              displayField(3, 64 + x.cols, "n10", ms::var(count), FieldColors),
+              list.listField(4, 4, 74 + x.cols, 17 + x.rows, ListColors),
+              ms::buttonField(buttons, 4, "  &Read  |", ButtonColors),
+              ms::buttonField(buttons, 16, " &Print  |", ButtonColors),
+              ms::buttonField(buttons, 28, " &Untag  |", ButtonColors),
+              ms::buttonField(buttons, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Tagged keys";
   w.help = {
       "Up, Down, PgUp, PgDn   move through the tagged messages",
@@ -169,16 +194,22 @@ void taggedList(ms::store::MailStore& store) {
     if (all.empty()) return;
     int32_t count = static_cast<int32_t>(all.size());
     std::string locator;
-    TaggedRows rows(all, startAt);
+    int longestName = 0;
+    for (const Tagged& t : all) longestName = std::max(longestName, static_cast<int>(t.conferenceName.size()));
+    std::vector<int> columns = taggedColumns(0, longestName);
+    TaggedRows rows(all, columns, startAt);
     ms::Queue<std::string> display;
     ms::ScrollingList list;
-    ms::Window window(listWindow(count, locator, list));
+    ms::WindowDecl decl = listWindow(count, locator, list, {0, 0});
+    ms::stretch(decl, [&](ms::Extra x) {
+      columns = taggedColumns(x.cols, longestName);
+      setHeadings(display, list, headings(columns));
+      return listWindow(count, locator, list, x);
+    });
+    ms::Window window(std::move(decl));
     window.open();
     window.select(ListField);
     window.display();
-    display.append(ms::text::pad(" " + ms::text::pad("Conference", 18) + " " + ms::text::pad("Date", 8) + " " +
-                                     ms::text::pad("From", 18) + " Subject",
-                                 LineWidth));
     list.start(window, ListField, LocatorField, {false, true});
     Chosen chosen = Chosen::None;
     long highlighted = 0;

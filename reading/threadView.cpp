@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
+#include "platform/text/columns.h"
 #include "platform/text/text.h"
 #include "platform/window/scrollingList.h"
 #include "reading/reading.h"
@@ -21,33 +21,53 @@ using namespace listScreen;
 enum ThreadField { LocatorField = 2, ListField = 4, ViewButton, ExitButton };
 
 constexpr int LocatorWidth = 25;
-constexpr size_t SubjectWidth = 35;
 constexpr int MaxIndent = 8;  // deeper answers line up under the eighth level
 
-const char* const Heading = "  Subject                             Msgs  New From               Date";
+// The subject and sender columns: 35 and 18 wide at 80 columns; on a wider
+// screen the subject grows first, as in the browses.
+struct ThreadColumns {
+  int subject = 35, from = 18;
+  size_t lineWidth() const { return LineWidth + static_cast<size_t>(subject - 35 + from - 18); }
+};
+
+ThreadColumns threadColumns(int more) {
+  const std::vector<int> grown = ms::text::grownColumns({35, 18}, {72, 36}, more);
+  return {grown[0], grown[1]};
+}
+
+std::vector<std::string> headings(const ThreadColumns& c) {
+  const size_t width = c.lineWidth();
+  return {ms::text::pad("  " + ms::text::pad("Subject", static_cast<size_t>(c.subject)) + " Msgs  New " +
+                            ms::text::pad("From", static_cast<size_t>(c.from)) + " Date",
+                        width),
+          ms::text::pad("  " + repeat(c.subject, 0xC4) + " " + repeat(9, 0xC4) + " " + repeat(c.from, 0xC4) + " " +
+                            repeat(6, 0xC4),
+                        width)};
+}
 
 // The message's row: its subject indented by its depth; the thread's first
 // message carries the thread's counts.
-std::string threadLine(const ms::store::Threads& threads, const ms::store::Threads::Entry& e) {
+std::string threadLine(const ms::store::Threads& threads, const ms::store::Threads::Entry& e, const ThreadColumns& c) {
   const int indent = std::min(e.depth, MaxIndent) * 2;
   std::string line(1, e.message.isNew ? '*' : ' ');
   line += ' ';
-  line += ms::text::pad(std::string(static_cast<size_t>(indent), ' ') + e.message.subject, SubjectWidth);
+  line += ms::text::pad(std::string(static_cast<size_t>(indent), ' ') + e.message.subject,
+                        static_cast<size_t>(c.subject));
   if (e.depth == 0) {
     const ms::store::Threads::Thread& t = threads.threads()[e.thread];
     line += ms::text::right(std::to_string(t.count), 5) + ms::text::right(std::to_string(t.unread), 5);
   } else {
     line += std::string(10, ' ');
   }
-  line += ' ' + ms::text::pad(e.message.from, 18) + ' ' + shownDate(e.message);
-  return ms::text::pad(line, LineWidth);
+  line += ' ' + ms::text::pad(e.message.from, static_cast<size_t>(c.from)) + ' ' + shownDate(e.message);
+  return ms::text::pad(line, c.lineWidth());
 }
 
 // The rows: the entries in reading order, each known by its message.
 class ThreadRows : public ms::RowSource {
  public:
-  ThreadRows(const ms::store::Threads& threads, std::optional<size_t> startAt)
-      : threads_(threads), startAt_(startAt) {}
+  ThreadRows(const ms::store::Threads& threads, const ThreadColumns& columns, std::optional<size_t> startAt)
+      : threads_(threads), columns_(columns), startAt_(startAt) {}
   // The first page starts at the message to start at, once.
   void toStart() override {
     at_ = startAt_ ? static_cast<ptrdiff_t>(*startAt_) - 1 : -1;
@@ -78,12 +98,13 @@ class ThreadRows : public ms::RowSource {
     return --at_, Step::Found;
   }
   Row row() const override { return entry(static_cast<size_t>(at_)).message.pointer; }
-  std::string line() override { return threadLine(threads_, entry(static_cast<size_t>(at_))); }
+  std::string line() override { return threadLine(threads_, entry(static_cast<size_t>(at_)), columns_); }
 
  private:
   ptrdiff_t size() const { return static_cast<ptrdiff_t>(threads_.entries().size()); }
   const ms::store::Threads::Entry& entry(size_t i) const { return threads_.entries()[i]; }
   const ms::store::Threads& threads_;
+  const ThreadColumns& columns_;
   std::optional<size_t> startAt_;
   ptrdiff_t at_ = -1;
 };
@@ -101,14 +122,15 @@ const std::vector<std::string>& threadHelp() {
   return lines;
 }
 
-ms::WindowDecl threadWindow(Session& session, ms::ScrollingList& list, std::string& locatorText) {
+// The list takes the screen's extra rows and columns, as the browses do.
+ms::WindowDecl threadWindow(Session& session, ms::ScrollingList& list, std::string& locatorText, ms::Extra x) {
   ms::WindowDecl w;
-  messageListFrame(w, "Messages by Thread");
+  messageListFrame(w, "Messages by Thread", x);
   w.fields = {ms::reading::headingField(session), locatorField(ms::var(locatorText), LocatorWidth, FieldColors),
-              displayField(3, 69, "n10", ms::var(session.messageCount), FieldColors),
-              list.listField(4, 4, 74, 17, ListColors),
-              ms::buttonField(23, 4, "  &View  |", ButtonColors),
-              ms::buttonField(23, 69, "  E&xit  |", ButtonColors, ms::KeyEsc)};
+              displayField(3, 69 + x.cols, "n10", ms::var(session.messageCount), FieldColors),
+              list.listField(4, 4, 74 + x.cols, 17 + x.rows, ListColors),
+              ms::buttonField(23 + x.rows, 4, "  &View  |", ButtonColors),
+              ms::buttonField(23 + x.rows, 69 + x.cols, "  E&xit  |", ButtonColors, ms::KeyEsc)};
   w.helpTitle = "Thread keys";
   w.help = threadHelp();
   return w;
@@ -155,16 +177,20 @@ bool ThreadView::run() {
   s_.messageCount = static_cast<int32_t>(threads_.entries().size());
   ms::Queue<std::string> display;
   ms::ScrollingList list;
-  ms::Window window(threadWindow(s_, list, locatorText_));
+  ThreadColumns columns;
+  ms::WindowDecl decl = threadWindow(s_, list, locatorText_, {0, 0});
+  ms::stretch(decl, [&](ms::Extra x) {
+    columns = threadColumns(x.cols);
+    setHeadings(display, list, headings(columns));
+    return threadWindow(s_, list, locatorText_, x);
+  });
+  ms::Window window(std::move(decl));
   window.open();
   window.select(ListField);
   window.display();
-  display.append(ms::text::pad(Heading, LineWidth));
-  display.append(ms::text::pad("  " + repeat(SubjectWidth, 0xC4) + " " + repeat(9, 0xC4) + " " +
-                                   repeat(18, 0xC4) + " " + repeat(6, 0xC4), LineWidth));
   // The message read last is highlighted again; the first time, the end.
   const std::optional<size_t> again = resume_ && s_.at ? threads_.find(s_.at->pointer) : std::nullopt;
-  ThreadRows rows(threads_, again);
+  ThreadRows rows(threads_, columns, again);
   list.start(window, ListField, LocatorField, {false, true, !again});
 
   bool readAgain = false, leave = false;
@@ -186,7 +212,7 @@ bool ThreadView::run() {
         break;
       }
       case ms::ScrollingList::NothingToShow:
-        ms::dialogs::notice({"The file is empty, or there is no record", "that satisfies the selection criteria", ""});
+        nothingToShow();
         leave = true;
         break;
       default:

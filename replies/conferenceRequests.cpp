@@ -16,20 +16,34 @@ std::string keptText(ms::store::MailStore& store, long board, ms::store::BoardFi
   return {};
 }
 
-ms::packet::DoorId door(ms::store::MailStore& store, long board) {
-  return ms::packet::readDoorId(keptText(store, board, ms::store::BoardFile::Kind::DoorId));
+// What the board's last packets said of its door.
+struct Door {
+  ms::packet::DoorId id;
+  bool qwke = false;
+  std::string addressee() const { return id.controlName.empty() && qwke ? QwkeAddressee : id.controlName; }
+  bool takes(Request r) const { return qwke || id.understands(requestWord(r)); }
+  static constexpr const char* QwkeAddressee = "TODOOR.EXT";
+};
+
+Door door(ms::store::MailStore& store, long board) {
+  const std::optional<ms::store::Board> b = store.board(board);
+  return {ms::packet::readDoorId(keptText(store, board, ms::store::BoardFile::Kind::DoorId)), b && b->qwke};
 }
 
-// A request waiting in the replies: unsent, To the door, ADD or DROP.
-Request waiting(const ms::store::Reply& r, long board, const std::string& controlName) {
-  if (r.sent || r.board != board || controlName.empty() ||
-      ms::text::upper(ms::text::trim(r.to)) != ms::text::upper(controlName))
-    return Request::None;
+// A request waiting in the replies: unsent, of the board, To the door.
+Request waiting(const ms::store::Reply& r, long board, const std::string& addressee) {
+  return r.sent || r.board != board ? Request::None : requestIn(r, addressee);
+}
+
+}  // namespace
+
+Request requestIn(const ms::store::Reply& r, const std::string& addressee) {
+  if (addressee.empty() || ms::text::upper(ms::text::trim(r.to)) != ms::text::upper(addressee)) return Request::None;
   const std::string subject = ms::text::upper(ms::text::trim(r.subject));
   return subject == "ADD" ? Request::Add : subject == "DROP" ? Request::Drop : Request::None;
 }
 
-}  // namespace
+std::string requestAddressee(ms::store::MailStore& store, long board) { return door(store, board).addressee(); }
 
 std::vector<OfferedConference> offeredConferences(ms::store::MailStore& store, long board) {
   std::vector<OfferedConference> offered;
@@ -52,7 +66,7 @@ std::vector<OfferedConference> offeredConferences(ms::store::MailStore& store, l
 
 std::map<long, Request> pendingRequests(ms::store::MailStore& store, long board) {
   std::map<long, Request> pending;
-  const std::string name = door(store, board).controlName;
+  const std::string name = requestAddressee(store, board);
   for (const ms::store::Reply& r : store.replies())
     if (const Request q = waiting(r, board, name); q != Request::None) pending[r.boardConference] = q;
   return pending;
@@ -60,11 +74,11 @@ std::map<long, Request> pendingRequests(ms::store::MailStore& store, long board)
 
 std::string requestConference(ms::store::MailStore& store, long board, const OfferedConference& conference,
                               Request request) {
-  const ms::packet::DoorId d = door(store, board);
-  if (request != Request::None && !d.understands(requestWord(request)))
+  const Door d = door(store, board);
+  if (request != Request::None && !d.takes(request))
     return std::string("The board's door takes no ") + requestWord(request) + " requests.";
   for (const ms::store::Reply& r : store.replies())
-    if (r.boardConference == conference.number && waiting(r, board, d.controlName) != Request::None &&
+    if (r.boardConference == conference.number && waiting(r, board, d.addressee()) != Request::None &&
         !store.removeReply(r.number))
       return "The file of messages written can't be changed.";
   if (request == Request::None) return {};
@@ -73,7 +87,7 @@ std::string requestConference(ms::store::MailStore& store, long board, const Off
   in.board = board;
   in.boardConference = conference.number;
   ms::store::Reply r = newMessage(store, in);
-  r.to = d.controlName;
+  r.to = d.addressee();
   r.subject = requestWord(request);
   stampNow(r);
   return store.saveReply(r) ? std::string() : "The file of messages written can't be changed.";

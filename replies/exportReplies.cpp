@@ -2,6 +2,8 @@
 #include <map>
 
 #include "packet/repPacket.h"
+#include "packet/toDoor.h"
+#include "replies/conferenceRequests.h"
 #include "replies/replies.h"
 #include "replies/replyText.h"
 
@@ -43,6 +45,7 @@ struct BoardReplies {
   std::vector<ms::store::Reply> held;     // sent into a packet that may be in a folder still
   std::string existing;               // its packet in this folder; blank: none
   std::vector<ms::store::Reply> carried;  // the held ones in `existing`
+  std::string toDoor;                 // a QWKE board's requests are To this; blank: not QWKE
 };
 
 std::string unusableId(const BoardReplies& b) {
@@ -75,6 +78,7 @@ std::map<long, BoardReplies> groupByBoard(ms::store::MailStore& store, const std
     b.id = b.board ? b.board->id : std::string();
     b.usable = ms::packet::validBoardId(packetId(b.id));
     if (!b.usable) continue;
+    if (b.board->qwke) b.toDoor = requestAddressee(store, number);
     b.existing = ms::packet::existingReplyPacket(folder, packetId(b.id));
     for (const ms::store::Reply& r : b.held)
       if (ms::packet::samePacket(r.packet, b.existing)) b.carried.push_back(r);
@@ -110,16 +114,21 @@ std::vector<ms::store::Reply> packetContents(const BoardReplies& b) {
 void exportBoard(ms::store::MailStore& store, const std::string& folder, const BoardReplies& b,
                  const std::function<bool(const Replacing&)>& askReplace, ExportReport& report) {
   std::vector<ms::packet::OutgoingMessage> messages;
+  std::vector<ms::packet::AreaRequest> areas;  // a QWKE board's requests go in TODOOR.EXT
   std::vector<long> numbers;
   for (const ms::store::Reply& r : packetContents(b)) {
     if (r.boardConference < 0 || r.boardConference > 65535) {
       report.problems.push_back("A message to " + r.to + " has no conference on " + b.id);
       continue;
     }
-    messages.push_back(outgoing(r));
+    const auto conference = static_cast<uint16_t>(r.boardConference);
+    if (const Request q = requestIn(r, b.toDoor); q != Request::None)
+      areas.push_back({conference, q == Request::Add ? ms::packet::AreaChange::Add : ms::packet::AreaChange::Drop});
+    else
+      messages.push_back(outgoing(r));
     numbers.push_back(r.number);
   }
-  if (messages.empty()) return;
+  if (numbers.empty()) return;
   // Rewriting it without new messages only drops deleted ones: nothing to ask.
   const long waiting = static_cast<long>(b.fresh.size());
   if (!b.existing.empty() && waiting > 0 &&
@@ -131,7 +140,8 @@ void exportBoard(ms::store::MailStore& store, const std::string& folder, const B
   const std::string bytes = ms::packet::buildReplyMessages(packetId(b.id), messages);
   const ms::packet::ExportResult written =
       ms::packet::writeReplyPacket(folder, packetId(b.id), bytes, !b.existing.empty(),
-                                   ms::packet::buildReplyHeaders(messages));
+                                   {{"HEADERS.DAT", ms::packet::buildReplyHeaders(messages)},
+                                    {ms::packet::ToDoorMember, ms::packet::buildToDoor(areas)}});
   if (!written.ok) {
     ++report.failed;
     report.problems.push_back(b.id + ": " + (written.failure == ms::packet::ExportFailure::Exists

@@ -36,7 +36,8 @@ std::string upperName(std::string_view name) { return ms::text::upper(clip(name)
 
 Board toBoard(const BbsRecord& bbs) {
   const std::string id = clip(view(bbs.FULLID));
-  return {bbs.NUM, id.empty() ? clip(view(bbs.ID)) : id, clip(view(bbs.NAME)), clip(view(bbs.USERNAME))};
+  return {bbs.NUM, id.empty() ? clip(view(bbs.ID)) : id, clip(view(bbs.NAME)), clip(view(bbs.USERNAME)),
+          bbs.QWKE == 1};
 }
 
 void blankRecord(ConRecord& con) {
@@ -483,6 +484,7 @@ bool MailStore::updateBoard(const Board& board) {
   if (!ok()) return false;
   assign(bbs_.NAME, board.name);
   assign(bbs_.USERNAME, board.userName);
+  bbs_.QWKE = board.qwke ? 1 : 0;
   bbsFile_.put();
   return ok();
 }

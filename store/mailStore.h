@@ -21,6 +21,7 @@ struct Board {
   std::string id;        // the identifier the board gives in its packets, whole
   std::string name;
   std::string userName;  // the caller's name there, the sender of replies
+  bool qwke = false;     // its last packet declared QWKE (TOREADER.EXT or DOOR.ID)
 };
 
 struct Conference {

@@ -45,7 +45,8 @@ ms::FileDecl makeBbsDecl() {
            {"id", FieldType::String, offsetof(BbsRecord, ID), 8},
            {"name", FieldType::String, offsetof(BbsRecord, NAME), 25},
            {"username", FieldType::String, offsetof(BbsRecord, USERNAME), 25},
-           {"fullid", FieldType::String, offsetof(BbsRecord, FULLID), 80}},
+           {"fullid", FieldType::String, offsetof(BbsRecord, FULLID), 80},
+           {"qwke", FieldType::Byte, offsetof(BbsRecord, QWKE), 1}},
           {{"key", {0}, false}, {"byid", {4}, true}},
           0, true, true};
 }

@@ -17,6 +17,7 @@ struct BbsRecord {
   char NAME[25];
   char USERNAME[25];  // the caller's name on that board (CONTROL.DAT line 7)
   char FULLID[80];    // the whole identifier; blank: known by ID alone, as files of old kept it
+  uint8_t QWKE;       // 1: its last packet declared QWKE; files of old hold 0
 };
 
 // A conference is found by its full name; the same echo from two boards is

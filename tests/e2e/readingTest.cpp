@@ -11,6 +11,7 @@
 #include "store/messageCursor.h"
 #include "tests/e2e/shellHarness.h"
 #include "tests/support/packetBuilder.h"
+#include "tests/support/repReader.h"
 #include "tests/support/sqliteShell.h"
 #include "tests/support/storeOpener.h"
 
@@ -330,31 +331,73 @@ TEST(ReadingE2E, TheBoardsBulletinAndNewFilesListAreShownFromTheConferenceList) 
 }
 
 // Every conference the board offers, from the conference list: the one
-// stored is marked so; Alt+A asks for another, Alt+D for a drop the door
-// does not take is refused.
+// stored is marked so; Alt+A asks for another, Alt+D for a drop is refused
+// where the door does not take it. The export sends the requests as
+// messages To the door, or to a QWKE door in TODOOR.EXT.
 TEST(ReadingE2E, TheOfferedConferencesShowWhatIsStoredAndTheRequestsMade) {
-  mstest::TestPacket packet;
-  packet.conferences = {{1, "MAIN"}, {2, "GAMES"}};
-  packet.messages = {message(1, "01-02-26", "Hello", "Hi")};
-  packet.extraFiles = {{"DOOR.ID", "CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n"}};
-  mstest::TempDir dir;
-  auto p = startWithMail(dir, packet, 1);
-  ASSERT_TRUE(p);
-  p->sendText("r");
-  ASSERT_TRUE(listShown(*p)) << p->screenText();
-  p->sendKey(ms::altKey('O'));
-  ASSERT_TRUE(p->waitForAnywhere("Conferences Test Board offers")) << p->screenText();
-  EXPECT_EQ(ms::text::trim(p->text(4, 4, 74)), "1  MAIN                                         stored");
-  EXPECT_EQ(ms::text::trim(p->text(5, 4, 74)), "2  GAMES");
-  p->sendKey(ms::KeyDown);
-  p->sendKey(ms::altKey('A'));
-  ASSERT_TRUE(p->waitForText(5, 5, "+ add")) << p->screenText();
-  p->sendKey(ms::altKey('D'));
-  ASSERT_TRUE(p->waitForAnywhere("The board's door takes no DROP requests.")) << p->screenText();
-  EXPECT_EQ(p->text(5, 5, 5), "+ add");
-  p->sendKey(ms::altKey('U'));
-  ASSERT_TRUE(p->waitForText(5, 5, "     ")) << p->screenText();
-  leave(*p);
+  struct Case {
+    const char* doorId;
+    bool drops;
+    std::vector<std::string> messages;  // To and subject of each in the .MSG
+    std::string toDoor;                 // blank: no TODOOR.EXT
+  };
+  const Case cases[] = {
+      {"CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\n", false, {"SBBS ADD"}, ""},
+      {"CONTROLNAME = SBBS\r\nCONTROLTYPE = QWKE\r\n", true, {}, "AREA 2 a\r\nAREA 1 D\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doorId);
+    mstest::TestPacket packet;
+    packet.conferences = {{1, "MAIN"}, {2, "GAMES"}};
+    packet.messages = {message(1, "01-02-26", "Hello", "Hi")};
+    packet.extraFiles = {{"DOOR.ID", c.doorId}};
+    mstest::TempDir dir;
+    auto p = startWithMail(dir, packet, 1);
+    ASSERT_TRUE(p);
+    p->sendText("r");
+    ASSERT_TRUE(listShown(*p)) << p->screenText();
+    p->sendKey(ms::altKey('O'));
+    ASSERT_TRUE(p->waitForAnywhere("Conferences Test Board offers")) << p->screenText();
+    EXPECT_EQ(ms::text::trim(p->text(4, 4, 74)), "1  MAIN                                         stored");
+    EXPECT_EQ(ms::text::trim(p->text(5, 4, 74)), "2  GAMES");
+    p->sendKey(ms::KeyDown);
+    p->sendKey(ms::altKey('A'));
+    ASSERT_TRUE(p->waitForText(5, 5, "+ add")) << p->screenText();
+    p->sendKey(ms::altKey('U'));
+    ASSERT_TRUE(p->waitForText(5, 5, "     ")) << p->screenText();
+    p->sendKey(ms::altKey('A'));
+    ASSERT_TRUE(p->waitForText(5, 5, "+ add")) << p->screenText();
+    p->sendKey(ms::KeyUp);
+    p->sendKey(ms::altKey('D'));
+    if (c.drops) {
+      ASSERT_TRUE(p->waitForText(4, 5, "- drop")) << p->screenText();
+    } else {
+      ASSERT_TRUE(p->waitForAnywhere("The board's door takes no DROP requests.")) << p->screenText();
+      EXPECT_EQ(p->text(4, 5, 6), "      ");
+    }
+    EXPECT_EQ(p->text(5, 5, 5), "+ add");
+    p->sendKey(ms::KeyEsc);
+    ASSERT_TRUE(listShown(*p)) << p->screenText();
+    p->sendKey(ms::KeyEsc);
+    ASSERT_TRUE(mainScreenShown(*p)) << p->screenText();
+    p->sendText("p");
+    ASSERT_TRUE(p->waitForText(1, 34, " Replies ")) << p->screenText();
+    p->sendKey(ms::altKey('X'));
+    ASSERT_TRUE(p->waitForAnywhere(std::to_string(c.drops ? 2 : 1) + " message")) << p->screenText();
+    p->sendKey(ms::KeyEnter);
+    leave(*p);
+    const std::vector<mstest::ZipMember> members = mstest::readArchiveMembers(dir / "testbbs.rep");
+    std::vector<std::string> messages;
+    std::string toDoor;
+    for (const mstest::ZipMember& m : members) {
+      if (m.name == "TESTBBS.MSG")
+        for (const mstest::RepMessage& r : mstest::parseRepMessages(m.bytes).messages)
+          messages.push_back(ms::text::clip(r.header.to) + " " + ms::text::clip(r.header.subject));
+      if (m.name == "TODOOR.EXT") toDoor = m.bytes;
+    }
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(toDoor, c.toDoor);
+  }
 }
 
 // A page of BIG's file overwritten between two runs: the search says which

@@ -1,8 +1,11 @@
 // The reading screens on a terminal larger than 80x25: more rows, wider
 // columns, the message text as wide as the window; and back at 80x25.
+#include <functional>
+
 #include "platform/screen/keys.h"
 #include "platform/text/text.h"
 #include "reading/reading.h"
+#include "store/keptBoardFiles.h"
 #include "tests/reading/readingHarness.h"
 
 using namespace ms;
@@ -106,6 +109,77 @@ TEST_F(WholeTerminalTest, SearchResultsShowTheConferenceWhole) {
   EXPECT_EQ(text::clip(cells(g, 10, 4, 50)), " " + name + " 03-25-94 ANN");
   EXPECT_NE(cells(g, 10, 4, 116).find("Zebra crossing"), std::string::npos);
   EXPECT_EQ(cells(g, 40, 120, 1), "\xDB");
+}
+
+// The thread view, the Tagged list and the offered conferences on a
+// terminal of 132x43: the list has 18 more rows and wider columns, and the
+// buttons and the frame moved to the screen's edges.
+TEST_F(WholeTerminalTest, TheThreadTaggedAndOfferedScreensFillTheTerminal) {
+  const std::string longSubject = "A subject of sixty characters that the wide list shows whole";
+  ASSERT_EQ(longSubject.size(), 60u);
+  std::string offered = "0 GENERAL\n";
+  for (int n = 1; n <= 40; ++n) {
+    const std::string day = (n % 28 + 1 < 10 ? "0" : "") + std::to_string(n % 28 + 1);
+    add({"94" + std::string(n <= 28 ? "01" : "02") + day, n == 40 ? longSubject : "Subject " + std::to_string(n),
+         "A SENDER WHOSE NAME IS LONG", "ALL"});
+    offered += std::to_string(n) + " " + (n == 40 ? longSubject : "Conference " + std::to_string(n)) + "\n";
+  }
+  for (const ms::store::Message& m : inOrder()) ASSERT_TRUE(file().markTagged(m.pointer, true));
+  ASSERT_TRUE(store->boardFiles().keep(1, {{ms::store::BoardFile::Kind::Offered, "CONTROL.DAT", offered}}));
+
+  const std::string from = "A SENDER WHOSE NAME IS LONG";
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::string last;  // the list's last row (37, 18 below where it is at 80x25) from column 4
+    std::string wide;  // its heading or first row (4), whose columns grew
+  };
+  const Case cases[] = {
+      {"thread view", [&] { ms::reading::threadView(session()); },
+       "* " + text::pad(longSubject, 72) + "    1    1 " + text::pad(from, 33) + " 940213",
+       "  " + text::pad("Subject", 72) + " Msgs  New " + text::pad("From", 33) + " Date"},
+      {"tagged", [&] { ms::reading::taggedList(*store); },
+       " " + text::pad("GENERAL", 18) + " 02-06-94 " + from.substr(0, 24) + " Subject 33",
+       " " + text::pad("Conference", 18) + " Date     " + text::pad("From", 24) + " Subject"},
+      {"offered", [&] { ms::reading::offeredConferences(*store, 1); }, "            33  Conference 33",
+       "             0  " + text::pad("GENERAL", 60) + " stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    term->waits.clear();
+    term->screenSize = {43, 132};
+    term->keys({KeyEsc});
+    c.open();
+    ASSERT_FALSE(term->waits.empty());
+    const Grid& g = term->waits.at(0);
+    ASSERT_EQ(g.size(), (ScreenSize{43, 132}));
+    EXPECT_EQ(cells(g, 37, 4, static_cast<int>(c.last.size())), c.last) << dumpText(g);
+    EXPECT_EQ(cells(g, 4, 4, static_cast<int>(c.wide.size())), c.wide) << dumpText(g);
+    EXPECT_EQ(cells(g, 41, 123, 4), "Exit");
+    EXPECT_EQ(cells(g, 43, 130, 3), "\xDC\xDC\xDB");
+  }
+}
+
+// The Tagged list open while the terminal grows and shrinks again: it
+// fills the larger screen with the highlight kept, and is as it was at
+// 80x25 once back.
+TEST_F(WholeTerminalTest, TheTaggedListFollowsAResize) {
+  for (int n = 1; n <= 30; ++n)
+    add({"9401" + std::string(n < 10 ? "0" : "") + std::to_string(n), "Subject " + std::to_string(n), "ANN", "ALL"});
+  for (const ms::store::Message& m : inOrder()) ASSERT_TRUE(file().markTagged(m.pointer, true));
+  term->keys({KeyCtrlPgDn, KeyUp}).resize(43, 132).resize(25, 80).keys({KeyEsc});
+  ms::reading::taggedList(*store);
+  ASSERT_GE(term->waits.size(), 5u);
+  const Grid& narrow = term->waits.at(2);
+  EXPECT_EQ(text::clip(cells(narrow, 18, 4, 73)), " GENERAL            01-29-94 ANN                Subject 29");
+  EXPECT_NE(narrow.at(18, 10).attr, narrow.at(17, 10).attr) << "Subject 29 highlighted";
+  const Grid& wide = lastAt(43);
+  EXPECT_EQ(text::clip(cells(wide, 5, 4, 125)), " GENERAL            01-01-94 ANN                      Subject 1");
+  EXPECT_EQ(text::clip(cells(wide, 34, 4, 125)), " GENERAL            01-30-94 ANN                      Subject 30");
+  EXPECT_EQ(cells(wide, 43, 132, 1), "\xDB");
+  EXPECT_NE(wide.at(33, 10).attr, wide.at(32, 10).attr) << "Subject 29 highlighted";
+  EXPECT_EQ(wide.at(34, 10).attr, wide.at(32, 10).attr);
+  EXPECT_EQ(term->waits.back(), narrow);
 }
 
 }  // namespace

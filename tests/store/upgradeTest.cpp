@@ -275,9 +275,9 @@ TEST(SettingsUpgrade, AnOldSettingsFileKeepsWhatItHolds) {
 
 namespace {
 
-// The message and reply layouts of the version before the links were kept:
-// today's without the fields at their ends.
-ms::FileDecl withoutLinks(const ms::FileDecl& now, size_t size, size_t fields, size_t keys) {
+// A layout of a version before fields were added at its end: today's
+// without them.
+ms::FileDecl withoutLast(const ms::FileDecl& now, size_t size, size_t fields, size_t keys) {
   ms::FileDecl d = now;
   d.recordSize = static_cast<uint16_t>(size);
   d.fields.resize(d.fields.size() - fields);
@@ -291,7 +291,7 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
     ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
     ASSERT_TRUE(s.conferenceFor("GENERAL", 1, 5));
   }
-  const ms::FileDecl before = withoutLinks(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2);  // and without the tag and the width
+  const ms::FileDecl before = withoutLast(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2);  // and without the tag and the width
   ms::store::QwkRecord q{};
   std::string memo = "Text";
   const std::string name = dir.path() + "/qwk4001";
@@ -329,7 +329,7 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
 
 TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {
   mstest::TempDir dir;
-  const ms::FileDecl before = withoutLinks(ms::store::repDecl(), offsetof(ms::store::RepRecord, PARENTID), 1, 0);
+  const ms::FileDecl before = withoutLast(ms::store::repDecl(), offsetof(ms::store::RepRecord, PARENTID), 1, 0);
   ms::store::RepRecord r{};
   std::string memo = "Yes.";
   const std::string name = dir.path() + "/qwk4rep";
@@ -348,6 +348,39 @@ TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {
   EXPECT_EQ(reply->subject, "Re: Picnic");
   EXPECT_EQ(reply->replyTo, 100);
   EXPECT_EQ(reply->parentId, "");
+}
+
+TEST(BoardUpgrade, BoardsOfTheLayoutBeforeOpenWithWhatTheyHeldAndNotQwke) {
+  mstest::TempDir dir;
+  const ms::FileDecl before = withoutLast(ms::store::bbsDecl(), offsetof(ms::store::BbsRecord, QWKE), 1, 0);
+  ms::store::BbsRecord b{};
+  const std::string name = dir.path() + "/qwk4bbs";
+  {
+    ms::RecordFile file(before, &b, nullptr, name.c_str());
+    ASSERT_TRUE(mstest::openOrCreate(file));
+    std::memset(&b, ' ', sizeof b);
+    b.NUM = 1;
+    put(b.ID, "TESTBBS");
+    put(b.NAME, "Test Board");
+    put(b.USERNAME, "Caller");
+    put(b.FULLID, "TESTBBS");
+    file.add();
+    ASSERT_EQ(ms::errorCode(), ms::ErrNone);
+  }
+  {
+    ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+    std::optional<ms::store::Board> board = s.board(1);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->id, "TESTBBS");
+    EXPECT_EQ(board->name, "Test Board");
+    EXPECT_EQ(board->userName, "Caller");
+    EXPECT_FALSE(board->qwke);
+    board->qwke = true;
+    ASSERT_TRUE(s.updateBoard(*board));
+  }
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  EXPECT_TRUE(s.board(1)->qwke);
+  EXPECT_EQ(s.board(1)->userName, "Caller");
 }
 
 }  // namespace
