@@ -1,6 +1,7 @@
 #include "import/importForm.h"
 
 #include "dialogs/dialogs.h"
+#include "import/archiveMembers.h"
 #include "import/import.h"
 #include "platform/host/host.h"
 #include "platform/screen/keys.h"
@@ -19,6 +20,8 @@ constexpr long PollEvery = 64;
 constexpr long DrawEvery = 50;
 // In the conference's place once the last message is handed on.
 constexpr const char* IndexesBuilding = "Building the indexes";
+// The decompressor in the program's tool folder.
+constexpr const char* BundledDecompressor = "pkunzip";
 // Besides Esc, for terminals where Esc is slow to arrive.
 constexpr int StopKey = ms::altKey('S');
 
@@ -129,6 +132,17 @@ void ImportForm::run(const std::vector<std::string>& packets) {
 }
 
 PacketOutcome ImportForm::importPacket(const std::string& packet) {
+  const ms::import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
+  if (readsInPlace()) {
+    ArchiveMembers members(packet);
+    switch (members.list()) {
+      case ArchiveMembers::Listing::Listed: return importFrom(members, options);
+      case ArchiveMembers::Listing::Unreadable:
+        notice("Failed to decompress the QWK file", members.reason(), "QWK file will not be processed");
+        return PacketOutcome::NotProcessed;
+      case ArchiveMembers::Listing::SizesUnknown: break;
+    }
+  }
   if (!ms::host::enterPlainFolder(workDir_)) {
     // Every later packet would meet the same folder: the run ends here.
     notice("Failed to Change Directory to", workDir_, "Program aborted!");
@@ -138,8 +152,26 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
   const Unpacked unpacked = unpack(packet);
   ms::host::changeDirectory(store_.folder());
   if (unpacked == Unpacked::Skip) return PacketOutcome::NotProcessed;
-  const ms::import::ImportOptions options{allConferences != 0, conferenceName, skipDuplicates != 0};
-  const ms::import::PacketResult r = ms::import::importUnpackedPacket(store_, workDir_, options, *this);
+  ms::packet::FolderMembers unpackedMembers(workDir_);
+  return importFrom(unpackedMembers, options);
+}
+
+// The bundled decompressor, run as it comes, reads the packet in process:
+// its members are read as the import goes, so the unpacking overlaps the
+// adds. Another program, or options for it, take the way through WORK$DIR.
+bool ImportForm::readsInPlace() const {
+  const std::string parameters = ms::text::upper(ms::text::trim(unzipParameters));
+  return (parameters.empty() || parameters == "-O") &&
+         ms::host::isBundledTool(ms::text::clip(unzipProgram), BundledDecompressor);
+}
+
+PacketOutcome ImportForm::importFrom(ms::packet::PacketMembers& members, const ms::import::ImportOptions& options) {
+  const ms::import::PacketResult r = ms::import::importPacket(store_, members, options, *this);
+  count(r);
+  return r.outcome;
+}
+
+void ImportForm::count(const ms::import::PacketResult& r) {
   totals_.stored += r.stored;
   totals_.duplicates += r.duplicates;
   totals_.lost += r.lost;
@@ -148,7 +180,6 @@ PacketOutcome ImportForm::importPacket(const std::string& packet) {
   packetBase_ = totals_.stored;
   totalMessages = static_cast<int32_t>(totals_.stored);
   show(ConferenceMessagesField, TotalMessagesField);
-  return r.outcome;
 }
 
 // Runs the decompression program in WORK$DIR. The packet's path is one

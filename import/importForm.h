@@ -63,6 +63,9 @@ class ImportForm : public ms::import::ImportProgress {
   void keepOptions();
   ms::import::PacketOutcome importPacket(const std::string& packet);
   Unpacked unpack(const std::string& packet);
+  bool readsInPlace() const;
+  ms::import::PacketOutcome importFrom(ms::packet::PacketMembers& members, const ms::import::ImportOptions& options);
+  void count(const ms::import::PacketResult& r);
   void summary();
   void cleanUpWorkDir();
   void removeWorkDirAtExit();

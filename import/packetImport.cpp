@@ -108,8 +108,8 @@ ms::store::Message storeMessage(ms::packet::PacketMessage&& p, long board) {
 // text building overlap the writes, and hands them on in order.
 class MessageScan {
  public:
-  MessageScan(ms::packet::PacketReader& reader, long board, ScanQueue& out)
-      : reader_(reader), board_(board), out_(out) {}
+  MessageScan(ms::packet::PacketReader& reader, ms::packet::PacketMembers& members, long board, ScanQueue& out)
+      : reader_(reader), members_(members), board_(board), out_(out) {}
 
   void run() {
     ms::packet::PacketMessage message;
@@ -120,7 +120,8 @@ class MessageScan {
     try {
       while (going) {
         const auto found = reader_.next(message, problem);
-        if (found == ms::packet::PacketReader::Found::End) break;
+        // Past damage in the archive nothing read is to be trusted.
+        if (found == ms::packet::PacketReader::Found::End || !members_.failure().empty()) break;
         chunk.push_back(found == ms::packet::PacketReader::Found::Message ? scanned(message)
                                                                           : bad(message.block, problem));
         if (chunk.size() == ScanQueue::ChunkSize) going = handOn(chunk);
@@ -157,6 +158,7 @@ class MessageScan {
   }
 
   ms::packet::PacketReader& reader_;
+  ms::packet::PacketMembers& members_;
   const long board_;
   ScanQueue& out_;
 };
@@ -265,9 +267,12 @@ class Writers {
   void finish(const Report& report) { endAndJoin(Ending::Drain, report); }
   // The writers drop what waits, commit what they added and end.
   void stop(const Report& report) { endAndJoin(Ending::Drop, report); }
+  // The writers drop what waits, roll back what they added since their
+  // last commit and end.
+  void abandon(const Report& report) { endAndJoin(Ending::Abandon, report); }
 
  private:
-  enum class Ending { No, Drain, Drop };
+  enum class Ending { No, Drain, Drop, Abandon };
 
   struct Lane {
     ms::store::MessageFile* file = nullptr;
@@ -281,8 +286,8 @@ class Writers {
 
   void end(Ending how) {
     std::lock_guard lock(mutex_);
-    if (ending_ == Ending::No || how == Ending::Drop) ending_ = how;
-    if (how == Ending::Drop)
+    if (ending_ == Ending::No || how != Ending::Drain) ending_ = how;
+    if (how != Ending::Drain)
       for (auto& lane : lanes_) drop(*lane);
     for (auto& lane : lanes_) lane->work.notify_one();
   }
@@ -377,9 +382,11 @@ class Writers {
   // last commit, which ends the batch even when it is empty.
   void work(Lane& lane, size_t at) {
     bool ok = true;
+    Ending how = Ending::No;
     for (;;) {
       std::unique_lock lock(mutex_);
       lane.work.wait(lock, [&] { return !lane.waiting.empty() || ending_ != Ending::No; });
+      how = ending_;
       if (lane.waiting.empty()) break;
       Batch batch = std::move(lane.waiting.front());
       lane.waiting.pop_front();
@@ -388,7 +395,12 @@ class Writers {
       lock.unlock();
       if (!(ok = add(lane, at, batch))) break;
     }
-    if (ok || lane.pending > 0) ok = commit(lane, at, false) && ok;
+    if (how == Ending::Abandon) {
+      lane.file->rollback();
+      if (lane.pending > 0) post(WriteEvent::of(WriteEvent::Kind::RolledBack, at, lane.pending));
+    } else if (ok || lane.pending > 0) {
+      ok = commit(lane, at, false) && ok;
+    }
     lane.file->keepInLog(false);
   }
 
@@ -640,12 +652,22 @@ PacketResult PacketReader::run() {
   }
   // The scan runs ahead of the store by at most the queue's capacity.
   ScanQueue scanned;
-  MessageScan scan(packet_, board_.number, scanned);
+  MessageScan scan(packet_, members_, board_.number, scanned);
   {
     ScanThread reading(scan, scanned);
     storeMessages(scanned);
   }
-  // A stop keeps what was handed on; a failure ends the writes at once.
+  // A stop keeps what was handed on; a failure ends the writes at once;
+  // damage in the archive takes back what was not yet committed.
+  const std::string damage = members_.failure();
+  if (!damage.empty() && result_.outcome != PacketOutcome::StoreFailed) {
+    writers_.abandon(report_);
+    result_.outcome = PacketOutcome::NotProcessed;
+    progress_.notice("Failed to decompress the QWK file", damage,
+                     result_.stored > 0 ? std::to_string(result_.stored) + " of its messages were kept"
+                                        : "QWK file will not be processed");
+    return result_;
+  }
   if (result_.outcome == PacketOutcome::StoreFailed) {
     writers_.stop(report_);
   } else {

@@ -1,5 +1,5 @@
 // Where the reader takes a packet's members from: a folder they were
-// unpacked into today, an archive read as it goes tomorrow. Members are
+// unpacked into, or the packet's archive read as it goes. Members are
 // named without regard to case and may be listed in any order; each is read
 // from its start to its end, skipping forward only.
 #pragma once
@@ -34,6 +34,9 @@ class PacketMembers {
   virtual std::unique_ptr<MemberStream> open(std::string_view name) = 0;
   // How the user is told of the member (a path, for a folder).
   virtual std::string where(std::string_view name) const = 0;
+  // Why a member could not be read to its end (a damaged archive read in
+  // place); blank when every read went well.
+  virtual std::string failure() const { return {}; }
 };
 
 // A member read whole; nullopt when it is missing or can't be read.

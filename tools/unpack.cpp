@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/host/host.h"
+#include "tools/archiveRules.h"
 
 namespace ms::unpack {
 namespace {
@@ -17,74 +18,16 @@ using ms::host::PlainFile;
 
 constexpr size_t kChunk = 65536;
 
-// The member's file name without any directory part; packets made on DOS
-// may separate directories with backslashes.
-std::string baseName(const char* path) {
-  const std::string name = path;
-  const size_t cut = name.find_last_of("/\\");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-// The reason to skip a member, or empty when it is a plain file to unpack.
-std::string skipReason(archive_entry* e, const std::string& name) {
-  if (archive_entry_hardlink(e) || archive_entry_filetype(e) != AE_IFREG) return "not a plain file";
-  if (name.empty() || name == "." || name == "..") return "no usable file name";
-  return "";
-}
-
-// libarchive leaves the reason out for some failures.
-std::string reasonOf(archive* a, const char* otherwise) {
-  const char* reason = archive_error_string(a);
-  return reason && *reason ? reason : otherwise;
-}
-
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-unsigned long long plus(unsigned long long a, unsigned long long b) {
-  return b > ~0ULL - a ? ~0ULL : a + b;
-}
-
-// The size a member's header gives, or 0 when it gives none.
-unsigned long long declaredSize(archive_entry* e) {
-  return archive_entry_size_is_set(e) && archive_entry_size(e) > 0 ? static_cast<unsigned long long>(archive_entry_size(e))
-                                                                    : 0;
-}
-
-// Every archive format libarchive reads except mtree, which would take any
-// text file for a file list (and read the files it names), and "empty",
-// because a zero-length file is no packet.
-void supportArchiveFormats(archive* a) {
-  archive_read_support_format_7zip(a);
-  archive_read_support_format_ar(a);
-  archive_read_support_format_cab(a);
-  archive_read_support_format_cpio(a);
-  archive_read_support_format_iso9660(a);
-  archive_read_support_format_lha(a);
-  archive_read_support_format_rar(a);
-  archive_read_support_format_rar5(a);
-  archive_read_support_format_tar(a);
-  archive_read_support_format_warc(a);
-  archive_read_support_format_xar(a);
-  archive_read_support_format_zip(a);
-  archive_read_support_filter_all(a);
-}
-
 class Run {
  public:
   Run(const std::string& archivePath, const Limits& limits, const Complain& complain)
       : path_(archivePath), limits_(limits), complain_(complain) {}
 
   Outcome unpack() {
-    switch (archive_.openForReading(path_)) {
-      case PlainFile::Status::Open: break;
-      case PlainFile::Status::CannotOpen: return fail(systemError("cannot open"));
-      default: return fail("not an archive file");
-    }
-    archive* a = archive_read_new();
-    supportArchiveFormats(a);
-    const Outcome outcome = archive_read_open_fd(a, archive_.descriptor(), kChunk) == ARCHIVE_OK
-                                ? unpackMembers(a)
-                                : fail(reasonOf(a, "not an archive"));
+    std::string reason;
+    archive* a = openArchive(path_, archive_, reason);
+    if (!a) return fail(reason);
+    const Outcome outcome = unpackMembers(a);
     archive_read_free(a);
     if (outcome != Outcome::Unpacked) removeWritten();
     return outcome;

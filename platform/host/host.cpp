@@ -529,6 +529,12 @@ std::string toolFolder() {
   return join(parentOf(std::string(buf.data(), static_cast<size_t>(n))), "tools");
 }
 
+bool isBundledTool(const std::string& program, const std::string& tool) {
+  const auto found = findProgram(program);
+  const auto bundled = programIn(toolFolder(), tool);
+  return found && bundled && *found == *bundled;
+}
+
 void keepAllocatorCompact() { mallopt(M_ARENA_MAX, 2); }
 
 int millisecondsFromEnvironment(const char* name, int fallback) {

@@ -87,6 +87,9 @@ int runCommand(const std::string& programAndParams, const std::string& lastArgum
 // The folder that holds the program's bundled tools: "tools" beside the
 // running executable, unless MAILSIFT_TOOLS names another.
 std::string toolFolder();
+// Whether the program a command line names is the bundled tool `tool`, as
+// the runner would find it.
+bool isBundledTool(const std::string& program, const std::string& tool);
 
 // A whole number of milliseconds from environment variable `name`, so that
 // users and tests can tune a wait: digits only, within int. `fallback` when

@@ -95,8 +95,8 @@ TEST(ImportE2E, ImportAPacketTwiceIntoTheSameFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir / "mail/NEWS.QWK"));
 }
 
-// A message file that can't be made ends the program; the unpacked packet
-// in WORK$DIR goes with it.
+// A message file that can't be made ends the program; WORK$DIR goes with
+// it.
 TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDirectory) {
   mstest::TempDir dir;
   writeNews(dir);
@@ -106,7 +106,7 @@ TEST(ImportE2E, AMessageFileThatCannotBeCreatedEndsTheProgramAndRemovesTheWorkDi
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   p->sendKey(ms::altKey('O'));
   ASSERT_TRUE(p->waitForAnywhere("The creation of qwk4001")) << p->screenText();
-  ASSERT_TRUE(std::filesystem::exists(dir / "work$dir/MESSAGES.DAT"));
+  ASSERT_TRUE(std::filesystem::exists(dir / "work$dir"));
   p->sendKey(ms::KeyEnter);
   EXPECT_NE(p->wait(), 0);
   EXPECT_TRUE(p->terminalRestored());

@@ -349,7 +349,9 @@ TEST_F(ImportTest, AFailedDecompressionIsToldOnceWithItsCause) {
   EXPECT_EQ(notices(), (std::vector<Notice>{failed("Unrecognized archive format"), summary(1, 0, 1)}));
   EXPECT_FALSE(workDirExists());
 
+  // Options for the bundled decompressor run it into WORK$DIR.
   term = &mstest::installRecordingTerminal();  // no keys left from the last run
+  options.unzipParameters = "--max-bytes=99999999";
   setenv("MAILSIFT_UNPACK_MARGIN", "1000000000000000", 1);
   runImport({packet(mstest::TestPacket{})});
   unsetenv("MAILSIFT_UNPACK_MARGIN");
@@ -381,6 +383,7 @@ TEST_F(ImportTest, AFailedDecompressionIsToldOnceWithItsCause) {
 }
 
 TEST_F(ImportTest, AWorkDirectoryThatCannotBeEnteredEndsTheRun) {
+  options.unzipParameters = "--max-bytes=99999999";  // unpacked into WORK$DIR
   ms::host::faultAfter(1, ms::host::Fault::MakeDirectory);
   runImport({packet(mstest::TestPacket{})});
   EXPECT_EQ(notices(), (std::vector<Notice>{{"Failed to Change Directory to", workDir.substr(0, 45),

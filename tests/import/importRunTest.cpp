@@ -1,5 +1,6 @@
 // The import run: packets unpacked by the bundled decompressor, read into
 // the data files, every problem reported as the notices say.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -131,6 +132,136 @@ TEST_F(ImportTest, WhatAnImportAddedIsSearchableAtOnceAndAfterAnEarlyClose) {
   runImport({packet(second, "C.QWK")});
   store.emplace(startDirSlash, mstest::openOrCreate);
   EXPECT_EQ(found("plum"), 200u);
+}
+
+// The bundled decompressor's packets are read from the archive as the
+// import goes: members in any order give the same messages, whatever
+// their order in MESSAGES.DAT.
+TEST_F(ImportTest, MembersInAnyOrderImportTheSameMessages) {
+  TestPacket p = twoConferences();
+  p.extraFiles = {{"DOOR.ID", "DOOR = Test\r\n"}};
+  std::vector<std::pair<std::string, std::string>> files = mstest::packetFiles(p);
+  std::vector<std::pair<std::string, std::string>> messagesFirst = files;
+  std::stable_partition(messagesFirst.begin(), messagesFirst.end(),
+                        [](const auto& f) { return f.first == "MESSAGES.DAT"; });
+  std::stable_partition(messagesFirst.begin(), messagesFirst.end(),
+                        [](const auto& f) { return f.first != "CONTROL.DAT"; });
+  ASSERT_EQ(messagesFirst.front().first, "MESSAGES.DAT");
+  ASSERT_EQ(messagesFirst.back().first, "CONTROL.DAT");
+  auto imported = [&](const std::vector<std::pair<std::string, std::string>>& members, const std::string& name) {
+    store->closeMessages();
+    for (const auto& c : store->conferences()) std::filesystem::remove(startDir + "/" + ms::store::MailStore::messageFileName(c.number) + ".db");
+    mstest::writeZip(packets + "/" + name, members);
+    term = &mstest::installRecordingTerminal();
+    runImport({packets + "/" + name});
+    EXPECT_EQ(notices(), std::vector<Notice>{summary(1, 3)}) << name;
+    std::vector<std::string> seen;
+    for (long c = 1; c <= 2; ++c)
+      for (const Stored& m : messages(c)) seen.push_back(m.message.from + "|" + m.subject() + "|" + m.lines.front());
+    return seen;
+  };
+  const std::vector<std::string> inOrder = imported(files, "A.QWK");
+  EXPECT_EQ(inOrder.size(), 3u);
+  EXPECT_EQ(imported(messagesFirst, "B.QWK"), inOrder);
+  EXPECT_FALSE(workDirExists() && !std::filesystem::is_empty(workDir)) << "nothing is unpacked";
+}
+
+// Damage found in MESSAGES.DAT as it is read: nothing of it is kept, the
+// packet counts as not processed, and the user hears why in the
+// decompressor's words.
+TEST_F(ImportTest, DamageInTheArchiveIsToldAndNothingOfItKept) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "Main"}};
+  unsigned seed = 1;
+  for (int i = 0; i < 300; ++i) {
+    std::string text;  // words that compress little, so that the damage lands late
+    for (int w = 0; w < 60; ++w, seed = seed * 1103515245 + 12345) text += std::to_string(seed % 99991) + " ";
+    p.messages.push_back(message(0, "S" + std::to_string(i), text));
+  }
+  const std::string path = packets + "/HURT.QWK";
+  mstest::writeZip(path, mstest::packetFiles(p));
+  std::string bytes = mstest::readFile(path);
+  const size_t at = bytes.find("MESSAGES.DAT"), next = bytes.find("PK\x03\x04", at);
+  ASSERT_NE(next, std::string::npos);
+  const size_t late = at + (next - at) * 9 / 10;
+  for (size_t i = late; i < late + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  mstest::writeFile(path, bytes);
+  runImport({path});
+  const std::vector<Notice> shown = notices();
+  ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+  // The cause is long: the box wraps it.
+  EXPECT_TRUE(shown[0].line1.starts_with("Failed to decompress")) << shown[0].line1;
+  EXPECT_NE(shown[0].line2.find("ZIP"), std::string::npos) << shown[0].line2;
+  EXPECT_EQ(shown[1].line1, "0 QWK files, 1 not processed");
+  EXPECT_TRUE(store->conferences().empty() || messages(store->conferences()[0].number).empty());
+}
+
+// A packet unpacked into a folder whose MESSAGES.DAT reads only up to
+// `cut`, as one read from an archive damaged there.
+class CutMembers : public ms::packet::FolderMembers {
+ public:
+  CutMembers(std::string folder, uint64_t cut) : FolderMembers(std::move(folder)), cut_(cut) {}
+  std::unique_ptr<ms::packet::MemberStream> open(std::string_view name) override {
+    auto whole = FolderMembers::open(name);
+    if (!whole || ms::text::upper(std::string(name)) != "MESSAGES.DAT") return whole;
+    return std::make_unique<Cut>(std::move(whole), *this);
+  }
+  std::string failure() const override { return failure_; }
+
+ private:
+  class Cut : public ms::packet::MemberStream {
+   public:
+    Cut(std::unique_ptr<MemberStream> whole, CutMembers& owner) : whole_(std::move(whole)), owner_(owner) {}
+    uint64_t size() const override { return whole_->size(); }
+    size_t read(char* to, size_t n) override {
+      const size_t got = whole_->read(to, static_cast<size_t>(std::min<uint64_t>(n, owner_.cut_ - at_)));
+      at_ += got;
+      if (got < n) owner_.failure_ = "damaged data";
+      return got;
+    }
+    bool skipTo(uint64_t offset) override { return offset <= owner_.cut_ && whole_->skipTo(at_ = offset); }
+
+   private:
+    std::unique_ptr<MemberStream> whole_;
+    CutMembers& owner_;
+    uint64_t at_ = 0;
+  };
+  const uint64_t cut_;
+  std::string failure_;
+};
+
+// What the writers added since their last commit goes back when damage
+// shows: a new file filled in one batch keeps nothing; with duplicates
+// skipped, the batches committed before it stay.
+TEST_F(ImportTest, DamageTakesBackWhatWasNotCommitted) {
+  TestPacket p;
+  p.conferences = {TestConference{0, "Main"}};
+  for (int i = 0; i < ms::import::CommitEvery + 500; ++i) p.messages.push_back(message(0, "S" + std::to_string(i), "x"));
+  const std::string folder = dir / "unpacked";
+  std::filesystem::create_directory(folder);
+  mstest::writePacketFiles(p, folder);
+  const uint64_t cut = std::filesystem::file_size(folder + "/MESSAGES.DAT") * 9 / 10;
+  struct Notices : ms::import::ImportProgress {
+    void notice(const std::string& a, const std::string& b, const std::string& c) override {
+      shown.push_back({a, b, c});
+    }
+    std::vector<Notice> shown;
+  };
+  for (const bool skipDuplicates : {false, true}) {
+    SCOPED_TRACE(skipDuplicates);
+    store->closeMessages();
+    std::filesystem::remove(startDir + "/qwk4001.db");
+    CutMembers members(folder, cut);
+    Notices progress;
+    const ms::import::PacketResult r = ms::import::importPacket(*store, members, {true, "", skipDuplicates}, progress);
+    EXPECT_EQ(r.outcome, ms::import::PacketOutcome::NotProcessed);
+    const long kept = skipDuplicates ? ms::import::CommitEvery : 0;
+    EXPECT_EQ(r.stored, kept);
+    EXPECT_GT(r.lost, 0);
+    EXPECT_EQ(long(messages(1).size()), kept);
+    const std::string third = skipDuplicates ? std::to_string(kept) + " of its messages were kept" : "QWK file will not be processed";
+    EXPECT_EQ(progress.shown, (std::vector<Notice>{{"Failed to decompress the QWK file", "damaged data", third}}));
+  }
 }
 
 // Two listed names that differ only in case are one conference of the
@@ -342,7 +473,7 @@ TEST_F(ImportTest, ControlFileErrorsSkipThePacketOnly) {
     const std::string badPath = packets + "/BAD.QWK";
     mstest::writeZip(badPath, files);
     runImport({badPath, packet(twoConferences(), "GOOD.QWK")});
-    const Notice formatError{workFile("CONTROL.DAT").substr(0, 45),
+    const Notice formatError{"CONTROL.DAT in BAD.QWK",
                              "has invalid record format " + std::to_string(c.number),
                              "QWK file will not be processed"};
     EXPECT_EQ(notices(), (std::vector<Notice>{formatError, summary(1, 3, 1)}));

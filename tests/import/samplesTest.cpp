@@ -29,7 +29,7 @@ TEST_P(SampleTest, ImportsAsTheRulesSay) {
   runImport({samples + "/" + s.file, packet(ours)});
   std::vector<Notice> expected;
   if (s.formatError)
-    expected.push_back({workFile("CONTROL.DAT").substr(0, 45),
+    expected.push_back({std::string("CONTROL.DAT in ") + s.file,
                         "has invalid record format " + std::to_string(s.formatError),
                         "QWK file will not be processed"});
   expected.push_back(summary(s.formatError ? 1 : 2, s.imported + 1, s.formatError ? 1 : 0));

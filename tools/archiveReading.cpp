@@ -1,0 +1,96 @@
+#include "tools/archiveReading.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "tools/archiveRules.h"
+
+namespace ms::unpack {
+
+// An opening of the archive, at some member's data.
+struct MemberReader::Opening {
+  ms::host::PlainFile file;
+  archive* a = nullptr;
+  ~Opening() {
+    if (a) archive_read_free(a);
+  }
+};
+
+namespace {
+
+// Calls `each(entry, name)` for every plain-file member in the archive's
+// order until it returns false; false with `reason` set when the archive
+// can't be read that far.
+template <typename Each>
+bool walkMembers(archive* a, std::string& reason, Each each) {
+  for (;;) {
+    archive_entry* e = nullptr;
+    const int status = archive_read_next_header(a, &e);
+    if (status == ARCHIVE_EOF) return true;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+      reason = reasonOf(a, "damaged archive");
+      return false;
+    }
+    const char* stored = archive_entry_pathname(e);
+    const std::string name = stored ? baseName(stored) : "";
+    if (skipReason(e, name).empty() && !each(e, name)) return true;
+  }
+}
+
+}  // namespace
+
+MemberReader::MemberReader(std::unique_ptr<Opening> opening, std::atomic<unsigned long long>& budget,
+                           unsigned long long maxBytes)
+    : opening_(std::move(opening)), read_(budget), maxBytes_(maxBytes) {}
+
+MemberReader::~MemberReader() = default;
+
+long MemberReader::read(char* to, size_t n) {
+  if (!failure_.empty()) return -1;
+  const la_ssize_t got = archive_read_data(opening_->a, to, n);
+  if (got < 0) {
+    failure_ = reasonOf(opening_->a, "damaged data");
+    return -1;
+  }
+  // The same bound as the unpacker's on what a packet may expand to.
+  if (read_.fetch_add(static_cast<unsigned long long>(got)) + static_cast<unsigned long long>(got) > maxBytes_) {
+    failure_ = "more than " + std::to_string(maxBytes_) + " bytes";
+    return -1;
+  }
+  return static_cast<long>(got);
+}
+
+ArchiveReader::ArchiveReader(std::string path, unsigned long long maxBytes)
+    : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+bool ArchiveReader::list() {
+  members_.clear();
+  ms::host::PlainFile file;
+  archive* a = openArchive(path_, file, reason_);
+  if (!a) return false;
+  const bool whole = walkMembers(a, reason_, [&](archive_entry* e, const std::string& name) {
+    members_.push_back({name, declaredSize(e), archive_entry_size_is_set(e) != 0});
+    return true;
+  });
+  archive_read_free(a);
+  return whole;
+}
+
+std::unique_ptr<MemberReader> ArchiveReader::open(size_t index) {
+  auto opening = std::make_unique<MemberReader::Opening>();
+  opening->a = openArchive(path_, opening->file, reason_);
+  if (!opening->a) return nullptr;
+  size_t at = 0;
+  bool found = false;
+  const bool read = walkMembers(opening->a, reason_, [&](archive_entry*, const std::string&) {
+    found = at++ == index;
+    return !found;
+  });
+  if (!read || !found) {
+    if (read) reason_ = "the archive changed while it was read";
+    return nullptr;
+  }
+  return std::unique_ptr<MemberReader>(new MemberReader(std::move(opening), read_, maxBytes_));
+}
+
+}  // namespace ms::unpack
