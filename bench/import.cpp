@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "import/archiveMembers.h"
 #include "import/import.h"
 #include "import/packetImport.h"
 #include "packet/qwkHeader.h"
@@ -188,20 +189,21 @@ class Quiet : public ms::import::ImportProgress {
   }
 };
 
-// Unpacks and imports through the screen-free importer into the store in
-// `storeDir`, its files opened as the program opens them: the time until
+// Imports through the screen-free importer into the store in `storeDir`,
+// the packet read from its archive as the program reads it with the bundled
+// decompressor, its files opened as the program opens them: the time until
 // the summary would show, then what the program does after it, while the
 // user reads: the full-text index caught up, the logs copied into the
 // files at their close.
 Figures headlessOnce(const std::string& packet, const std::string& storeDir, bool skipDuplicates) {
-  const std::string work = makeScratch();
   auto start = std::chrono::steady_clock::now();
-  unpack(packet, work);
+  ms::import::ArchiveMembers members(packet);
+  if (members.list() != ms::import::ArchiveMembers::Listing::Listed)
+    throw std::runtime_error("the packet can't be read in place: " + members.reason());
   ms::dialogs::OpeningDialogs notices;
   ms::store::MailStore store(storeDir + "/", ms::store::policyOpener(notices));
   Quiet quiet;
-  const ms::import::PacketResult r =
-      ms::import::importUnpackedPacket(store, work, {true, "", skipDuplicates}, quiet);
+  const ms::import::PacketResult r = ms::import::importPacket(store, members, {true, "", skipDuplicates}, quiet);
   Figures f;
   f.seconds = secondsSince(start);
   start = std::chrono::steady_clock::now();
@@ -214,7 +216,6 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   f.closeSeconds = secondsSince(start);
   f.messages = r.outcome == ms::import::PacketOutcome::Processed ? r.stored : -1;
   f.duplicates = r.duplicates;
-  fs::remove_all(work);
   return f;
 }
 

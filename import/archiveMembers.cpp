@@ -9,6 +9,8 @@ namespace ms::import {
 
 namespace {
 
+// The packet reader reads a block of 128 bytes at a time: the member's data
+// comes through a buffer of many.
 class ArchiveStream : public ms::packet::MemberStream {
  public:
   ArchiveStream(std::unique_ptr<ms::unpack::MemberReader> reader, uint64_t size, ArchiveMembers& members)
@@ -18,11 +20,11 @@ class ArchiveStream : public ms::packet::MemberStream {
 
   size_t read(char* to, size_t n) override {
     size_t got = 0;
-    while (got < n) {
-      const long part = reader_->read(to + got, n - got);
-      if (part < 0) members_.failed(reader_->failure());
-      if (part <= 0) break;
-      got += static_cast<size_t>(part);
+    while (got < n && (next_ < held_ || refill())) {
+      const size_t part = std::min(n - got, held_ - next_);
+      std::copy_n(buffer_.data() + next_, part, to + got);
+      next_ += part;
+      got += part;
     }
     position_ += got;
     return got;
@@ -30,18 +32,29 @@ class ArchiveStream : public ms::packet::MemberStream {
 
   // Forward only: what lies between is read and let go.
   bool skipTo(uint64_t offset) override {
-    char passed[65536];
-    while (position_ < offset) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof passed, offset - position_));
-      if (read(passed, want) != want) return false;
+    while (position_ < offset && (next_ < held_ || refill())) {
+      const size_t part = static_cast<size_t>(std::min<uint64_t>(held_ - next_, offset - position_));
+      next_ += part;
+      position_ += part;
     }
     return position_ == offset;
   }
 
  private:
+  bool refill() {
+    next_ = held_ = 0;
+    const long got = reader_->read(buffer_.data(), buffer_.size());
+    if (got < 0) members_.failed(reader_->failure());
+    if (got <= 0) return false;
+    held_ = static_cast<size_t>(got);
+    return true;
+  }
+
   std::unique_ptr<ms::unpack::MemberReader> reader_;
   const uint64_t size_;
   ArchiveMembers& members_;
+  std::vector<char> buffer_ = std::vector<char>(1 << 16);
+  size_t next_ = 0, held_ = 0;
   uint64_t position_ = 0;
 };
 
