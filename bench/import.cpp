@@ -58,6 +58,7 @@ struct Figures {
   long childRssKb = 0;    // the decompressor it ran
   long messages = -1;     // as the import reports them
   long duplicates = 0;
+  double searchSeconds = 0;  // from the import's Ok to a search's results
 };
 
 std::string makeScratch() {
@@ -423,6 +424,15 @@ Figures programOnce(const std::string& packet) {
   Figures f;
   f.seconds = secondsUntil(p, start, anywhere(" messages were imported"), "summary");
   f.messages = reportedMessages(p.screenText());
+  // Then the user's first search: Ok on the summary, Search on the main
+  // menu, one word, Enter, until the results show.
+  p.sendKey(ms::KeyEnter);
+  step(anywhere("Mailsift version"), "main screen again");
+  p.sendText("s");
+  step(anywhere("Search mail"), "search form");
+  p.sendText("modem");
+  p.sendKey(ms::KeyEnter);
+  f.searchSeconds = secondsUntil(p, start, anywhere(" found, best match first."), "search results");
   p.kill(SIGKILL);
   p.wait();
   fs::remove_all(dir);
@@ -448,6 +458,8 @@ void printRun(const char* what, const Figures& run, long count, const Figures& f
   std::printf("%-22s %7.2f s, %7.0f messages/s, %ld stored, peak RSS %ld KB, %.2f x the floor\n",
               what, run.seconds, count / run.seconds, run.messages, run.peakRssKb,
               run.seconds / floor.seconds);
+  if (run.searchSeconds > 0)
+    std::printf("%-22s %7.2f s from Ok to the results of a one-word search\n", "  first search", run.searchSeconds);
   if (run.indexSeconds > 0 || run.closeSeconds > 0)
     std::printf("%-22s %7.2f s full-text index, %.2f s logs copied into the files and closed\n",
                 "  and then", run.indexSeconds, run.closeSeconds);
@@ -478,7 +490,15 @@ void printDisk(const std::string& store, long messages) {
 // The large packet into an empty store, then again into the same store,
 // which then holds its messages: first as new copies, then skipped as
 // duplicates.
-void largeRuns(long large, const std::string& scratch) {
+// The packet of `count` messages and its headless time into an empty store,
+// for the runs that set the large import against it.
+struct Smaller {
+  std::string packet;
+  long count;
+  Figures intoEmpty;
+};
+
+void largeRuns(long large, const std::string& scratch, const Smaller& smaller) {
   long bytes = 0;
   const std::string packet = scratch + "/huge.qwk", store = scratch + "/store";
   writeBenchPacket(large, packet, bytes);
@@ -489,9 +509,15 @@ void largeRuns(long large, const std::string& scratch) {
   printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), large, floor);
   printRun("the program in a pty", programOnce(packet), large, floor);
   printPeer(packet);
-  printRun("into an empty store", inChild([&] { return headlessOnce(packet, store, false); }),
-           large, floor);
+  const Figures empty = inChild([&] { return headlessOnce(packet, store, false); });
+  printRun("into an empty store", empty, large, floor);
+  std::printf("%-22s %7.2f x the time of %ld into an empty store\n", "  against the smaller",
+              empty.seconds / smaller.intoEmpty.seconds, smaller.count);
   printDisk(store, large);
+  const Figures onTop = inChild([&] { return headlessOnce(smaller.packet, store, false); });
+  std::printf("%-22s %7.2f s for %ld into the store holding %ld, %.2f x into an empty store, peak RSS %ld KB\n",
+              "smaller on top", onTop.seconds, smaller.count, large, onTop.seconds / smaller.intoEmpty.seconds,
+              onTop.peakRssKb);
   printRun("into the full store", inChild([&] { return headlessOnce(packet, store, false); }),
            large, floor);
   Figures skipped = inChild([&] { return headlessOnce(packet, store, true); });
@@ -525,8 +551,8 @@ int main(int argc, char** argv) {
                 " stand, no keys, no index)%s\n",
                 "engine", engine.seconds, engine.seconds / floor.seconds,
                 engine.messages < 0 ? " FAILED" : "");
-    printRun("headless", inChild([&] { return headlessOnce(packet, headlessStore, false); }), count,
-             floor);
+    const Figures headless = inChild([&] { return headlessOnce(packet, headlessStore, false); });
+    printRun("headless", headless, count, floor);
     printDisk(headlessStore, count);
     printRun("through the screens", inChild([&] { return throughScreensOnce(packet); }), count,
              floor);
@@ -536,7 +562,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s peak RSS %ld KB for %ld messages\n", "memory", smallRun.peakRssKb, small);
     fs::remove_all(headlessStore);
     fs::remove_all(smallStore);
-    if (large > 0) largeRuns(large, scratch);
+    if (large > 0) largeRuns(large, scratch, {packet, count, headless});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_import: %s\n", e.what());
     fs::remove_all(scratch);

@@ -1629,6 +1629,9 @@ bool RecordFile::indexTextApart(const FileDecl& decl, const std::string& name, l
     f.closeDatabase();
     return false;
   }
+  // The log an import left is copied into the file by its own connection
+  // later, not here slice by slice.
+  f.exec("PRAGMA wal_autocheckpoint = 0");
   // A stop asked for during a slice ends it: the slice is rolled back and
   // left for later.
   sqlite3_progress_handler(
