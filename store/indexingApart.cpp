@@ -9,38 +9,48 @@ namespace ms::store {
 
 IndexingApart::~IndexingApart() {
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  for (Worker& w : workers_) w.thread.join();
 }
 
 void IndexingApart::start(long conference, const std::string& path, long slice) {
-  std::unique_lock lock(mutex_);
-  if (holdsLocked(conference)) return;  // its file is indexed to its end anyway
-  jobs_.push_back({conference, path, slice});
-  if (busy_) return;
-  busy_ = true;
-  lock.unlock();
-  // The thread of an earlier run has ended: it ends when the list is empty.
-  if (thread_.joinable()) thread_.join();
-  thread_ = std::thread([this] { work(); });
+  std::list<Worker> ended;
+  {
+    std::lock_guard lock(mutex_);
+    if (holdsLocked(conference)) return;  // its file is indexed to its end anyway
+    jobs_.push_back({conference, path, slice});
+    // Workers of earlier runs that found nothing left have ended.
+    for (auto w = workers_.begin(); w != workers_.end();)
+      if (w->ended) ended.splice(ended.end(), workers_, w++);
+      else ++w;
+    if (runningLocked() < Workers) {
+      Worker& w = workers_.emplace_back();
+      w.thread = std::thread([this, &w] { work(w); });
+    }
+  }
+  for (Worker& w : ended) w.thread.join();
 }
 
-void IndexingApart::work() {
+size_t IndexingApart::runningLocked() const {
+  return static_cast<size_t>(std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.ended; }));
+}
+
+void IndexingApart::work(Worker& self) {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    Job job;
-    {
-      std::lock_guard lock(mutex_);
-      if (jobs_.empty() || stop_) {
-        busy_ = false;
-        changed_.notify_all();
-        return;
-      }
-      job = jobs_.front();
-    }
-    ms::RecordFile::indexTextApart(qwkDecl(), job.path, job.slice, stop_);
-    std::lock_guard lock(mutex_);
-    jobs_.pop_front();
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.taken; });
+    if (job == jobs_.end() || stop_) break;
+    job->taken = true;
+    const Job taken = *job;
+    lock.unlock();
+    ms::RecordFile::indexTextApart(qwkDecl(), taken.path, taken.slice, stop_);
+    lock.lock();
+    jobs_.erase(std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.conference == taken.conference; }));
     changed_.notify_all();
   }
+  // A stop leaves jobs that no worker will take: they count as done.
+  if (stop_) jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.taken; }), jobs_.end());
+  self.ended = true;
+  changed_.notify_all();
 }
 
 bool IndexingApart::holdsLocked(long conference) const {

@@ -1,14 +1,16 @@
-// The full-text index of what an import added, built on a thread of its
+// The full-text index of what an import added, built on threads of their
 // own once the import's writers end, on a connection of its own to each
-// file: the program goes on meanwhile, reads of the files too. One file at
+// file: the program goes on meanwhile, reads of the files too. Two files at
 // a time, so that memory stays flat however many conferences took mail.
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ms::store {
 
@@ -31,19 +33,26 @@ class IndexingApart {
   void waitAll();
 
  private:
+  static constexpr size_t Workers = 2;
   struct Job {
     long conference;
     std::string path;
     long slice;
+    bool taken = false;  // a worker indexes it
   };
   bool holdsLocked(long conference) const;
-  void work();
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Job> jobs_;  // the first is being indexed while `busy_`
-  bool busy_ = false;
-  std::thread thread_;
+  std::deque<Job> jobs_;   // waiting or being indexed
+  struct Worker {
+    std::thread thread;
+    bool ended = false;
+  };
+  std::list<Worker> workers_;  // running, or ended and not yet joined
+  void work(Worker& self);
+  size_t runningLocked() const;
+
   std::atomic<bool> stop_{false};
 };
 

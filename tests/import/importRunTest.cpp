@@ -149,6 +149,7 @@ TEST_F(ImportTest, MembersInAnyOrderImportTheSameMessages) {
   ASSERT_EQ(messagesFirst.front().first, "MESSAGES.DAT");
   ASSERT_EQ(messagesFirst.back().first, "CONTROL.DAT");
   auto imported = [&](const std::vector<std::pair<std::string, std::string>>& members, const std::string& name) {
+    store->waitForIndexing();  // its connections hold the files too
     store->closeMessages();
     for (const auto& c : store->conferences()) std::filesystem::remove(startDir + "/" + ms::store::MailStore::messageFileName(c.number) + ".db");
     mstest::writeZip(packets + "/" + name, members);
@@ -249,6 +250,7 @@ TEST_F(ImportTest, DamageTakesBackWhatWasNotCommitted) {
   };
   for (const bool skipDuplicates : {false, true}) {
     SCOPED_TRACE(skipDuplicates);
+    store->waitForIndexing();
     store->closeMessages();
     std::filesystem::remove(startDir + "/qwk4001.db");
     CutMembers members(folder, cut);
