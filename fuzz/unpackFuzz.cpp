@@ -1,6 +1,8 @@
 // The bundled decompressor's unpacking fed untrusted bytes as an archive.
 // Whatever they are, it must neither crash nor write outside the current
-// directory, and it leaves nothing there when it fails.
+// directory, and it leaves nothing there when it fails. The import's
+// reading in place takes the same bytes: every member listed, read to its
+// end within the cap.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "fuzz/scratch.h"
 #include "platform/host/host.h"
+#include "tools/archiveReading.h"
 #include "tools/unpack.h"
 
 namespace fs = std::filesystem;
@@ -28,5 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (outcome != ms::unpack::Outcome::Unpacked && !fs::is_empty(out)) abort();  // left behind
   for (const auto& e : fs::directory_iterator(fuzzsupport::scratch()))
     if (e.path() != archive && e.path() != out) abort();  // written outside
+  ms::unpack::ArchiveReader inPlace(archive, limits.maxBytes);
+  inPlace.list();
+  for (size_t i = 0; i < inPlace.members().size(); ++i)
+    if (auto member = inPlace.open(i)) {
+      char block[4096];
+      while (member->read(block, sizeof block) > 0) {
+      }
+    }
   return 0;
 }
