@@ -120,8 +120,7 @@ class MessageScan {
     try {
       while (going) {
         const auto found = reader_.next(message, problem);
-        // Past damage in the archive nothing read is to be trusted.
-        if (found == ms::packet::PacketReader::Found::End || !members_.failure().empty()) break;
+        if (found == ms::packet::PacketReader::Found::End) break;
         chunk.push_back(found == ms::packet::PacketReader::Found::Message ? scanned(message)
                                                                           : bad(message.block, problem));
         if (chunk.size() == ScanQueue::ChunkSize) going = handOn(chunk);
@@ -129,7 +128,7 @@ class MessageScan {
     } catch (const std::exception&) {
       chunk.push_back(bad(message.block, "could not be read"));
     }
-    if (going && !chunk.empty()) out_.push(std::move(chunk));
+    if (going && !chunk.empty()) handOn(chunk);
     out_.finish();
   }
 
@@ -141,7 +140,10 @@ class MessageScan {
     return s;
   }
 
+  // Past damage in the archive nothing read is to be trusted: the chunk
+  // that holds what was read after it goes no further, nor does the scan.
   bool handOn(ScannedChunk& chunk) {
+    if (!members_.failure().empty()) return false;
     const bool taken = out_.push(std::move(chunk));
     chunk = ScannedChunk();
     chunk.reserve(ScanQueue::ChunkSize);
@@ -609,8 +611,8 @@ bool PacketReader::handAllOn() {
 // a point, none left out.
 void PacketReader::storeMessages(ScanQueue& scanned) {
   for (ScannedChunk items; !(items = scanned.take()).empty();) {
+    writers_.tell(report_);
     for (Scanned& item : items) {
-      writers_.tell(report_);
       if (result_.outcome == PacketOutcome::StoreFailed) return;
       if (progress_.stopRequested()) {
         if (handAllOn()) result_.outcome = PacketOutcome::Stopped;

@@ -51,12 +51,7 @@ std::vector<std::string> headings(const ListView& v) {
 }
 
 ms::WindowDecl listWindow(ListView& v, ms::ScrollingList& list, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   const int title = 30 + x.cols / 2;
   w.paint = {
       {1, 1, repeat(title - 1, 0xDB), BarAttr},

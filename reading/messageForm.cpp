@@ -221,12 +221,7 @@ ms::FieldDecl textArea(FormView& v, ms::Extra x) {
 // The form at a size: the text area takes the extra rows and columns, the
 // header's values the extra columns.
 ms::WindowDecl formWindow(Session& session, FormView& v, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   const int title = 43 + x.cols / 2;
   const std::string wide = std::to_string(39 + x.cols), wider = std::to_string(63 + x.cols);
   w.paint = {

@@ -48,12 +48,7 @@ std::string offeredLine(const OfferedView& v, size_t n) {
 
 // The list takes the screen's extra rows and columns.
 ms::WindowDecl offeredWindow(OfferedView& v, const std::string& boardName, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   titleBar(w, "Conferences " + boardName.substr(0, 40) + " offers");
   w.paint.push_back({3, 4, "  Request  Number  Conference", FrameAttr});
   ms::addScreenFrame(w, FrameAttr);

@@ -65,11 +65,7 @@ void titleBar(ms::WindowDecl& w, const std::string& title) {
 
 void messageListFrame(ms::WindowDecl& w, const std::string& title, ms::Extra x) {
   using namespace listScreen;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  w = ms::screenAt(x);
   // The heading's 31 columns stay; the title keeps the middle of the bar.
   const int at = 34 + x.cols / 2;
   w.paint = {

@@ -108,12 +108,7 @@ ms::FieldDecl check(int row, int col, const char* label, uint8_t& v) {
 // The form keeps its place at the top; the results take the extra rows
 // and columns.
 ms::WindowDecl searchWindow(SearchView& v, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   const int title = 33 + x.cols / 2;
   w.paint = {
       {1, 1, repeat(title - 1, 0xDB), BarAttr},

@@ -114,12 +114,7 @@ std::vector<Tagged> load(ms::store::MailStore& store) {
 
 // The list takes the screen's extra rows and columns.
 ms::WindowDecl listWindow(int32_t& count, std::string& locator, ms::ScrollingList& list, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   const int title = 34 + x.cols / 2;
   w.paint = {
       {1, 1, repeat(title - 1, 0xDB), BarAttr},

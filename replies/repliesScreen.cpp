@@ -51,12 +51,7 @@ std::string line(const ScreenView& v, size_t n) {
 // The folder keeps its place at the top; the list takes the extra rows and
 // columns.
 ms::WindowDecl screenWindow(ScreenView& v, ms::Extra x) {
-  ms::WindowDecl w;
-  w.row = 1;
-  w.col = 1;
-  w.rows += x.rows;
-  w.cols += x.cols;
-  w.attr = 0x70;
+  ms::WindowDecl w = ms::screenAt(x);
   const int title = 34 + x.cols / 2;
   w.paint = {
       {1, 1, std::string(static_cast<size_t>(title - 1), '\xDB'), BarAttr},

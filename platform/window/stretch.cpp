@@ -4,6 +4,15 @@ namespace ms {
 
 Extra extra(const WindowDecl& grown) { return {grown.rows - MinScreenRows, grown.cols - MinScreenColumns}; }
 
+WindowDecl screenAt(Extra x) {
+  WindowDecl w;
+  w.row = 1;
+  w.col = 1;
+  w.rows += x.rows;
+  w.cols += x.cols;
+  return w;
+}
+
 void stretch(WindowDecl& d, std::function<WindowDecl(Extra)> build) {
   d.growth = Growth::Stretch;
   d.relayout = [build = std::move(build)](WindowDecl& grown) {

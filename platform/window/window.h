@@ -115,6 +115,8 @@ struct Extra {
   int rows, cols;
 };
 Extra extra(const WindowDecl& grown);
+// A full-screen window's declaration `x` larger than 80x25, at the top left.
+WindowDecl screenAt(Extra x);
 // A full-screen window that takes the whole terminal: `build` declares it
 // at a size, and each layout takes its paint and fields from it.
 void stretch(WindowDecl& d, std::function<WindowDecl(Extra)> build);

@@ -237,11 +237,13 @@ class CutMembers : public ms::packet::FolderMembers {
 TEST_F(ImportTest, DamageTakesBackWhatWasNotCommitted) {
   TestPacket p;
   p.conferences = {TestConference{0, "Main"}};
-  for (int i = 0; i < ms::import::CommitEvery + 500; ++i) p.messages.push_back(message(0, "S" + std::to_string(i), "x"));
+  // Enough past the first commit that the writer has made it, whatever
+  // the messages in flight, when the damage shows in the last message.
+  for (int i = 0; i < ms::import::CommitEvery + 1000; ++i) p.messages.push_back(message(0, "S" + std::to_string(i), "x"));
   const std::string folder = dir / "unpacked";
   std::filesystem::create_directory(folder);
   mstest::writePacketFiles(p, folder);
-  const uint64_t cut = std::filesystem::file_size(folder + "/MESSAGES.DAT") * 9 / 10;
+  const uint64_t cut = std::filesystem::file_size(folder + "/MESSAGES.DAT") - 64;
   struct Notices : ms::import::ImportProgress {
     void notice(const std::string& a, const std::string& b, const std::string& c) override {
       shown.push_back({a, b, c});
