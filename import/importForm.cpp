@@ -167,11 +167,6 @@ bool ImportForm::readsInPlace() const {
 
 PacketOutcome ImportForm::importFrom(ms::packet::PacketMembers& members, const ms::import::ImportOptions& options) {
   const ms::import::PacketResult r = ms::import::importPacket(store_, members, options, *this);
-  count(r);
-  return r.outcome;
-}
-
-void ImportForm::count(const ms::import::PacketResult& r) {
   totals_.stored += r.stored;
   totals_.duplicates += r.duplicates;
   totals_.lost += r.lost;
@@ -180,6 +175,7 @@ void ImportForm::count(const ms::import::PacketResult& r) {
   packetBase_ = totals_.stored;
   totalMessages = static_cast<int32_t>(totals_.stored);
   show(ConferenceMessagesField, TotalMessagesField);
+  return r.outcome;
 }
 
 // Runs the decompression program in WORK$DIR. The packet's path is one

@@ -65,7 +65,6 @@ class ImportForm : public ms::import::ImportProgress {
   Unpacked unpack(const std::string& packet);
   bool readsInPlace() const;
   ms::import::PacketOutcome importFrom(ms::packet::PacketMembers& members, const ms::import::ImportOptions& options);
-  void count(const ms::import::PacketResult& r);
   void summary();
   void cleanUpWorkDir();
   void removeWorkDirAtExit();

@@ -264,7 +264,7 @@ class MailStore {
   // conference is looked at). It opens no file. True while it did work.
   bool indexText();
   // The full-text index of what an import added to the conference's file,
-  // built in slices on a thread of its own while the program goes on;
+  // built in slices on threads of their own while the program goes on;
   // indexText() leaves the file alone meanwhile, and a search of it waits
   // for the slice being built. A store closed first stops it: the rest is
   // indexed later.
