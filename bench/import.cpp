@@ -12,6 +12,8 @@
 // its own.
 //
 // bench_import [MESSAGES [LARGE]]   (defaults 20000 and 200000; LARGE 0 skips it)
+// bench_import --headless MESSAGES [PACKET]   one headless import in this process, for a
+//   profiler; PACKET is written once and kept, so a later run measures the import alone
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -59,7 +61,15 @@ struct Figures {
   long messages = -1;     // as the import reports them
   long duplicates = 0;
   double searchSeconds = 0;  // from the import's Ok to a search's results
+  double importCpuSeconds = 0;  // processor time of the import, all threads
 };
+
+double cpuSeconds() {
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  return double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+         double(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+}
 
 std::string makeScratch() {
   char name[] = "/tmp/mailsift-bench-XXXXXX";
@@ -198,6 +208,7 @@ class Quiet : public ms::import::ImportProgress {
 // files at their close.
 Figures headlessOnce(const std::string& packet, const std::string& storeDir, bool skipDuplicates) {
   auto start = std::chrono::steady_clock::now();
+  const double cpuBefore = cpuSeconds();
   ms::import::ArchiveMembers members(packet);
   if (members.list() != ms::import::ArchiveMembers::Listing::Listed)
     throw std::runtime_error("the packet can't be read in place: " + members.reason());
@@ -207,6 +218,7 @@ Figures headlessOnce(const std::string& packet, const std::string& storeDir, boo
   const ms::import::PacketResult r = ms::import::importPacket(store, members, {true, "", skipDuplicates}, quiet);
   Figures f;
   f.seconds = secondsSince(start);
+  f.importCpuSeconds = cpuSeconds() - cpuBefore;
   start = std::chrono::steady_clock::now();
   store.waitForIndexing();
   while (store.indexText()) {
@@ -528,7 +540,26 @@ void largeRuns(long large, const std::string& scratch, const Smaller& smaller) {
 
 }  // namespace
 
+// One headless import and its index, timed, with nothing else in the process.
+int profileHeadless(long count, std::string packet) {
+  const std::string scratch = makeScratch();
+  long bytes = 0;
+  if (packet.empty()) packet = scratch + "/large.qwk";
+  if (!fs::exists(packet)) writeBenchPacket(count, packet, bytes);
+  const double before = cpuSeconds();
+  const Figures f = headlessOnce(packet, scratch, false);
+  std::printf("headless %.3f s (%.3f s of processor time), then the index %.3f s, closed in %.3f s;"
+              " %.3f s of processor time in all\n",
+              f.seconds, f.importCpuSeconds, f.indexSeconds, f.closeSeconds, cpuSeconds() - before);
+  fs::remove_all(scratch);
+  return f.messages == count ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--headless") {
+    ms::host::keepAllocatorCompact();
+    return profileHeadless(std::atol(argv[2]), argc > 3 ? argv[3] : "");
+  }
   const long count = argc > 1 ? std::atol(argv[1]) : 20000;
   const long large = argc > 2 ? std::atol(argv[2]) : 200000;
   const long small = count / 10;

@@ -88,7 +88,9 @@ ms::FileDecl makeCfgDecl() {
 }
 
 // Fields 3 (fromkey) and 5 (tokey) are the sorted parts of the two names;
-// every order ends in the true date and time.
+// every order ends in the true date and time. The sort date (digits) and the
+// tag mark are the store's own and compare as stored; the Message-ID and tag
+// keys hold only the messages that have one.
 ms::FileDecl makeQwkDecl() {
   ms::FileDecl d{"QWK", sizeof(QwkRecord),
                  {{"date", FieldType::String, offsetof(QwkRecord, DATE), 6},
@@ -103,22 +105,22 @@ ms::FileDecl makeQwkDecl() {
                   {"conference", FieldType::Long, offsetof(QwkRecord, CONFERENCE), 4},
                   {"msgnum", FieldType::Long, offsetof(QwkRecord, MSGNUM), 4},
                   {"replyto", FieldType::Long, offsetof(QwkRecord, REPLYTO), 4},
-                  {"sortdate", FieldType::String, offsetof(QwkRecord, SORTDATE), 8},
+                  {"sortdate", FieldType::String, offsetof(QwkRecord, SORTDATE), 8, true},
                   {"status", FieldType::String, offsetof(QwkRecord, STATUS), 1},
                   {"fullsubject", FieldType::String, offsetof(QwkRecord, FULLSUBJECT), 128},
                   {"fullfrom", FieldType::String, offsetof(QwkRecord, FULLFROM), 128},
                   {"fullto", FieldType::String, offsetof(QwkRecord, FULLTO), 128},
                   {"msgid", FieldType::String, offsetof(QwkRecord, MSGID), 128},
                   {"inreplyto", FieldType::String, offsetof(QwkRecord, INREPLYTO), 128},
-                  {"tagged", FieldType::String, offsetof(QwkRecord, TAGGED), 1},
+                  {"tagged", FieldType::String, offsetof(QwkRecord, TAGGED), 1, true},
                   {"columns", FieldType::Long, offsetof(QwkRecord, COLUMNS), 4}},
                  {{"key", {2, 12, 1}, true},
                   {"bydate", {12, 1}, true},
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true},
-                  {"bymsgid", {QwkMsgIdField}, true},
-                  {"bytag", {QwkTaggedField, 12, 1}, true}},
+                  {"bymsgid", {QwkMsgIdField}, true, true},
+                  {"bytag", {QwkTaggedField, 12, 1}, true, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;
   d.memoUpgrade = upgradeText;

@@ -175,7 +175,7 @@ bool parseLayout(const std::string& text, StoredLayout& out) {
       out.memo = w[1] != "0";
       const auto [end, error] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), out.memoSize);
       if (error != std::errc() || end != w[1].data() + w[1].size()) return false;
-    } else if (w[0] == "field" && w.size() == 5) {
+    } else if (w[0] == "field" && (w.size() == 5 || (w.size() == 6 && w[5] == "exact"))) {
       const auto type = std::find(std::begin(TypeNames), std::end(TypeNames), w[2]);
       if (type == std::end(TypeNames)) return false;
       size_t size = 0;
@@ -399,9 +399,10 @@ struct RecordFile::Impl {
                     std::to_string(decl.memoSize);
     for (const RecordFieldDecl& f : decl.fields)
       s += "; field " + std::string(f.name) + " " + TypeNames[static_cast<int>(f.type)] + " " +
-           std::to_string(f.offset) + " " + std::to_string(f.size);
+           std::to_string(f.offset) + " " + std::to_string(f.size) + (f.exact ? " exact" : "");
     for (const KeyDecl& k : decl.keys) {
-      s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique");
+      s += "; key " + std::string(k.name) + (k.duplicates ? " dup" : " unique") +
+           (k.sparse ? " sparse" : "");
       for (int c : k.components) s += " " + std::string(decl.fields[c].name);
     }
     s += std::string("; ") + StringsTrimmed;
@@ -607,10 +608,19 @@ struct RecordFile::Impl {
 
   std::string column(int field) const { return quoted(decl.fields[field].name); }
 
-  // A string compares unpadded, also as the shell may have written it.
+  // A string compares unpadded, also as the shell may have written it;
+  // an exact one as stored.
   std::string keyExpression(int field) const {
-    return decl.fields[field].type == FieldType::String ? "upper(rtrim(" + column(field) + "))"
-                                                        : column(field);
+    const RecordFieldDecl& f = decl.fields[field];
+    return f.type == FieldType::String && !f.exact ? "upper(rtrim(" + column(field) + "))"
+                                                   : column(field);
+  }
+
+  // What a sparse key's records have; a query walks its index only when it
+  // says the same.
+  std::string sparseTerm(const KeyDecl& k) const {
+    const int first = k.components.front();
+    return keyExpression(first) + (decl.fields[first].type == FieldType::String ? " <> ''" : " <> 0");
   }
 
   std::string indexName(const KeyDecl& k) const { return table() + "_" + k.name; }
@@ -619,7 +629,8 @@ struct RecordFile::Impl {
     std::string parts;
     for (int c : k.components) parts += (parts.empty() ? "" : ", ") + keyExpression(c);
     return std::string(k.duplicates ? "CREATE INDEX " : "CREATE UNIQUE INDEX ") +
-           quoted(indexName(k)) + " ON " + quoted(table()) + "(" + parts + ")";
+           quoted(indexName(k)) + " ON " + quoted(table()) + "(" + parts + ")" +
+           (k.sparse ? " WHERE " + sparseTerm(k) : "");
   }
 
   std::string tableSql() const {
@@ -655,6 +666,7 @@ struct RecordFile::Impl {
                                    : quoted(PointerColumn);
       where += (where.empty() ? "" : " AND ") + last + cmp;
     }
+    if (k.sparse) where += (where.empty() ? "" : " AND ") + sparseTerm(k);
     // Components held equal are left out of the order: with them in it the
     // engine sorts every equal record instead of walking the index.
     std::string orderBy;
@@ -1090,7 +1102,8 @@ struct RecordFile::Impl {
       if (f.type == FieldType::String) {
         std::string s(reinterpret_cast<const char*>(p), f.size);
         s.resize(unpaddedLength(s.data(), s.size()));
-        for (char& ch : s) ch = upperAscii(ch);
+        if (!f.exact)
+          for (char& ch : s) ch = upperAscii(ch);
         parts.push_back({true, std::move(s), 0});
       } else {
         parts.push_back({false, {}, numberAt(p, f.type)});
@@ -1233,9 +1246,11 @@ void RecordFile::create() {
   configureEngine();
   int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
-    // Pages of 16 KiB hold several messages each where 4 KiB ones held
-    // one and wasted the rest, and halve the writes of an import.
-    std::string sql = "PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+    // Pages of 32 KiB hold some twenty messages each where 4 KiB ones held
+    // one and wasted the rest: an import writes and the keys read back
+    // fewer of them (a tenth less work than with 16 KiB, for a file of one
+    // message some 250 KB more).
+    std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = WAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
                       "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
     for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
     if (!f.decl.fullText.empty()) {
@@ -1462,8 +1477,9 @@ long RecordFile::count(int field, const std::string& value) {
   }
   std::string stored = value.substr(0, d.size);
   stored.resize(unpaddedLength(stored.data(), stored.size()));
-  std::string upper = stored;
-  for (char& c : upper) c = upperAscii(c);
+  std::string asIndexed = stored;
+  if (!d.exact)
+    for (char& c : asIndexed) c = upperAscii(c);
   // A key's index holds the upper-cased value: matching it as well lets the
   // engine use the index, the exact match then decides.
   const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
@@ -1476,7 +1492,7 @@ long RecordFile::count(int field, const std::string& value) {
   if (rc == SQLITE_OK) {
     if (text) sqlite3_bind_text(s.get(), 1, stored.data(), int(stored.size()), SQLITE_STATIC);
     else sqlite3_bind_int64(s.get(), 1, number);
-    if (keyed) sqlite3_bind_text(s.get(), 2, upper.data(), int(upper.size()), SQLITE_STATIC);
+    if (keyed) sqlite3_bind_text(s.get(), 2, asIndexed.data(), int(asIndexed.size()), SQLITE_STATIC);
     rc = sqlite3_step(s.get());
   }
   if (rc != SQLITE_ROW) {

@@ -30,14 +30,23 @@ struct RecordFieldDecl {
   FieldType type;
   uint16_t offset;
   uint16_t size;  // bytes; 1, 2, 4 for the numbers
+  // A string the program alone writes in one form (digits, a flag): keys
+  // compare it as stored, which spares the engine folding it for every
+  // record of every key it is part of.
+  bool exact = false;
 };
 
 // A key: its components are fields of the layout, compared ascending, strings
-// as upper case (so '_' sorts after 'Z'), numbers by value.
+// as upper case (so '_' sorts after 'Z') or, when exact, as stored, numbers
+// by value.
 struct KeyDecl {
   const char* name;  // e.g. "bydate"
   std::vector<int> components;  // indexes into FileDecl::fields
   bool duplicates;
+  // Records whose first component is blank (or 0) are left out of the key,
+  // so that walking it visits only the others: for a mark most records lack,
+  // whose key would otherwise cost as much to build as any other.
+  bool sparse = false;
 };
 
 // What the full-text index covers: string fields (indexes into

@@ -285,28 +285,41 @@ ms::FileDecl withoutLast(const ms::FileDecl& now, size_t size, size_t fields, si
   return d;
 }
 
-TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
-  mstest::TempDir dir;
+// The store's conference 1 (number 5 on board 1), its message file written
+// in `layout` with `messages`, each of the text "Text".
+void messagesOfLayout(const std::string& dir, const ms::FileDecl& layout,
+                      const std::vector<ms::store::Message>& messages) {
   {
-    ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+    ms::store::MailStore s(dir + "/", mstest::openOrCreate);
     ASSERT_TRUE(s.conferenceFor("GENERAL", 1, 5));
   }
-  const ms::FileDecl before = withoutLast(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2);  // and without the tag and the width
   ms::store::QwkRecord q{};
   std::string memo = "Text";
-  const std::string name = dir.path() + "/qwk4001";
-  ms::RecordFile file(before, &q, &memo, name.c_str());
+  const std::string name = dir + "/qwk4001";
+  ms::RecordFile file(layout, &q, &memo, name.c_str());
   ASSERT_TRUE(mstest::openOrCreate(file));
-  for (const auto& [day, number, replyTo, subject] :
-       {std::tuple{1, 100, 0, "Picnic"}, std::tuple{2, 101, 100, "Re: Picnic"}}) {
-    ms::store::Message m;
-    m.year = 2026, m.month = 1, m.day = day, m.time = 1;
-    m.board = 1, m.conference = 5, m.number = number, m.replyTo = replyTo, m.subject = subject;
+  for (const ms::store::Message& m : messages) {
     ms::store::messageToRecord(m, q);
     file.add();
     ASSERT_EQ(ms::errorCode(), ms::ErrNone);
   }
   file.close();
+}
+
+ms::store::Message messageOn(int day, long number, const std::string& subject) {
+  ms::store::Message m;
+  m.year = 2026, m.month = 1, m.day = day, m.time = 1;
+  m.board = 1, m.conference = 5, m.number = number, m.subject = subject;
+  return m;
+}
+
+TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
+  mstest::TempDir dir;
+  ms::store::Message answer = messageOn(2, 101, "Re: Picnic");
+  answer.replyTo = 100;
+  // The layout before without the tag and the width.
+  messagesOfLayout(dir.path(), withoutLast(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2),
+                   {messageOn(1, 100, "Picnic"), answer});
 
   ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
   ms::store::MessageFile* messages = s.messages(1);
@@ -325,6 +338,38 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
   for (const auto& e : threads.entries()) tree.push_back(std::string(e.depth, '.') + e.message.subject);
   EXPECT_EQ(tree, (std::vector<std::string>{"Picnic", ".Re: Picnic", "Picnic photos", ".Them"}));
   EXPECT_EQ(threads.entries()[1].message.messageId, "");
+}
+
+// The layout before the sort date and the tag compared as stored and the
+// tag and Message-ID keys left out the messages without one.
+TEST(KeysUpgrade, MessagesOfTheLayoutBeforeKeepTheirDateOrderAndTags) {
+  mstest::TempDir dir;
+  ms::FileDecl before = ms::store::qwkDecl();
+  for (ms::RecordFieldDecl& f : before.fields) f.exact = false;
+  for (ms::KeyDecl& k : before.keys) k.sparse = false;
+  std::vector<ms::store::Message> written = {messageOn(3, 3, "Third"), messageOn(1, 1, "First"),
+                                             messageOn(2, 2, "Second")};
+  written[1].tagged = written[2].tagged = true;
+  written[2].messageId = "<2@b>";
+  messagesOfLayout(dir.path(), before, written);
+  const std::string name = dir.path() + "/qwk4001";
+
+  ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
+  ms::store::MessageFile* messages = s.messages(1);
+  ASSERT_NE(messages, nullptr);
+  EXPECT_TRUE(messages->upgraded());
+  ms::store::MessageCursor byDate(*messages, ms::store::Order::Date);
+  std::vector<std::string> subjects;
+  for (const ms::store::Message& m : byDate.page(5)) subjects.push_back(m.subject);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"First", "Second", "Third"}));
+  const auto tagged = messages->tagged();
+  ASSERT_TRUE(tagged);
+  subjects.clear();
+  for (const ms::store::Message& m : *tagged) subjects.push_back(m.subject);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"First", "Second"}));
+  if (mstest::haveSqliteShell()) {
+    EXPECT_EQ(mstest::sqliteShell(name + ".db", "PRAGMA integrity_check"), "ok\n");
+  }
 }
 
 TEST(LinksUpgrade, RepliesOfTheLayoutBeforeOpenWithoutAParentId) {

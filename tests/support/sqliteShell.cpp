@@ -47,7 +47,7 @@ bool damageTheMiddle(const std::string& db) {
     leaves.push_back(std::stol(pages.substr(at, end - at)));
     at = end == std::string::npos ? end : end + 1;
   }
-  if (leaves.size() <= 10) return false;
+  if (leaves.size() < 4) return false;
   const long pageSize = std::stol(sqliteShell(db, "pragma page_size"));
   std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp((leaves[leaves.size() / 2] - 1) * pageSize);

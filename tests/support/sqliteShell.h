@@ -10,7 +10,7 @@ bool haveSqliteShell();
 // it printed, errors included; `ok` tells whether it ran and succeeded.
 std::string sqliteShell(const std::string& db, const std::string& sql, bool* ok = nullptr);
 // Overwrites the middle leaf page of a message file's records (it needs a
-// dozen of them, some 2,000 messages); false when the file has too few.
+// few of them, some 2,000 short messages); false when the file has too few.
 bool damageTheMiddle(const std::string& db);
 
 }  // namespace mstest

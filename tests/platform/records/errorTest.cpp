@@ -12,7 +12,17 @@ using ms::errorCode;
 using rectest::ById;
 using rectest::PersonFile;
 
-constexpr long PageSize = 16384;  // as the record layer makes its files
+// The page size the file was made with, from its header (bytes 16 and 17,
+// big-endian, 1 for 64 KiB).
+long pageSizeOf(const std::string& path) {
+  unsigned char header[18] = {};
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::fread(header, 1, sizeof header, f) != sizeof header) header[16] = header[17] = 0;
+    std::fclose(f);
+  }
+  const long size = header[16] << 8 | header[17];
+  return size == 1 ? 65536 : size;
+}
 
 void overwrite(const std::string& path, long at, long length) {
   std::FILE* f = std::fopen(path.c_str(), "r+b");
@@ -74,7 +84,9 @@ TEST(FileErrors, ADamagedPageStopsAReadWithTheEnginesWords) {
                   "ORDER BY pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE "
                   "name = 'people' AND pagetype = 'leaf')", &ok);
   ASSERT_TRUE(ok) << page;
-  overwrite(p.dbPath(), (std::stol(page) - 1) * PageSize, PageSize);
+  const long pageSize = pageSizeOf(p.dbPath());
+  ASSERT_GT(pageSize, 0);
+  overwrite(p.dbPath(), (std::stol(page) - 1) * pageSize, pageSize);
 
   p.file.open();
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
@@ -90,7 +102,7 @@ TEST(FileErrors, ADamagedPageStopsAReadWithTheEnginesWords) {
 TEST(FileErrors, DamageMetWhileOpeningIsInvalidDataFileInTheEnginesWords) {
   PersonFile p;
   manyPeople(p, 10);
-  overwrite(p.dbPath(), 100, PageSize - 100);  // the schema, behind the intact header
+  overwrite(p.dbPath(), 100, pageSizeOf(p.dbPath()) - 100);  // the schema, behind the intact header
   p.file.open();
   EXPECT_EQ(errorCode(), ms::ErrInvalidDataFile);
   EXPECT_EQ(ms::errorText(), "database disk image is malformed");

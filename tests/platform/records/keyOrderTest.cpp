@@ -25,6 +25,29 @@ TEST(KeyOrder, StringsCompareAsAsciiUpperCaseAndDuplicatesKeepInsertionOrder) {
   EXPECT_EQ(p.idsInOrder(ByName, true), (std::vector<int>{4, 2, 8, 1, 6, 7, 5, 3}));
 }
 
+TEST(KeyOrder, AnExactStringComparesAsStoredAndASparseKeyLeavesOutBlankRecords) {
+  ms::FileDecl decl = personDecl();
+  decl.fields[0].exact = true;
+  decl.keys[ByName - 1].sparse = true;
+  PersonFile p(decl);
+  createAndOpen(p);
+  for (const auto& [name, id] : {std::pair{"bob", 1}, {"", 2}, {"Bob", 3}, {"alice", 4}, {"", 5}, {"Zed", 6}})
+    p.addPerson(name, id);
+  EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{3, 6, 4, 1}));
+  EXPECT_EQ(p.idsInOrder(ByName, true), (std::vector<int>{1, 4, 6, 3}));
+  p.fill("bob", 0);
+  p.file.get(ByName);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(p.id(), 1) << "not the other case";
+  p.fill("", 0);
+  p.file.get(ByName);
+  EXPECT_EQ(errorCode(), ms::ErrRecordNotFound) << "a blank name is in no order";
+  EXPECT_EQ(p.file.count(0, ""), 2) << "but is counted";
+  EXPECT_EQ(p.file.records(), 6);
+  // The other keys still hold every record.
+  EXPECT_EQ(p.idsInOrder(ById), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST(KeyOrder, NumbersCompareByValueComponentByComponent) {
   PersonFile p;
   createAndOpen(p);
