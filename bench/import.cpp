@@ -551,7 +551,7 @@ int profileHeadless(long count, std::string packet) {
   std::printf("headless %.3f s (%.3f s of processor time), then the index %.3f s, closed in %.3f s;"
               " %.3f s of processor time in all\n",
               f.seconds, f.importCpuSeconds, f.indexSeconds, f.closeSeconds, cpuSeconds() - before);
-  fs::remove_all(scratch);
+  if (getenv("KEEPSTORE")) fs::rename(scratch, getenv("KEEPSTORE")); else fs::remove_all(scratch);
   return f.messages == count ? 0 : 1;
 }
 

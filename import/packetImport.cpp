@@ -13,6 +13,7 @@
 #include "packet/boardFiles.h"
 #include "packet/packetReader.h"
 #include "packet/toDoor.h"
+#include "platform/host/host.h"
 #include "platform/text/text.h"
 
 namespace ms::import {
@@ -383,6 +384,9 @@ class Writers {
   // The lane's thread: its messages in order until the run ends, then the
   // last commit, which ends the batch even when it is empty.
   void work(Lane& lane, size_t at) {
+    // The scan sets the pace: a writer that waits costs nothing, a scan
+    // that waits for the processor delays every writer's end.
+    ms::host::giveWayToOtherThreads();
     bool ok = true;
     Ending how = Ending::No;
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/host.h"
 #include "platform/records/recordFile.h"
 #include "store/records.h"
 
@@ -35,6 +36,8 @@ size_t IndexingApart::runningLocked() const {
 }
 
 void IndexingApart::work(Worker& self) {
+  // The screen stays quick to answer while the index is built.
+  ms::host::giveWayToOtherThreads();
   std::unique_lock lock(mutex_);
   for (;;) {
     const auto job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.taken; });

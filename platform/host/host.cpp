@@ -5,7 +5,9 @@
 #include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -536,6 +538,17 @@ bool isBundledTool(const std::string& program, const std::string& tool) {
 }
 
 void keepAllocatorCompact() { mallopt(M_ARENA_MAX, 2); }
+
+// On Linux a thread has a nice value of its own, set through its thread id;
+// with the scheduler's autogroups (Debian's default) it weighs against the
+// program's own threads, not against other programs.
+void giveWayToOtherThreads() {
+  constexpr int Nicer = 5;
+  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(now + Nicer, 19));
+}
 
 int millisecondsFromEnvironment(const char* name, int fallback) {
   const char* text = std::getenv(name);

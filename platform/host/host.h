@@ -101,6 +101,12 @@ int millisecondsFromEnvironment(const char* name, int fallback);
 // threads then hold megabytes that a larger packet never gives back.
 void keepAllocatorCompact();
 
+// The calling thread gives way to the program's others (it is niced by 5):
+// for threads that store or index behind the one that reads a packet and
+// the one that draws, which would otherwise get an equal share of the
+// processor and keep them waiting.
+void giveWayToOtherThreads();
+
 // A descriptor that turns readable when the terminal is resized (SIGWINCH)
 // and stays so until clearResizes(), so that one wait can end on input or a
 // resize however near its start the resize comes; -1 when there is none.

@@ -26,7 +26,14 @@ struct KillPoint {
 };
 
 const KillPoint KillPoints[] = {
-    {"early", [](const mstest::PtyProgram& p) { return conferenceShown(p) == ConferenceNames[0]; }},
+    // Any conference: the first one's name may be drawn over in the same
+    // output the test reads at once.
+    {"early",
+     [](const mstest::PtyProgram& p) {
+       const std::string shown = conferenceShown(p);
+       return std::find(ConferenceNames.begin(), ConferenceNames.end(), shown) != ConferenceNames.end() &&
+              totalShown(p) < PacketMessages / 4;
+     }},
     {"middle", [](const mstest::PtyProgram& p) { return totalShown(p) >= PacketMessages / 2; }},
     {"in the last conference",
      [](const mstest::PtyProgram& p) {
