@@ -12,8 +12,9 @@
 // its own.
 //
 // bench_import [MESSAGES [LARGE]]   (defaults 20000 and 200000; LARGE 0 skips it)
-// bench_import --headless MESSAGES [PACKET]   one headless import in this process, for a
-//   profiler; PACKET is written once and kept, so a later run measures the import alone
+// bench_import --headless MESSAGES [PACKET [STORE]]   one headless import in this process,
+//   for a profiler; PACKET is written once and kept, so a later run measures the import
+//   alone; STORE, when named, is the store imported into (and kept), else a new one
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -541,8 +542,8 @@ void largeRuns(long large, const std::string& scratch, const Smaller& smaller) {
 }  // namespace
 
 // One headless import and its index, timed, with nothing else in the process.
-int profileHeadless(long count, std::string packet) {
-  const std::string scratch = makeScratch();
+int profileHeadless(long count, std::string packet, const std::string& store) {
+  const std::string scratch = store.empty() ? makeScratch() : store;
   long bytes = 0;
   if (packet.empty()) packet = scratch + "/large.qwk";
   if (!fs::exists(packet)) writeBenchPacket(count, packet, bytes);
@@ -551,14 +552,14 @@ int profileHeadless(long count, std::string packet) {
   std::printf("headless %.3f s (%.3f s of processor time), then the index %.3f s, closed in %.3f s;"
               " %.3f s of processor time in all\n",
               f.seconds, f.importCpuSeconds, f.indexSeconds, f.closeSeconds, cpuSeconds() - before);
-  if (getenv("KEEPSTORE")) fs::rename(scratch, getenv("KEEPSTORE")); else fs::remove_all(scratch);
+  if (store.empty()) fs::remove_all(scratch);
   return f.messages == count ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--headless") {
     ms::host::keepAllocatorCompact();
-    return profileHeadless(std::atol(argv[2]), argc > 3 ? argv[3] : "");
+    return profileHeadless(std::atol(argv[2]), argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
   }
   const long count = argc > 1 ? std::atol(argv[1]) : 20000;
   const long large = argc > 2 ? std::atol(argv[2]) : 200000;
