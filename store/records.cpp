@@ -89,8 +89,8 @@ ms::FileDecl makeCfgDecl() {
 
 // Fields 3 (fromkey) and 5 (tokey) are the sorted parts of the two names;
 // every order ends in the true date and time. The sort date (digits) and the
-// tag mark are the store's own and compare as stored; the Message-ID and tag
-// keys hold only the messages that have one.
+// tag mark are the store's own and compare as stored; the tag key holds
+// only the tagged messages.
 ms::FileDecl makeQwkDecl() {
   ms::FileDecl d{"QWK", sizeof(QwkRecord),
                  {{"date", FieldType::String, offsetof(QwkRecord, DATE), 6},
@@ -119,7 +119,6 @@ ms::FileDecl makeQwkDecl() {
                   {"bymsgfrom", {3, 12, 1}, true},
                   {"bymsgto", {5, 12, 1}, true},
                   {"bynumber", {8, 10, 12, 1}, true},
-                  {"bymsgid", {QwkMsgIdField}, true, true},
                   {"bytag", {QwkTaggedField, 12, 1}, true, true}},
                  LinesMemo, true, true};
   d.upgrade = upgradeMessage;

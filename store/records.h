@@ -109,10 +109,9 @@ enum BbsKey { BBS_KEY = 1, BBS_BYID = 2 };
 enum ConKey { CON_KEY = 1, CON_BYNAME = 2 };
 enum CfgKey { CFG_KEY = 1 };
 enum RepKey { REP_KEY = 1, REP_BYBOARD = 2 };
-enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYMSGID = 6,
-              QWK_BYTAG = 7 };
+enum QwkKey { QWK_KEY = 1, QWK_BYDATE = 2, QWK_BYMSGFROM = 3, QWK_BYMSGTO = 4, QWK_BYNUMBER = 5, QWK_BYTAG = 6 };
 enum QwkField { QwkNewFlagField = 7, QwkFullSubjectField = 14, QwkFullFromField = 15, QwkFullToField = 16,
-                QwkMsgIdField = 17, QwkTaggedField = 19 };
+                QwkTaggedField = 19 };
 
 const ms::FileDecl& bbsDecl();
 const ms::FileDecl& conDecl();

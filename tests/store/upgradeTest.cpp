@@ -318,7 +318,7 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
   ms::store::Message answer = messageOn(2, 101, "Re: Picnic");
   answer.replyTo = 100;
   // The layout before without the tag and the width.
-  messagesOfLayout(dir.path(), withoutLast(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 2),
+  messagesOfLayout(dir.path(), withoutLast(ms::store::qwkDecl(), offsetof(ms::store::QwkRecord, MSGID), 4, 1),
                    {messageOn(1, 100, "Picnic"), answer});
 
   ms::store::MailStore s(dir.path() + "/", mstest::openOrCreate);
@@ -340,13 +340,14 @@ TEST(LinksUpgrade, MessagesOfTheLayoutBeforeKeepTheirReplyNumbersAndThread) {
   EXPECT_EQ(threads.entries()[1].message.messageId, "");
 }
 
-// The layout before the sort date and the tag compared as stored and the
-// tag and Message-ID keys left out the messages without one.
+// The layout before the sort date and the tag compared as stored, the tag
+// key left out the untagged messages and the Message-ID lost its key.
 TEST(KeysUpgrade, MessagesOfTheLayoutBeforeKeepTheirDateOrderAndTags) {
   mstest::TempDir dir;
   ms::FileDecl before = ms::store::qwkDecl();
   for (ms::RecordFieldDecl& f : before.fields) f.exact = false;
   for (ms::KeyDecl& k : before.keys) k.sparse = false;
+  before.keys.insert(before.keys.end() - 1, {"bymsgid", {17}, true});  // on msgid
   std::vector<ms::store::Message> written = {messageOn(3, 3, "Third"), messageOn(1, 1, "First"),
                                              messageOn(2, 2, "Second")};
   written[1].tagged = written[2].tagged = true;
@@ -368,7 +369,9 @@ TEST(KeysUpgrade, MessagesOfTheLayoutBeforeKeepTheirDateOrderAndTags) {
   for (const ms::store::Message& m : *tagged) subjects.push_back(m.subject);
   EXPECT_EQ(subjects, (std::vector<std::string>{"First", "Second"}));
   if (mstest::haveSqliteShell()) {
-    EXPECT_EQ(mstest::sqliteShell(name + ".db", "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(mstest::sqliteShell(name + ".db", "PRAGMA integrity_check; SELECT count(*) FROM sqlite_master "
+                                                "WHERE name = 'qwk_bymsgid'"),
+              "ok\n0\n");
   }
 }
 
