@@ -1490,8 +1490,9 @@ long RecordFile::count(int field, const std::string& value) {
   std::string asIndexed = stored;
   if (!d.exact)
     for (char& c : asIndexed) c = upperAscii(c);
-  // A key's index holds the upper-cased value: matching it as well lets the
-  // engine use the index, the exact match then decides.
+  // A key's index holds the value upper-cased (an exact field's as stored):
+  // matching it as well lets the engine use the index, the exact match then
+  // decides.
   const bool keyed = text && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [&](const KeyDecl& k) {
                        return k.components.front() == field;
                      });
