@@ -225,11 +225,13 @@ void ImportForm::conferenceStarted(const std::string& name) {
 }
 
 void ImportForm::messageStored(long inConference, long inPacket) {
-  // A count that comes down (a failed batch) is shown at once.
-  const bool fell = packetBase_ + inPacket < totalMessages;
+  // A count that comes down (a failed batch) is shown at once; one that goes
+  // up once it passes another DrawEvery, as writers tell a batch at a time.
+  const long before = totalMessages - packetBase_;
+  const bool fell = inPacket < before;
   messagesInConference = static_cast<int32_t>(inConference);
   totalMessages = static_cast<int32_t>(packetBase_ + inPacket);
-  if (fell || inPacket % DrawEvery == 0) show(ConferenceMessagesField, TotalMessagesField);
+  if (fell || inPacket / DrawEvery != before / DrawEvery) show(ConferenceMessagesField, TotalMessagesField);
 }
 
 void ImportForm::indexesBuilding() {

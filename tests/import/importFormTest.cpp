@@ -75,6 +75,21 @@ TEST_F(ImportTest, TheOptionsOfAnOkAreKeptForTheNextImport) {
   EXPECT_EQ(ImportForm(*store, workDir).unzipParameters, "x-o");
 }
 
+// Writers tell a batch at a time: the total is drawn each time it passes
+// another 50, not only when it lands on one.
+TEST_F(ImportTest, TheTotalIsDrawnAsBatchesPassEachFifty) {
+  ImportForm form(*store, workDir);
+  form.selectedCount = 1;
+  term->keys({AltO});
+  ASSERT_TRUE(form.acceptOptions());
+  auto totalDrawn = [] { return ms::text::trim(ms::ui::screen().rowText(21).substr(36, 12)); };
+  for (const auto& [told, drawn] : {std::pair{64L, "64"}, {128L, "128"}, {148L, "128"}, {150L, "150"}, {214L, "214"}}) {
+    form.messageStored(told, told);
+    EXPECT_EQ(totalDrawn(), drawn) << told;
+  }
+  form.leaveImport();
+}
+
 class WholeProcedure : public ImportTest {
  protected:
   void SetUp() override {
