@@ -639,16 +639,6 @@ bool faultNow(Fault kind) {
 
 std::string newFilePath(const std::string& path) { return creationPath(path); }
 
-bool syncToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fdatasync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
-}
-
 namespace {
 
 // One lock byte per fact about the openers, far past any real file's end;

@@ -179,10 +179,6 @@ class PlainFile {
 // own name in lower case.
 std::string newFilePath(const std::string& path);
 
-// Waits until what was written to the file at `path` is on the disk; false
-// (errno says why) when it can't be opened or synced.
-bool syncToDisk(const std::string& path);
-
 // The access an opener wants and the access it denies to every other opener.
 struct ShareMode {
   bool read;

@@ -1257,9 +1257,10 @@ void RecordFile::create() {
     // one and wasted the rest: an import writes and the keys read back
     // fewer of them (a tenth less work than with 16 KiB, for a file of one
     // message some 250 KB more). A file no one sees until it is whole needs
-    // no log and one sync, not the four of a logged commit; its first
-    // writable open gives it the log.
-    std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+    // no log: without one its commit syncs the file once, not four times as
+    // a logged commit and its copy do; its first writable open gives it the
+    // log.
+    std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = OFF; PRAGMA synchronous = NORMAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
                       "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
     for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
     if (!f.decl.fullText.empty()) {
@@ -1273,7 +1274,6 @@ void RecordFile::create() {
   sqlite3_close_v2(f.db);
   f.db = nullptr;
   int code = codeForEngine(rc);
-  if (code == ErrNone && !host::syncToDisk(temp)) code = codeForEngine(SQLITE_IOERR, errno);
   if (code == ErrNone) {
     fs::create_hard_link(temp, target, ec);
     if (ec == std::errc::file_exists) {
