@@ -19,7 +19,7 @@ constexpr long PollEvery = 64;
 // throttled refresh).
 constexpr long DrawEvery = 50;
 // In the conference's place once the last message is handed on.
-constexpr const char* IndexesBuilding = "Building the indexes";
+constexpr const char* MessagesSaving = "Saving the messages";
 // The decompressor in the program's tool folder.
 constexpr const char* BundledDecompressor = "pkunzip";
 // Besides Esc, for terminals where Esc is slow to arrive.
@@ -234,8 +234,8 @@ void ImportForm::messageStored(long inConference, long inPacket) {
   if (fell || inPacket / DrawEvery != before / DrawEvery) show(ConferenceMessagesField, TotalMessagesField);
 }
 
-void ImportForm::indexesBuilding() {
-  conferenceShown = IndexesBuilding;
+void ImportForm::messagesSaving() {
+  conferenceShown = MessagesSaving;
   show(ConferenceField, TotalMessagesField);
 }
 

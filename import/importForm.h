@@ -54,7 +54,7 @@ class ImportForm : public ms::import::ImportProgress {
   // ms::import::ImportProgress
   void conferenceStarted(const std::string& name) override;
   void messageStored(long inConference, long inPacket) override;
-  void indexesBuilding() override;
+  void messagesSaving() override;
   void notice(const std::string& line1, const std::string& line2, const std::string& line3) override;
   bool stopRequested() override;
 

@@ -228,8 +228,8 @@ class Writers {
   Writers(const Writers&) = delete;
   Writers& operator=(const Writers&) = delete;
 
-  // A bulk lane's file takes the run in one batch, its keys built at the
-  // end (MessageFile::deferKeys).
+  // A bulk lane's file takes the run in one batch, its keys built after
+  // the run (MessageFile::deferKeys).
   size_t addLane(ms::store::MessageFile& file, bool bulk) {
     auto lane = std::make_unique<Lane>();
     lane->file = &file;
@@ -433,6 +433,7 @@ class PacketReader {
     ms::store::Conference conference;
     size_t lane = 0;
     long storedHere = 0;
+    bool bulk = false;  // its keys are built after the run
   };
 
   bool readControlFile();
@@ -526,6 +527,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   Target& t = targets_[conference->number];
   t.conference = *conference;
   t.lane = writers_.addLane(*file, bulk);
+  t.bulk = bulk;
   byLane_.push_back(&t);
   forLane_.emplace_back().reserve(BatchSize);
   return byListed_[listedNumber] = &t;
@@ -677,14 +679,18 @@ PacketResult PacketReader::run() {
   if (result_.outcome == PacketOutcome::StoreFailed) {
     writers_.stop(report_);
   } else {
-    if (!targets_.empty()) progress_.indexesBuilding();
+    if (!targets_.empty()) progress_.messagesSaving();
     writers_.finish(report_);
   }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   // What the run added is searchable moments later: the index is built
-  // while the summary shows. After a failure it is left for idle time.
+  // while the summary shows. After a failure it is left for idle time. The
+  // keys of files filled in bulk follow, whatever the outcome: a reading
+  // waits for them.
   if (result_.outcome != PacketOutcome::StoreFailed)
     for (const auto& [number, target] : targets_) store_.indexApart(number);
+  for (const auto& [number, target] : targets_)
+    if (target.bulk) store_.buildKeysApart(number);
   return result_;
 }
 

@@ -23,9 +23,9 @@ class ImportProgress {
   // Messages stored so far in the conference and in the packet; called for
   // every message, so a screen coalesces what it draws.
   virtual void messageStored(long /*inConference*/, long /*inPacket*/) {}
-  // Every message is handed on; the writers now build the keys and the
-  // full-text index of what they added, so that it is searchable at once.
-  virtual void indexesBuilding() {}
+  // Every message is handed on; the writers now store what they hold and
+  // commit.
+  virtual void messagesSaving() {}
   // A problem the user is told of (three lines of the notice box).
   virtual void notice(const std::string& /*line1*/, const std::string& /*line2*/,
                       const std::string& /*line3*/) {}

@@ -155,7 +155,7 @@ void indexNewMessages(SearchView& v, ms::Window& window) {
   v.status = "Indexing new messages for the search...";
   window.display();
   ms::ui::refresh(true);
-  v.store.waitForIndexing();
+  v.store.waitForIndexes();
   while (v.store.indexText()) {
   }
 }

@@ -1,7 +1,10 @@
-// The full-text index of what an import added, built on threads of their
-// own once the import's writers end, on a connection of its own to each
-// file: the program goes on meanwhile, reads of the files too. Two files at
-// a time, so that memory stays flat however many conferences took mail.
+// What an import leaves to be built once its writers end, built on threads
+// of their own, on a connection of its own to each file: the full-text
+// index of the messages it added, and the keys of the files it filled in
+// bulk. The program goes on meanwhile, reads of the files too. Two files at
+// a time, so that memory stays flat however many conferences took mail;
+// every file's index before any file's keys, as a search waits for the
+// index of all of them and a reading only for its own file's keys.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -25,22 +28,35 @@ class IndexingApart {
   // Indexes the message file of `conference` at `path`, in slices of
   // `slice` messages.
   void start(long conference, const std::string& path, long slice);
-  // True while the conference's file waits or is being indexed.
+  // Builds the keys the file's bulk load left wanted.
+  void startKeys(long conference, const std::string& path);
+  // True while work on the conference's file waits or runs.
   bool running(long conference);
-  bool anyRunning();
-  // Waits until the conference's file, or every file, is done.
+  // True while any file's index waits or is built.
+  bool anyIndexing();
+  // Waits until all work on the conference's file is done.
   void wait(long conference);
+  // Waits until the conference's keys, or every file's index, are done.
+  void waitForKeys(long conference);
+  void waitForIndexes();
+  // Waits until all work on every file is done.
   void waitAll();
 
  private:
   static constexpr size_t Workers = 2;
+  enum class Kind { Index, Keys };
   struct Job {
     long conference;
+    Kind kind;
     std::string path;
-    long slice;
-    bool taken = false;  // a worker indexes it
+    long slice = 0;
+    bool taken = false;  // a worker builds it
   };
+  void add(Job job);
   bool holdsLocked(long conference) const;
+  bool holdsLocked(long conference, Kind kind) const;
+  bool holdsLocked(Kind kind) const;
+  std::deque<Job>::iterator nextLocked();
 
   std::mutex mutex_;
   std::condition_variable changed_;

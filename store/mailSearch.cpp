@@ -52,7 +52,7 @@ SearchResult newestFirst(MailStore& store, const SearchQuery& query) {
   SearchResult result;
   std::vector<SearchHit>& hits = result.hits;
   for (long number : searched(store, query)) {
-    MessageFile* file = store.messages(number);
+    MessageFile* file = store.messagesByPointer(number);
     const std::vector<ms::RecordPointer> found =
         file ? file->find(query.words, searchField(query.where), query.phrase) : std::vector<ms::RecordPointer>{};
     // A failed catch-up or query leaves the file's mark where it was: its
@@ -92,7 +92,7 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
   long records = 0;
   std::vector<long> holding;
   for (long number : searched(store, query)) {
-    MessageFile* file = store.messages(number);
+    MessageFile* file = store.messagesByPointer(number);
     ms::TextMatches m = file ? file->rank(query.words, searchField(query.where), query.phrase) : ms::TextMatches{};
     if (!file || !ok()) {
       result.unreadable.push_back(number);
@@ -117,7 +117,7 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
   for (const Candidate& c : candidates) {
     if (result.hits.size() >= query.limit) break;
     if (std::count(damaged.begin(), damaged.end(), c.conference)) continue;
-    MessageFile* file = store.messages(c.conference);
+    MessageFile* file = store.messagesByPointer(c.conference);
     std::vector<SearchHit> one;
     if (!addHeaders(*file, c.conference, {c.pointer}, one)) {
       std::erase_if(result.hits, [&](const SearchHit& h) { return h.conference == c.conference; });
@@ -132,7 +132,7 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
 
 // The first line of the hit's text that holds one of the words.
 void findLine(MailStore& store, const std::vector<std::string>& tokens, SearchHit& hit) {
-  MessageFile* file = store.messages(hit.conference);
+  MessageFile* file = store.messagesByPointer(hit.conference);
   const std::optional<Message> m = file ? file->read(hit.message.pointer) : std::nullopt;
   if (!m) return;
   std::string_view text = m->text;

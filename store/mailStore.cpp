@@ -215,7 +215,7 @@ bool MessageFile::commit() {
 void MessageFile::rollback() { file_.rollback(); }
 
 bool MessageFile::deferKeys() {
-  file_.deferKeys();
+  file_.deferKeys(ms::RecordFile::KeysBuilt::Later);
   return ok();
 }
 
@@ -537,7 +537,7 @@ std::vector<Conference> MailStore::conferences() {
 }
 
 std::optional<Conference> MailStore::recount(long number) {
-  MessageFile* file = messages(number);
+  MessageFile* file = messagesByPointer(number);
   if (!file) return std::nullopt;
   // Counted after an import: its messages may wait for the index.
   if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
@@ -584,6 +584,11 @@ Result MailStore::recountMarked() {
 }
 
 MessageFile* MailStore::messages(long conference) {
+  indexingApart_.waitForKeys(conference);
+  return messagesByPointer(conference);
+}
+
+MessageFile* MailStore::messagesByPointer(long conference) {
   auto& slot = messages_[conference];
   if (!slot) slot = std::make_unique<MessageFile>(folder_ + messageFileName(conference), opener_);
   if (!slot->open()) {
@@ -600,6 +605,10 @@ void MailStore::indexApart(long conference) {
   // holds megabytes of its words.
   constexpr long Slice = 500;
   indexingApart_.start(conference, folder_ + messageFileName(conference), Slice);
+}
+
+void MailStore::buildKeysApart(long conference) {
+  indexingApart_.startKeys(conference, folder_ + messageFileName(conference));
 }
 
 bool MailStore::indexText() {

@@ -151,7 +151,8 @@ class MessageFile {
   bool begin();
   bool commit();
   void rollback();
-  // For a bulk load into the batch begun: its commit builds the keys (see
+  // For a bulk load into the batch begun: its commit leaves the keys to be
+  // built after it (MailStore::buildKeysApart, or the next open; see
   // RecordFile::deferKeys). The duplicate check needs them: not with it.
   bool deferKeys();
 
@@ -245,8 +246,12 @@ class MailStore {
   static Conference toConference(const ConRecord& record);
 
   // The conference's message file, opened on first use and kept open;
-  // nullptr when it can't be opened.
+  // nullptr when it can't be opened. Keys still built apart are waited
+  // for: reads in an order need them.
   MessageFile* messages(long conference);
+  // The same without that wait, for what reads by pointer or counts: a
+  // search, a recount.
+  MessageFile* messagesByPointer(long conference);
   void closeMessages();
 
   // What the boards sent besides mail.
@@ -269,7 +274,15 @@ class MailStore {
   // for the slice being built. A store closed first stops it: the rest is
   // indexed later.
   void indexApart(long conference);
-  bool indexingApart() { return indexingApart_.anyRunning(); }
+  // The keys an import's bulk load left wanted in the conference's file
+  // (MessageFile::deferKeys), built the same way, after every file's
+  // index; messages() waits for them. A store closed first leaves them to
+  // the file's next open.
+  void buildKeysApart(long conference);
+  bool indexingApart() { return indexingApart_.anyIndexing(); }
+  // Waits for every file's index built apart (what a search needs).
+  void waitForIndexes() { indexingApart_.waitForIndexes(); }
+  // Waits for all that is built apart of the conference's file, or of all.
   void waitForIndexing(long conference) { indexingApart_.wait(conference); }
   void waitForIndexing() { indexingApart_.waitAll(); }
   // While an import's writer threads own the message files, indexText()

@@ -32,6 +32,8 @@ constexpr const char* MemoColumn = "memo";
 // The meta row holding the highest record number whose text the full-text
 // index holds; records past it are indexed later.
 constexpr const char* IndexedRow = "indexed";
+// The meta row of a file whose keys a bulk load left to be built later.
+constexpr const char* KeysWantedRow = "keys wanted";
 // The layout item that tells a file whose index lags behind its adds from
 // one whose triggers indexed every add at once.
 constexpr const char* IndexedLater = "indexed later";
@@ -330,6 +332,7 @@ struct RecordFile::Impl {
   bool damagedKeys = false;
   bool upgradedAtOpen = false;
   bool keysDeferred = false;  // deferKeys(): the batch's commit builds them
+  bool keysLater = false;     // or leaves them wanted
   uint32_t upgradedFromMemoSize = 0;
   bool heldElsewhere = false;  // the last open was refused by a share mode
   // A second connection to a file this process has open (indexTextApart):
@@ -690,10 +693,37 @@ struct RecordFile::Impl {
     return sql;
   }
 
+  // Every key, the file's want of them met.
   std::string buildKeysSql() const {
     std::string sql;
     for (const KeyDecl& k : decl.keys) sql += indexSql(k) + "; ";
-    return sql;
+    return sql + keysMadeSql();
+  }
+
+  static std::string keysMadeSql() {
+    return std::string("DELETE FROM ") + MetaTable + " WHERE name = '" + KeysWantedRow + "'; ";
+  }
+
+  static std::string keysWantedSql() {
+    return std::string("INSERT OR REPLACE INTO ") + MetaTable + " VALUES('" + KeysWantedRow + "', '1'); ";
+  }
+
+  bool keysWanted(int& rc) const {
+    std::string value;
+    if (queryText(std::string("SELECT value FROM ") + MetaTable + " WHERE name = ?", KeysWantedRow, value, rc))
+      return true;
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return false;
+  }
+
+  // Builds the keys a bulk load left wanted, unless another connection did
+  // while this one waited for the file.
+  int buildWantedKeys() {
+    int rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && keysWanted(rc)) rc = exec(dropKeysSql() + buildKeysSql());
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK && inBatch()) exec("ROLLBACK");
+    return rc;
   }
 
   // --- Opening ------------------------------------------------------------
@@ -754,6 +784,13 @@ struct RecordFile::Impl {
       const int code = codeFor(rc);
       return code == ErrUnknown ? ErrInvalidRecordDeclaration : code;
     }
+    // A bulk load's keys still wanted: a connection apart builds them while
+    // this one reads without; a kill before they were built left them to an
+    // opener that may write.
+    bool wanted = keysWanted(rc);
+    if (rc != SQLITE_OK) return codeFor(rc);
+    if (wanted && !apart && mode.write && buildWantedKeys() == SQLITE_OK) wanted = false;
+    if (wanted) return ErrNone;
     for (const KeyDecl& k : decl.keys) {
       std::string sql;
       if (!queryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
@@ -1017,6 +1054,9 @@ struct RecordFile::Impl {
     // Each add runs the full-text trigger under a statement journal; kept
     // in memory it no longer writes tens of kilobytes to a temporary file.
     exec("PRAGMA temp_store = MEMORY");
+    // The log an import left is copied into the file by its own connection
+    // later, not by one apart commit by commit.
+    if (apart) exec("PRAGMA wal_autocheckpoint = 0");
     damagedKeys = code == ErrKeyFileMustBeRebuilt;
     return code;
   }
@@ -1418,7 +1458,7 @@ void RecordFile::commit() {
   int rc = SQLITE_OK;
   if (f.keysDeferred) {
     f.keysDeferred = false;
-    rc = f.exec(f.buildKeysSql());
+    rc = f.exec(f.keysLater ? f.keysWantedSql() : f.buildKeysSql());
   }
   if (rc == SQLITE_OK) rc = host::faultNow(host::Fault::Write) ? SQLITE_FULL : f.exec("COMMIT");
   if (rc == SQLITE_OK) return f.succeed();
@@ -1436,14 +1476,20 @@ void RecordFile::rollback() {
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
-void RecordFile::deferKeys() {
+void RecordFile::deferKeys(KeysBuilt when) {
   Impl& f = *impl_;
   if (!f.ready()) return;
   if (!f.inBatch()) return f.fail(ErrUnableToLogTransaction);
-  if (f.keysDeferred) return f.succeed();
-  const int rc = f.exec(f.dropKeysSql());
-  if (rc != SQLITE_OK) return f.failEngine(rc);
+  const bool later = when == KeysBuilt::Later;
+  // A unique key built after the commit could find the records breaking it.
+  if (later && std::any_of(f.decl.keys.begin(), f.decl.keys.end(), [](const KeyDecl& k) { return !k.duplicates; }))
+    return f.fail(ErrInvalidRecordDeclaration);
+  if (!f.keysDeferred) {
+    const int rc = f.exec(f.dropKeysSql());
+    if (rc != SQLITE_OK) return f.failEngine(rc);
+  }
   f.keysDeferred = true;
+  f.keysLater = later;
   f.succeed();
 }
 
@@ -1656,9 +1702,6 @@ bool RecordFile::indexTextApart(const FileDecl& decl, const std::string& name, l
     f.closeDatabase();
     return false;
   }
-  // The log an import left is copied into the file by its own connection
-  // later, not here slice by slice.
-  f.exec("PRAGMA wal_autocheckpoint = 0");
   // A stop asked for during a slice ends it: the slice is rolled back and
   // left for later.
   sqlite3_progress_handler(
@@ -1669,6 +1712,21 @@ bool RecordFile::indexTextApart(const FileDecl& decl, const std::string& name, l
     if (f.indexPending(std::max(1L, limit), done) != SQLITE_OK) break;
   f.closeDatabase();
   return done;
+}
+
+bool RecordFile::buildKeysApart(const FileDecl& decl, const std::string& name) {
+  std::vector<unsigned char> record(decl.recordSize);
+  std::string memo;
+  RecordFile file(decl, record.data(), &memo, name.c_str());
+  Impl& f = *file.impl_;
+  f.apart = true;
+  bool whole = false;
+  if (f.openDatabase(ReadWriteDenyNone) == ErrNone) {
+    int rc = f.buildWantedKeys();
+    whole = rc == SQLITE_OK && !f.keysWanted(rc) && rc == SQLITE_OK;
+  }
+  f.closeDatabase();
+  return whole;
 }
 
 bool RecordFile::indexText(long limit) {

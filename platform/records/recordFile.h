@@ -120,7 +120,10 @@ class RecordFile {
   // 36 not a database (the file is left untouched), 52 already open (by
   // this object or another one in this process). After 46 the file stays
   // open for the rebuild only: opening it again, in any mode, switches to
-  // that mode and reports 0 (or 5), and build() then repairs it.
+  // that mode and reports 0 (or 5), and build() then repairs it. Keys a
+  // bulk load left wanted (deferKeys) are built by an opener that may
+  // write; one that may not, or a build that fails (a full disk), reads
+  // the records without them, slowly but rightly.
   void open(int mode = ReadWriteDenyWrite);
   // Creates an empty file and leaves it closed. Errors: 5 the file exists
   // (it is never replaced), 3 no such directory, 52 this file is open,
@@ -175,12 +178,17 @@ class RecordFile {
   void commit();
   void rollback();
   // For a bulk load into the batch: the keys are left out of every add and
-  // built from all the records by commit(), which is faster once a batch
-  // holds many records; reads in key order are slow until then. A kill or
-  // rollback() before the commit ends leaves the file as it was, keys and
-  // all. A unique key the batch's records break fails the commit with 40,
-  // dropping the batch. Outside a batch: 48.
-  void deferKeys();
+  // built from all the records at once, which is faster once a batch holds
+  // many records; reads in key order are slow until then. AtCommit: commit()
+  // builds them; a unique key the batch's records break fails the commit
+  // with 40, dropping the batch. Later: commit() makes the records durable
+  // without them and leaves them wanted, for buildKeysApart() or the next
+  // open for writing, which build them in a transaction of their own (so a
+  // file with a unique key refuses Later with 47). A kill or rollback()
+  // before the commit ends leaves the file as it was, keys and all; one
+  // after it, a file whose next open builds the keys. Outside a batch: 48.
+  enum class KeysBuilt { AtCommit, Later };
+  void deferKeys(KeysBuilt when = KeysBuilt::AtCommit);
 
   long records();     // number of records
   // Records whose field (an index into FileDecl::fields) equals `value`: a
@@ -212,6 +220,10 @@ class RecordFile {
   // its writes wait for the slice. True when the index holds every record.
   static bool indexTextApart(const FileDecl& decl, const std::string& name, long limit,
                              const std::atomic<bool>& stop);
+  // The keys a Later bulk load left wanted in the file named `name`, built
+  // the same way, in one transaction; reads go on meanwhile, without them.
+  // True when the file's keys are whole.
+  static bool buildKeysApart(const FileDecl& decl, const std::string& name);
   // The last open upgraded the file from an older layout; that layout's
   // memo size (0 when it had no memo or nothing was upgraded).
   bool upgraded() const;

@@ -2,10 +2,12 @@
 // moments read off the import screen's counters: its files still check
 // clean, the packet is untouched, and importing the packet again with
 // duplicates skipped leaves exactly the packet's messages, every one of
-// them found by a search once the full-text index has caught up. The
-// import fills the new files in one batch each and builds their keys last:
-// the first moments kill it before the keys are built, the last while it
-// builds them and the full-text index.
+// them found by a search once the full-text index has caught up, and every
+// file with its keys. The import fills the new files in one batch each and
+// builds their keys after the summary: the first moments kill it before it
+// commits (the commits themselves take too little time to aim at here: the
+// record layer's tests kill one), the last as the summary shows, while the
+// index and the keys are built (or once they are).
 #include <signal.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ using namespace importdriver;
 struct KillPoint {
   const char* name;
   std::function<bool(const mstest::PtyProgram&)> reached;
+  bool atSummary = false;
 };
 
 const KillPoint KillPoints[] = {
@@ -39,9 +42,14 @@ const KillPoint KillPoints[] = {
      [](const mstest::PtyProgram& p) {
        return conferenceShown(p) == ConferenceNames.back() && inConferenceShown(p) > 0;
      }},
-    {"as the indexes are built",
-     [](const mstest::PtyProgram& p) { return conferenceShown(p) == "Building the indexes"; }},
+    {"as the keys are built", [](const mstest::PtyProgram& p) { return summaryImported(p) >= 0; }, true},
 };
+
+// The file's keys, by the engine's list: the six of a message file.
+long keysIn(const std::string& db) {
+  return std::atol(
+      shelltest::sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'qwk';").c_str());
+}
 
 class ImportKill : public ::testing::TestWithParam<KillPoint> {};
 
@@ -54,21 +62,23 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
     auto p = shelltest::start(dir.path());
     ASSERT_TRUE(startImport(*p, false)) << p->screenText();
     // Killed as soon as the moment shows: the last one is short.
-    bool beforeTheSummary = false;
+    bool summaryShown = false;
     std::string screen;
     ASSERT_TRUE(p->waitFor(
         [&] {
           if (screen.empty() && GetParam().reached(*p)) {
             screen = p->screenText();
-            beforeTheSummary = summaryImported(*p) < 0;
+            summaryShown = summaryImported(*p) >= 0;
             p->kill(SIGKILL);
           }
           return !screen.empty();
         },
         60000))
         << p->screenText();
-    ASSERT_TRUE(beforeTheSummary) << "the import ended before the moment\n" << screen;
-    EXPECT_NE(screen.find("Esc or Alt+S stops"), std::string::npos) << screen;
+    if (!GetParam().atSummary) {
+      ASSERT_FALSE(summaryShown) << "the import ended before the moment\n" << screen;
+      EXPECT_NE(screen.find("Esc or Alt+S stops"), std::string::npos) << screen;
+    }
     EXPECT_EQ(p->wait(), 128 + SIGKILL);
   }
 
@@ -106,7 +116,11 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
     query.limit = PacketMessages + 1;
     EXPECT_EQ(static_cast<long>(store.search(query).hits.size()), PacketMessages);
   }
-  for (const std::string& file : files) EXPECT_EQ(fullTextIntegrity(file), "ok") << file;
+  // Keys a kill left unbuilt were built when the store opened the file.
+  for (const std::string& file : files) {
+    EXPECT_EQ(fullTextIntegrity(file), "ok") << file;
+    EXPECT_EQ(keysIn(file), 6) << file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ImportKill, ::testing::ValuesIn(KillPoints),

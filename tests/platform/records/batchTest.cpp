@@ -13,6 +13,22 @@ using rectest::ByLevel;
 using rectest::ByName;
 using rectest::PersonFile;
 
+// The person file with ids that may repeat: no unique key, so its keys
+// may be built after a bulk load's commit.
+ms::FileDecl repeatableIds() {
+  ms::FileDecl d = rectest::personDecl();
+  for (ms::KeyDecl& k : d.keys) k.duplicates = true;
+  return d;
+}
+
+// The keys the engine holds for the file, by the shell; -1 without it.
+long keysInFile(const PersonFile& p) {
+  bool ok = false;
+  const std::string out =
+      rectest::shell(p.dbPath(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'people_%';", &ok);
+  return ok ? std::atol(out.c_str()) : -1;
+}
+
 TEST(Batch, CommitKeepsTheBatchAndRollbackDropsIt) {
   PersonFile p;
   rectest::createAndOpen(p);
@@ -66,8 +82,10 @@ TEST(Batch, MisplacedCallsAreRefused) {
   EXPECT_EQ(p.file.records(), 0);
 }
 
-// How a child that adds a batch to the file is stopped.
-enum class KillAt { BeforeCommit, DeferredBeforeCommit, DeferredInCommit };
+// How a child that adds a batch to the file is stopped: the last two
+// leave the keys for later, and are killed after the commit, before the
+// keys are built or while a connection apart builds them.
+enum class KillAt { BeforeCommit, DeferredBeforeCommit, DeferredInCommit, LaterBeforeBuild, LaterWhileBuilding };
 
 // Adds `records` more people to the closed file `p` in one batch in a
 // child process, and kills it once the adds are done (before the commit,
@@ -80,14 +98,18 @@ bool killedBatch(PersonFile& p, int records, KillAt at) {
     p.file.open();
     p.file.stream();
     p.file.begin();
-    if (at != KillAt::BeforeCommit) p.file.deferKeys();
+    const bool later = at == KillAt::LaterBeforeBuild || at == KillAt::LaterWhileBuilding;
+    if (at != KillAt::BeforeCommit)
+      p.file.deferKeys(later ? ms::RecordFile::KeysBuilt::Later : ms::RecordFile::KeysBuilt::AtCommit);
     for (int id = 2; id <= records + 1 && errorCode() == 0; ++id) {
       p.fill("n" + std::to_string(id % 977), id, id % 7, id % 13);
       p.file.add();
     }
+    if (later) p.file.commit();
     const char done = errorCode() == 0 ? 'y' : 'n';
     if (::write(ready[1], &done, 1) != 1) ::_exit(1);
     if (at == KillAt::DeferredInCommit) p.file.commit();
+    if (at == KillAt::LaterWhileBuilding) ms::RecordFile::buildKeysApart(repeatableIds(), p.nameVar);
     ::pause();
     ::_exit(1);
   }
@@ -157,29 +179,96 @@ TEST(Batch, DeferredKeysAreBuiltByTheCommitAndKeptByARollback) {
   EXPECT_EQ(p.idsInOrder(ById), (std::vector<int>{1, 2, 3, 4})) << "the refused batch is gone";
 }
 
-// A bulk load killed before its commit, or while the commit builds the
-// keys: the file opens with its keys whole, holding what it held before or
-// (had the commit ended) the whole batch.
-class DeferredKeysKill : public ::testing::TestWithParam<bool> {};
+TEST(Batch, KeysLeftForLaterAreBuiltApartOrByTheNextOpenForWriting) {
+  PersonFile unique;
+  rectest::createAndOpen(unique);
+  unique.file.begin();
+  unique.file.deferKeys(ms::RecordFile::KeysBuilt::Later);
+  EXPECT_EQ(errorCode(), ms::ErrInvalidRecordDeclaration) << "a unique key is checked by the commit";
+  unique.file.rollback();
+
+  for (const bool apart : {true, false}) {
+    SCOPED_TRACE(apart ? "built apart" : "built by the next open");
+    PersonFile p(repeatableIds());
+    rectest::createAndOpen(p);
+    p.file.begin();
+    p.file.deferKeys(ms::RecordFile::KeysBuilt::Later);
+    ASSERT_EQ(errorCode(), 0) << ms::errorText();
+    p.addPerson("z", 3, 1, 9);
+    p.addPerson("a", 2, 2, 1);
+    p.addPerson("m", 1, 2, 5);
+    p.file.commit();
+    ASSERT_EQ(errorCode(), 0) << ms::errorText();
+    EXPECT_EQ(p.idsInOrder(ByName), (std::vector<int>{2, 1, 3})) << "read in order without the keys";
+    if (rectest::haveShell()) {
+      EXPECT_EQ(keysInFile(p), 0);
+    }
+
+    if (apart) {
+      EXPECT_TRUE(ms::RecordFile::buildKeysApart(repeatableIds(), p.nameVar));
+      EXPECT_EQ(p.idsInOrder(ByLevel, true), (std::vector<int>{1, 2, 3}));
+      p.addPerson("b", 4);
+      p.file.close();
+    } else {
+      p.file.close();
+      p.file.open(ms::ReadOnlyDenyNone);
+      ASSERT_EQ(errorCode(), 0) << "a reader takes the file as it is: " << ms::errorText();
+      EXPECT_EQ(p.idsInOrder(ByLevel, true), (std::vector<int>{1, 2, 3}));
+      p.file.close();
+      if (rectest::haveShell()) {
+        EXPECT_EQ(keysInFile(p), 0);
+      }
+    }
+    p.file.open();
+    ASSERT_EQ(errorCode(), 0) << ms::errorText();
+    EXPECT_EQ(p.file.check(), "ok");
+    if (rectest::haveShell()) {
+      EXPECT_EQ(keysInFile(p), 3);
+    }
+    EXPECT_EQ(p.idsInOrder(ById).size(), apart ? 4U : 3U);
+    EXPECT_TRUE(ms::RecordFile::buildKeysApart(repeatableIds(), p.nameVar)) << "nothing left to build";
+  }
+}
+
+// A bulk load killed before its commit, while the commit builds the keys,
+// or after a commit that left them for later: the file opens with its keys
+// whole, holding what it held before or (had the commit ended) the whole
+// batch.
+class DeferredKeysKill : public ::testing::TestWithParam<KillAt> {};
 
 TEST_P(DeferredKeysKill, LeavesAFileThatOpensClean) {
-  const bool whileBuilding = GetParam();
+  const KillAt at = GetParam();
+  const bool later = at == KillAt::LaterBeforeBuild || at == KillAt::LaterWhileBuilding;
   constexpr int Batch = 20000;
-  PersonFile p;
+  PersonFile p(later ? repeatableIds() : rectest::personDecl());
   rectest::closedWithOneRecord(p);
-  EXPECT_TRUE(killedBatch(p, Batch, whileBuilding ? KillAt::DeferredInCommit : KillAt::DeferredBeforeCommit));
+  EXPECT_TRUE(killedBatch(p, Batch, at));
   p.file.open(ms::ReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
   EXPECT_EQ(p.file.check(), "ok");
   const long held = p.file.records();
-  if (whileBuilding)
+  if (at == KillAt::DeferredInCommit)
     EXPECT_TRUE(held == 1 || held == Batch + 1) << held;
   else
-    EXPECT_EQ(held, 1);
+    EXPECT_EQ(held, later ? Batch + 1 : 1);
   EXPECT_EQ(p.idsInOrder(ById).size(), static_cast<size_t>(held));
+  if (rectest::haveShell()) {
+    EXPECT_EQ(keysInFile(p), 3);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, DeferredKeysKill, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WhileBuilding" : "Before"; });
+INSTANTIATE_TEST_SUITE_P(Moments, DeferredKeysKill,
+                         ::testing::Values(KillAt::DeferredBeforeCommit, KillAt::DeferredInCommit,
+                                           KillAt::LaterBeforeBuild, KillAt::LaterWhileBuilding),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case KillAt::DeferredBeforeCommit: return "Before";
+                             case KillAt::DeferredInCommit: return "WhileBuilding";
+                             case KillAt::LaterBeforeBuild: return "AfterTheCommitBeforeTheKeys";
+                             case KillAt::LaterWhileBuilding: return "WhileBuildingApart";
+                             case KillAt::BeforeCommit: break;
+                           }
+                           return "BeforeCommit";
+                         });
 
 }  // namespace
