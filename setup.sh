@@ -8,7 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${MAILSIFT_BUILD:-$here/build}
 mode=${1:-run}
 
-packages=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev libarchive-dev libvterm-dev)
+packages=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev libarchive-dev libisal-dev libvterm-dev)
 case "$mode" in
   run)
     options=(-DMAILSIFT_TESTS=OFF -DMAILSIFT_BENCH=OFF)

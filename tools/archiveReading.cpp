@@ -3,14 +3,18 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+
 #include "tools/archiveRules.h"
 
 namespace ms::unpack {
 
-// An opening of the archive, at some member's data.
+// An opening of the archive, at some member's data: the archive library's,
+// or a deflated member's own.
 struct MemberReader::Opening {
   ms::host::PlainFile file;
   archive* a = nullptr;
+  std::unique_ptr<DeflatedMember> deflated;
   ~Opening() {
     if (a) archive_read_free(a);
   }
@@ -47,9 +51,10 @@ MemberReader::~MemberReader() = default;
 
 long MemberReader::read(char* to, size_t n) {
   if (!failure_.empty()) return -1;
-  const la_ssize_t got = archive_read_data(opening_->a, to, n);
+  DeflatedMember* deflated = opening_->deflated.get();
+  const la_ssize_t got = deflated ? deflated->read(to, n) : archive_read_data(opening_->a, to, n);
   if (got < 0) {
-    failure_ = reasonOf(opening_->a, "damaged data");
+    failure_ = deflated ? deflated->failure() : reasonOf(opening_->a, "damaged data");
     return -1;
   }
   // The same bound as the unpacker's on what a packet may expand to.
@@ -73,10 +78,34 @@ bool ArchiveReader::list() {
     return true;
   });
   archive_read_free(a);
+  zip_ = whole ? readZipDirectory(file) : std::nullopt;
   return whole;
 }
 
+// The member's one directory entry, deflated and not encrypted, with the
+// size the archive library read; else null, for the library to read it.
+std::unique_ptr<MemberReader> ArchiveReader::openDeflated(size_t index) {
+  if (!zip_ || index >= members_.size()) return nullptr;
+  const ArchiveMember& member = members_[index];
+  const ZipEntry* found = nullptr;
+  for (const ZipEntry& entry : *zip_) {
+    if (baseName(entry.name.c_str()) != member.name) continue;
+    if (found) return nullptr;
+    found = &entry;
+  }
+  if (!found || found->method != ZipDeflated || (found->flags & ZipEncrypted) != 0 || found->size != member.size ||
+      std::count_if(members_.begin(), members_.end(), [&](const ArchiveMember& m) { return m.name == member.name; }) != 1)
+    return nullptr;
+  auto opening = std::make_unique<MemberReader::Opening>();
+  if (opening->file.openForReading(path_) != ms::host::PlainFile::Status::Open) return nullptr;
+  const auto data = zipDataOffset(opening->file, *found);
+  if (!data) return nullptr;
+  opening->deflated = std::make_unique<DeflatedMember>(opening->file, *data, *found);
+  return std::unique_ptr<MemberReader>(new MemberReader(std::move(opening), read_, maxBytes_));
+}
+
 std::unique_ptr<MemberReader> ArchiveReader::open(size_t index) {
+  if (auto deflated = openDeflated(index)) return deflated;
   auto opening = std::make_unique<MemberReader::Opening>();
   opening->a = openArchive(path_, opening->file, reason_);
   if (!opening->a) return nullptr;

@@ -2,13 +2,16 @@
 // unpacker keeps: a member is named without its directory part, links,
 // devices and the like are passed over, and at most a limit of bytes is read
 // in all. Each member is read on an opening of the archive of its own, so
-// that members are read in any order, and while others are.
+// that members are read in any order, and while others are. A plain zip's
+// deflated member is inflated straight from the file (zipMembers.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/zipMembers.h"
 
 struct archive;
 
@@ -58,9 +61,12 @@ class ArchiveReader {
   std::unique_ptr<MemberReader> open(size_t index);
 
  private:
+  std::unique_ptr<MemberReader> openDeflated(size_t index);
+
   const std::string path_;
   const unsigned long long maxBytes_;
   std::vector<ArchiveMember> members_;
+  std::optional<std::vector<ZipEntry>> zip_;  // a plain zip's directory
   std::string reason_;
   std::atomic<unsigned long long> read_{0};  // by every reader
 };

@@ -385,6 +385,23 @@ bool PlainFile::write(const char* data, size_t size) {
   return true;
 }
 
+long PlainFile::readAt(unsigned long long offset, char* to, size_t size) const {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, to + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<long>(got);
+}
+
+unsigned long long PlainFile::size() const {
+  struct stat st;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+
 bool PlainFile::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;

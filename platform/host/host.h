@@ -163,6 +163,11 @@ class PlainFile {
   // (NotPlainFile), and so is the file open in `keep` (SameFile).
   Status openForWriting(const std::string& path, const PlainFile& keep);
   bool write(const char* data, size_t size);
+  // Up to `size` bytes from `offset`, fewer only at the file's end; -1 when
+  // the read fails. The file's own position is left alone.
+  long readAt(unsigned long long offset, char* to, size_t size) const;
+  // The file's size now; 0 when it can't be told.
+  unsigned long long size() const;
   bool close();  // false when the file could not be finished
   int descriptor() const { return fd_; }
 

@@ -210,6 +210,10 @@ void writeArchive(const std::string& path, ArchiveFormat format,
   archive* a = archive_write_new();
   switch (format) {
     case ArchiveFormat::Zip: archive_write_set_format_zip(a); break;
+    case ArchiveFormat::ZipStored:
+      archive_write_set_format_zip(a);
+      archive_write_set_format_option(a, "zip", "compression", "store");
+      break;
     case ArchiveFormat::SevenZip: archive_write_set_format_7zip(a); break;
     case ArchiveFormat::TarGz:
       archive_write_set_format_pax_restricted(a);

@@ -54,7 +54,8 @@ struct ArchiveMember {
   bool hardLink = false;
 };
 
-enum class ArchiveFormat { Zip, SevenZip, TarGz };
+// ZipStored: a zip whose members are stored, not deflated.
+enum class ArchiveFormat { Zip, ZipStored, SevenZip, TarGz };
 
 // Index file name of a conference: three digits at least ("007.NDX").
 std::string indexName(int conference, bool lowerCase = false);
