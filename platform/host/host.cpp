@@ -402,6 +402,22 @@ unsigned long long PlainFile::size() const {
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
 }
 
+bool PlainFile::writeAt(unsigned long long offset, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    offset += static_cast<unsigned long long>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PlainFile::resize(unsigned long long size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
+bool PlainFile::sync() { return ::fdatasync(fd_) == 0; }
+
 bool PlainFile::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;

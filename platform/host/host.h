@@ -168,6 +168,13 @@ class PlainFile {
   long readAt(unsigned long long offset, char* to, size_t size) const;
   // The file's size now; 0 when it can't be told.
   unsigned long long size() const;
+  // Writes at `offset`, leaving the file's position alone; a gap left
+  // before it reads as zeros.
+  bool writeAt(unsigned long long offset, const char* data, size_t size);
+  // Makes the file `size` bytes long, adding zeros or cutting.
+  bool resize(unsigned long long size);
+  // Waits until what was written is on the disk.
+  bool sync();
   bool close();  // false when the file could not be finished
   int descriptor() const { return fd_; }
 

@@ -69,6 +69,66 @@ std::mutex& openPathsLock() {
   return *lock;
 }
 
+// An empty file as made for a declaration: the runs of its bytes that are
+// not zero (its pages are mostly so), for writing later files of the same
+// declaration out rather than building their schema again, some 3 ms each.
+struct FileImage {
+  uint64_t size = 0;
+  std::vector<std::pair<uint64_t, std::string>> runs;
+};
+
+FileImage imageOf(const unsigned char* bytes, uint64_t size) {
+  // A gap shorter than this is kept in its run: fewer writes.
+  constexpr uint64_t Gap = 256;
+  FileImage image;
+  image.size = size;
+  uint64_t at = 0;
+  while (at < size) {
+    while (at < size && bytes[at] == 0) ++at;
+    if (at == size) break;
+    uint64_t end = at, zeros = 0;
+    for (; end < size && zeros < Gap; ++end) zeros = bytes[end] == 0 ? zeros + 1 : 0;
+    end -= zeros;
+    image.runs.emplace_back(at, std::string(reinterpret_cast<const char*>(bytes + at), end - at));
+    at = end;
+  }
+  return image;
+}
+
+// Images by the statements and rows that make the file. Files may be made
+// on several threads.
+std::map<std::string, FileImage>& fileImages() {
+  static auto* images = new std::map<std::string, FileImage>;
+  return *images;
+}
+
+std::mutex& fileImagesLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::optional<FileImage> fileImage(const std::string& making) {
+  const std::lock_guard hold(fileImagesLock());
+  const auto found = fileImages().find(making);
+  if (found == fileImages().end()) return std::nullopt;
+  return found->second;
+}
+
+void keepFileImage(const std::string& making, FileImage image) {
+  const std::lock_guard hold(fileImagesLock());
+  fileImages().emplace(making, std::move(image));
+}
+
+// Writes the image into the empty file at `path` and syncs it.
+bool writeFileImage(const std::string& path, const FileImage& image) {
+  host::PlainFile file;
+  if (file.openForWriting(path, host::PlainFile()) != host::PlainFile::Status::Open) return false;
+  bool ok = file.resize(image.size);
+  for (const auto& [offset, bytes] : image.runs)
+    if (ok) ok = file.writeAt(offset, bytes.data(), bytes.size());
+  return ok && file.sync() && file.close();
+}
+
 // False when the path is open already.
 bool registerOpenPath(const std::string& path) {
   const std::lock_guard hold(openPathsLock());
@@ -1290,30 +1350,37 @@ void RecordFile::create() {
   std::FILE* made = std::fopen(temp.c_str(), "wbx");
   if (!made) return setFileError(errno == ENOENT ? ErrPathNotFound : ErrAccessDenied, name);
   std::fclose(made);
-  configureEngine();
-  int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    // Pages of 32 KiB hold some twenty messages each where 4 KiB ones held
-    // one and wasted the rest: an import writes and the keys read back
-    // fewer of them (a tenth less work than with 16 KiB, for a file of one
-    // message some 250 KB more). A file no one sees until it is whole needs
-    // no log: without one its commit syncs the file once, not four times as
-    // a logged commit and its copy do; its first writable open gives it the
-    // log.
-    std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = OFF; PRAGMA synchronous = NORMAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
-                      "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
-    for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
-    if (!f.decl.fullText.empty()) {
-      for (const std::string& s : f.ftsSchema()) sql += s + "; ";
-      sql += f.ftsMergingSql() + f.markAllIndexedSql();
-    }
-    rc = f.exec(sql);
+  // Pages of 32 KiB hold some twenty messages each where 4 KiB ones held
+  // one and wasted the rest: an import writes and the keys read back fewer
+  // of them (a tenth less work than with 16 KiB, for a file of one message
+  // some 250 KB more). A file no one sees until it is whole needs no log:
+  // without one its commit syncs the file once, not four times as a logged
+  // commit and its copy do; its first writable open gives it the log.
+  std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = OFF; PRAGMA synchronous = NORMAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+                    "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
+  for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
+  if (!f.decl.fullText.empty()) {
+    for (const std::string& s : f.ftsSchema()) sql += s + "; ";
+    sql += f.ftsMergingSql() + f.markAllIndexedSql();
+  }
+  const std::string making = sql + "\n" + f.decl.label + "\n" + f.layout();
+  int code = ErrNone;
+  if (const auto image = fileImage(making)) {
+    if (!writeFileImage(temp, *image)) code = ErrDiskFull;
+  } else {
+    configureEngine();
+    int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = f.exec(sql);
     if (rc == SQLITE_OK) rc = f.writeMeta();
     if (rc == SQLITE_OK) rc = f.exec("COMMIT");
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = rc == SQLITE_OK ? sqlite3_serialize(f.db, "main", &size, 0) : nullptr;
+    if (bytes) keepFileImage(making, imageOf(bytes, static_cast<uint64_t>(size)));
+    sqlite3_free(bytes);
+    sqlite3_close_v2(f.db);
+    f.db = nullptr;
+    code = codeForEngine(rc);
   }
-  sqlite3_close_v2(f.db);
-  f.db = nullptr;
-  int code = codeForEngine(rc);
   if (code == ErrNone) {
     fs::create_hard_link(temp, target, ec);
     if (ec == std::errc::file_exists) {

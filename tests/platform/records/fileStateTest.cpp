@@ -57,6 +57,29 @@ TEST(FileState, CreateNeverReplacesAnExistingFile) {
     EXPECT_EQ(e.path().filename().string().rfind("people.db", 0), 0u) << e.path();
 }
 
+// The first file of a declaration is built by the engine; later ones are
+// its bytes written out, and must be the same file.
+TEST(FileState, LaterFilesOfADeclarationAreTheFirstOnesBytes) {
+  ms::FileDecl decl = personDecl();
+  decl.label = "LATER";  // made by no other test in this process
+  ms::FileDecl other = decl;
+  other.label = "OTHER";
+  PersonFile first(decl, "first"), second(decl, "second"), third(other, "third");
+  for (PersonFile* p : {&first, &second, &third}) {
+    p->file.create();
+    ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  }
+  const std::string built = mstest::readFile(first.dir / "first.db");
+  EXPECT_TRUE(mstest::readFile(second.dir / "second.db") == built);
+  EXPECT_FALSE(mstest::readFile(third.dir / "third.db") == built) << "another declaration's file is its own";
+  second.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  second.addPerson("b", 2);
+  second.addPerson("a", 1);
+  EXPECT_EQ(second.idsInOrder(ByName), (std::vector<int>{1, 2}));
+  EXPECT_EQ(second.file.check(), "ok");
+}
+
 TEST(FileState, OnlyADeclarationWithTheCreateAttributeCreates) {
   ms::FileDecl decl = personDecl();
   decl.create = false;
