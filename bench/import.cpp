@@ -15,6 +15,8 @@
 // bench_import --headless MESSAGES [PACKET [STORE]]   one headless import in this process,
 //   for a profiler; PACKET is written once and kept, so a later run measures the import
 //   alone; STORE, when named, is the store imported into (and kept), else a new one
+// bench_import --pty RUNS [MESSAGES]   the program in a pty and the peer's open in turn,
+//   RUNS times, with the medians
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -556,10 +558,51 @@ int profileHeadless(long count, std::string packet, const std::string& store) {
   return f.messages == count ? 0 : 1;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The program in a pty and the peer's open, taken in turn `runs` times, for
+// figures steadier than one run of each on a machine whose load moves.
+int comparePty(long runs, long count) {
+  const std::string scratch = makeScratch();
+  long bytes = 0;
+  const std::string packet = scratch + "/bench.qwk";
+  writeBenchPacket(count, packet, bytes);
+  std::vector<double> imports, searches, peers, importRatios, searchRatios;
+  try {
+    const std::string home = peerInstalled() ? peerHome(packet) : "";
+    for (long i = 0; i < runs; ++i) {
+      const Figures run = programOnce(packet);
+      const double peer = home.empty() ? 0 : peerOnce(home).seconds;
+      std::printf("run %ld: summary %.3f s, first search %.3f s, peer %.3f s\n", i + 1, run.seconds,
+                  run.searchSeconds, peer);
+      imports.push_back(run.seconds);
+      searches.push_back(run.searchSeconds);
+      peers.push_back(peer);
+      if (peer > 0) importRatios.push_back(run.seconds / peer), searchRatios.push_back(run.searchSeconds / peer);
+    }
+    if (!home.empty()) fs::remove_all(home);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_import: %s\n", e.what());
+    fs::remove_all(scratch);
+    return 1;
+  }
+  std::printf("medians of %ld: summary %.3f s (%.2f x the peer), first search %.3f s (%.2f x), peer %.3f s\n", runs,
+              median(imports), median(importRatios), median(searches), median(searchRatios), median(peers));
+  fs::remove_all(scratch);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--headless") {
     ms::host::keepAllocatorCompact();
     return profileHeadless(std::atol(argv[2]), argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
+  }
+  if (argc > 2 && std::string(argv[1]) == "--pty") {
+    ms::host::keepAllocatorCompact();
+    return comparePty(std::atol(argv[2]), argc > 3 ? std::atol(argv[3]) : 20000);
   }
   const long count = argc > 1 ? std::atol(argv[1]) : 20000;
   const long large = argc > 2 ? std::atol(argv[2]) : 200000;

@@ -24,7 +24,7 @@ std::string* kludgeField(std::string_view line, KludgeValues& values, std::strin
 
 }  // namespace
 
-KludgeValues takeKludgeLines(const std::vector<std::string>& lines) {
+KludgeValues takeKludgeLines(const std::vector<std::string_view>& lines) {
   KludgeValues values;
   bool seenTo = false, seenFrom = false, seenSubject = false;
   size_t i = 0;

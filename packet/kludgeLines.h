@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ms::packet {
@@ -17,6 +18,6 @@ struct KludgeValues {
 // keys without regard to case, each key once; one blank line after them is
 // taken as well. The first other line ends them: the same key further down
 // is text.
-KludgeValues takeKludgeLines(const std::vector<std::string>& lines);
+KludgeValues takeKludgeLines(const std::vector<std::string_view>& lines);
 
 }  // namespace ms::packet

@@ -19,11 +19,14 @@ constexpr size_t HeadLines = 4;
 
 }  // namespace
 
-void MessageText::start() {
+void MessageText::start(size_t bytes) {
   text_.clear();
+  // The text is never longer than its blocks: one allocation holds it.
+  text_.reserve(bytes);
   lines_ = 0;
   pending_.clear();
-  head_.clear();
+  headBytes_.clear();
+  headStarts_.clear();
   headDone_ = false;
   started_ = false;
   to_.clear();
@@ -60,19 +63,24 @@ void MessageText::finish() {
 
 void MessageText::addLine(std::string_view line) {
   if (headDone_) return addTextLine(line);
-  head_.emplace_back(line);
-  if (head_.size() >= HeadLines) releaseHead();
+  headStarts_.push_back(headBytes_.size());
+  headBytes_.append(line);
+  if (headStarts_.size() >= HeadLines) releaseHead();
 }
 
 void MessageText::releaseHead() {
   if (headDone_) return;
   headDone_ = true;
-  const KludgeValues k = takeKludgeLines(head_);
+  headLines_.clear();
+  for (size_t i = 0; i < headStarts_.size(); ++i) {
+    const size_t end = i + 1 < headStarts_.size() ? headStarts_[i + 1] : headBytes_.size();
+    headLines_.push_back(std::string_view(headBytes_).substr(headStarts_[i], end - headStarts_[i]));
+  }
+  const KludgeValues k = takeKludgeLines(headLines_);
   to_ = k.to;
   from_ = k.from;
   subject_ = k.subject;
-  for (size_t i = k.consumed; i < head_.size(); ++i) addTextLine(head_[i]);
-  head_.clear();
+  for (size_t i = k.consumed; i < headLines_.size(); ++i) addTextLine(headLines_[i]);
 }
 
 void MessageText::addTextLine(std::string_view line) {

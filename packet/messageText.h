@@ -13,8 +13,9 @@ constexpr unsigned char LineEnd = 0xE3;
 
 class MessageText {
  public:
-  // A new message: no text, nothing read yet.
-  void start();
+  // A new message of at most `bytes` of text blocks: no text, nothing
+  // read yet.
+  void start(size_t bytes = 0);
   // The next text block. Lines it completes are added; a line still open
   // at its end waits for the next block, so it is added once, whole.
   void addBlock(std::string_view block);
@@ -23,6 +24,8 @@ class MessageText {
 
   // The lines built so far.
   const std::string& text() const { return text_; }
+  // The same, handed over: the text is empty after.
+  std::string takeText() { return std::move(text_); }
   // Values of the QWKE lines found at the top ("" when absent).
   const std::string& to() const { return to_; }
   const std::string& from() const { return from_; }
@@ -39,7 +42,12 @@ class MessageText {
   std::string text_;
   size_t lines_ = 0;
   std::string pending_;  // the open line
-  std::vector<std::string> head_;  // first lines, held until they can't be kludges
+  // The first lines, held until they can't be kludges: their bytes one
+  // after the other, and where each starts. Kept from message to message
+  // with their room, so that holding them allocates nothing.
+  std::string headBytes_;
+  std::vector<size_t> headStarts_;
+  std::vector<std::string_view> headLines_;
   bool headDone_ = false;
   bool started_ = false;
   std::string to_, from_, subject_;

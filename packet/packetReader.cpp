@@ -136,7 +136,7 @@ PacketReader::Found PacketReader::scanOne(PacketMessage& message, std::string& p
       problem = "could not be read";
       return Found::BadHeader;
     }
-    const PacketHeader h = parseHeader({block, sizeof block});
+    PacketHeader h = parseHeader({block, sizeof block});
     if (h.blocks < 1 || at + h.blocks - 1 > blocksInFile_) {
       message.block = at;
       problem = h.blocks < 1 ? "has no block count" : "runs past the end of the file";
@@ -161,9 +161,9 @@ PacketReader::Found PacketReader::scanOne(PacketMessage& message, std::string& p
   return Found::End;
 }
 
-void PacketReader::build(long headerBlock, const PacketHeader& h, long conference, PacketMessage& m) {
+void PacketReader::build(long headerBlock, PacketHeader& h, long conference, PacketMessage& m) {
   char block[BlockSize];
-  text_.start();
+  text_.start(static_cast<size_t>(h.blocks - 1) * BlockSize);
   for (long i = 1; i < h.blocks; ++i) {
     const size_t n = readBlock(headerBlock + i, block);
     text_.addBlock({block, n});
@@ -176,9 +176,9 @@ void PacketReader::build(long headerBlock, const PacketHeader& h, long conferenc
   m.status = h.status;
   m.year = h.year, m.month = h.month, m.day = h.day, m.dateValid = h.dateValid;
   m.hour = h.hour, m.minute = h.minute, m.timeValid = h.timeValid;
-  m.to = h.to;
-  m.from = h.from;
-  m.subject = h.subject;
+  m.to = std::move(h.to);
+  m.from = std::move(h.from);
+  m.subject = std::move(h.subject);
   m.messageId.clear();
   m.inReplyTo.clear();
   m.columns = 0;
@@ -194,7 +194,7 @@ void PacketReader::build(long headerBlock, const PacketHeader& h, long conferenc
   if (!text_.subject().empty()) m.subject = text_.subject();
   if (!text_.from().empty()) m.from = text_.from();
   if (!text_.to().empty()) m.to = text_.to();
-  m.text = text_.text();
+  m.text = text_.takeText();
   m.inShortLastBlock = shortLastBlock_ && headerBlock + h.blocks - 1 == blocksInFile_;
 }
 

@@ -80,7 +80,8 @@ class PacketReader {
   size_t readBlock(long at, char (&block)[BlockSize]);
   std::optional<long> conferenceOf(long block, const PacketHeader& h) const;
   Found scanOne(PacketMessage& message, std::string& problem);
-  void build(long headerBlock, const PacketHeader& h, long conference, PacketMessage& m);
+  // The message of the header (whose strings it takes) and its text.
+  void build(long headerBlock, PacketHeader& h, long conference, PacketMessage& m);
 
   PacketMembers& members_;
   ControlFile control_;

@@ -26,7 +26,7 @@ TEST(KludgeLines, TopLinesInAnyOrderAndCase) {
       {{"Subject: caf\x82 \xfb"}, "", "", "caf\x82 \xfb", 1},  // CP437 bytes kept
   };
   for (const Case& c : cases) {
-    const KludgeValues v = takeKludgeLines(c.lines);
+    const KludgeValues v = takeKludgeLines({c.lines.begin(), c.lines.end()});
     EXPECT_EQ(v.to, c.to) << c.lines[0];
     EXPECT_EQ(v.from, c.from) << c.lines[0];
     EXPECT_EQ(v.subject, c.subject) << c.lines[0];
@@ -51,7 +51,7 @@ TEST(KludgeLines, OnlyTheTopCounts) {
       {{"To: X", "Body", "Subject: later"}, 1, ""},
   };
   for (const Case& c : cases) {
-    const KludgeValues v = takeKludgeLines(c.lines);
+    const KludgeValues v = takeKludgeLines({c.lines.begin(), c.lines.end()});
     EXPECT_EQ(v.consumed, c.consumed) << (c.lines.empty() ? "" : c.lines.back());
     EXPECT_EQ(v.subject, c.subject) << (c.lines.empty() ? "" : c.lines.back());
   }
