@@ -51,6 +51,9 @@ constexpr int ApartCacheKiB = 256;
 constexpr int LogPagesBeforeCopy = 1000;
 constexpr long LogBytesKept = 16L << 20;
 constexpr char SqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
+// The header's file format versions (bytes 18 and 19) of a file in the log
+// (write-ahead) mode.
+constexpr unsigned char WalFormat = 2;
 
 enum class Spot { None, Start, At, PastEnd, BeforeStart };
 enum Direction { Forward, Backward };
@@ -70,8 +73,8 @@ std::mutex& openPathsLock() {
 }
 
 // An empty file as made for a declaration: the runs of its bytes that are
-// not zero (its pages are mostly so), for writing later files of the same
-// declaration out rather than building their schema again, some 3 ms each.
+// not zero (its pages are mostly so), for writing each new file of the
+// declaration out rather than building its schema again, some 3 ms each.
 struct FileImage {
   uint64_t size = 0;
   std::vector<std::pair<uint64_t, std::string>> runs;
@@ -788,6 +791,46 @@ struct RecordFile::Impl {
 
   // --- Opening ------------------------------------------------------------
 
+  // The bytes of an empty file of this declaration, built once in memory and
+  // kept: no disk, no sync. Its header says the log is on, so that the
+  // file's first open, which asks for the log, writes nothing (switching a
+  // file to it takes a journalled transaction of four syncs).
+  int emptyImage(FileImage& image) {
+    // Pages of 32 KiB hold some twenty messages each where 4 KiB ones held
+    // one and wasted the rest: an import writes and the keys read back
+    // fewer of them (a tenth less work than with 16 KiB, for a file of one
+    // message some 250 KB more).
+    std::string sql = "PRAGMA page_size = 32768; BEGIN; CREATE TABLE " + std::string(MetaTable) +
+                      "(name TEXT PRIMARY KEY, value TEXT); " + tableSql() + "; ";
+    for (const KeyDecl& k : decl.keys) sql += indexSql(k) + "; ";
+    if (!decl.fullText.empty()) {
+      for (const std::string& s : ftsSchema()) sql += s + "; ";
+      sql += ftsMergingSql() + markAllIndexedSql();
+    }
+    const std::string making = sql + "\n" + decl.label + "\n" + layout();
+    if (auto kept = fileImage(making)) {
+      image = std::move(*kept);
+      return SQLITE_OK;
+    }
+    configureEngine();
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = exec(sql);
+    if (rc == SQLITE_OK) rc = writeMeta();
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = rc == SQLITE_OK ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
+    if (rc == SQLITE_OK && (!bytes || size < 100)) rc = SQLITE_NOMEM;
+    if (rc == SQLITE_OK) {
+      bytes[18] = bytes[19] = WalFormat;
+      image = imageOf(bytes, static_cast<uint64_t>(size));
+      keepFileImage(making, image);
+    }
+    sqlite3_free(bytes);
+    sqlite3_close_v2(db);
+    db = nullptr;
+    return rc;
+  }
+
   int writeMeta() const {
     Statement s;
     int rc = s.prepare(db, std::string("INSERT INTO ") + MetaTable + " VALUES(?, ?)");
@@ -1345,42 +1388,13 @@ void RecordFile::create() {
   // existing file is never replaced and a crash leaves no half-made file.
   std::random_device random;
   const std::string temp = target + ".new-" + std::to_string(random()) + std::to_string(random());
-  // Made by us first: the engine words a directory we may not write to as
-  // a missing file.
+  // Made anew, never taken over.
   std::FILE* made = std::fopen(temp.c_str(), "wbx");
   if (!made) return setFileError(errno == ENOENT ? ErrPathNotFound : ErrAccessDenied, name);
   std::fclose(made);
-  // Pages of 32 KiB hold some twenty messages each where 4 KiB ones held
-  // one and wasted the rest: an import writes and the keys read back fewer
-  // of them (a tenth less work than with 16 KiB, for a file of one message
-  // some 250 KB more). A file no one sees until it is whole needs no log:
-  // without one its commit syncs the file once, not four times as a logged
-  // commit and its copy do; its first writable open gives it the log.
-  std::string sql = "PRAGMA page_size = 32768; PRAGMA journal_mode = OFF; PRAGMA synchronous = NORMAL; BEGIN; CREATE TABLE " + std::string(MetaTable) +
-                    "(name TEXT PRIMARY KEY, value TEXT); " + f.tableSql() + "; ";
-  for (const KeyDecl& k : f.decl.keys) sql += f.indexSql(k) + "; ";
-  if (!f.decl.fullText.empty()) {
-    for (const std::string& s : f.ftsSchema()) sql += s + "; ";
-    sql += f.ftsMergingSql() + f.markAllIndexedSql();
-  }
-  const std::string making = sql + "\n" + f.decl.label + "\n" + f.layout();
-  int code = ErrNone;
-  if (const auto image = fileImage(making)) {
-    if (!writeFileImage(temp, *image)) code = ErrDiskFull;
-  } else {
-    configureEngine();
-    int rc = sqlite3_open_v2(temp.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = f.exec(sql);
-    if (rc == SQLITE_OK) rc = f.writeMeta();
-    if (rc == SQLITE_OK) rc = f.exec("COMMIT");
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = rc == SQLITE_OK ? sqlite3_serialize(f.db, "main", &size, 0) : nullptr;
-    if (bytes) keepFileImage(making, imageOf(bytes, static_cast<uint64_t>(size)));
-    sqlite3_free(bytes);
-    sqlite3_close_v2(f.db);
-    f.db = nullptr;
-    code = codeForEngine(rc);
-  }
+  FileImage image;
+  const int rc = f.emptyImage(image);
+  int code = rc != SQLITE_OK ? codeForEngine(rc) : writeFileImage(temp, image) ? ErrNone : ErrDiskFull;
   if (code == ErrNone) {
     fs::create_hard_link(temp, target, ec);
     if (ec == std::errc::file_exists) {
@@ -1392,7 +1406,7 @@ void RecordFile::create() {
       if (ec) code = ErrAccessDenied;
     }
   }
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(temp + suffix, ec);
+  fs::remove(temp, ec);
   code == ErrNone ? f.succeed() : setFileError(code, name);
 }
 

@@ -57,9 +57,10 @@ TEST(FileState, CreateNeverReplacesAnExistingFile) {
     EXPECT_EQ(e.path().filename().string().rfind("people.db", 0), 0u) << e.path();
 }
 
-// The first file of a declaration is built by the engine; later ones are
-// its bytes written out, and must be the same file.
-TEST(FileState, LaterFilesOfADeclarationAreTheFirstOnesBytes) {
+// A declaration's empty file is built by the engine once; every new file is
+// its bytes written out, already in the log mode, so that its first open
+// writes nothing.
+TEST(FileState, NewFilesOfADeclarationAreOneImageInTheLogMode) {
   ms::FileDecl decl = personDecl();
   decl.label = "LATER";  // made by no other test in this process
   ms::FileDecl other = decl;
@@ -72,6 +73,13 @@ TEST(FileState, LaterFilesOfADeclarationAreTheFirstOnesBytes) {
   const std::string built = mstest::readFile(first.dir / "first.db");
   EXPECT_TRUE(mstest::readFile(second.dir / "second.db") == built);
   EXPECT_FALSE(mstest::readFile(third.dir / "third.db") == built) << "another declaration's file is its own";
+  ASSERT_GT(built.size(), 19u);
+  EXPECT_EQ(built[18], 2) << "write-ahead log";
+  EXPECT_EQ(built[19], 2);
+  first.file.open();
+  ASSERT_EQ(errorCode(), 0) << ms::errorText();
+  first.file.close();
+  EXPECT_TRUE(mstest::readFile(first.dir / "first.db") == built) << "an open that changes nothing writes nothing";
   second.file.open();
   ASSERT_EQ(errorCode(), 0) << ms::errorText();
   second.addPerson("b", 2);
