@@ -362,17 +362,18 @@ Figures floorOnce(const std::string& packet) {
 using Clock = std::chrono::steady_clock;
 
 // Waits until `shown` holds for the screen; the seconds from `start` to the
-// first time it held (the wait then lets the screen settle).
+// first time it held. The wait lets the screen settle unless `typeAhead`:
+// then the next key goes at once, as a user's typing ahead would, so that a
+// timed run of screens measures the program and not the settling.
 double secondsUntil(mstest::PtyProgram& p, Clock::time_point start,
-                    const std::function<bool()>& shown, const char* what) {
+                    const std::function<bool()>& shown, const char* what, bool typeAhead = false) {
   std::optional<Clock::time_point> seen;
-  const bool ok = p.waitFor(
-      [&] {
-        if (!shown()) return false;
-        if (!seen) seen = Clock::now();
-        return true;
-      },
-      600000);
+  const auto first = [&] {
+    if (!shown()) return false;
+    if (!seen) seen = Clock::now();
+    return true;
+  };
+  const bool ok = typeAhead ? p.waitForFirst(first, 600000) : p.waitFor(first, 600000);
   if (!ok) throw std::runtime_error(std::string("no ") + what + " on the screen:\n" + p.screenText());
   return std::chrono::duration<double>(*seen - start).count();
 }
@@ -437,17 +438,21 @@ Figures programOnce(const std::string& packet) {
   const auto start = Clock::now();
   p.sendKey(ms::altKey('O'));
   Figures f;
-  f.seconds = secondsUntil(p, start, anywhere(" messages were imported"), "summary");
+  f.seconds = secondsUntil(p, start, anywhere(" messages were imported"), "summary", true);
   f.messages = reportedMessages(p.screenText());
   // Then the user's first search: Ok on the summary, Search on the main
-  // menu, one word, Enter, until the results show.
+  // menu, one word, Enter, until the results show; each key as soon as its
+  // screen shows.
+  const auto next = [&](const std::function<bool()>& shown, const char* what) {
+    secondsUntil(p, start, shown, what, true);
+  };
   p.sendKey(ms::KeyEnter);
-  step(anywhere("Mailsift version"), "main screen again");
+  next(anywhere("Mailsift version"), "main screen again");
   p.sendText("s");
-  step(anywhere("Search mail"), "search form");
+  next(anywhere("Search mail"), "search form");
   p.sendText("modem");
   p.sendKey(ms::KeyEnter);
-  f.searchSeconds = secondsUntil(p, start, anywhere(" found, best match first."), "search results");
+  f.searchSeconds = secondsUntil(p, start, anywhere(" found, best match first."), "search results", true);
   p.kill(SIGKILL);
   p.wait();
   fs::remove_all(dir);

@@ -284,6 +284,16 @@ bool PtyProgram::waitFor(const std::function<bool()>& pred, int timeoutMs) {
   }
 }
 
+bool PtyProgram::waitForFirst(const std::function<bool()>& pred, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const bool open = impl_->pump(0) != Impl::Fed::Closed;
+    if (pred()) return true;
+    if (!open || Clock::now() >= deadline) return false;
+    impl_->pump(20);
+  }
+}
+
 bool PtyProgram::waitForInputRead(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -33,8 +33,13 @@ class PtyProgram {
   void sendClick(int row, int col, bool doubleClick = false);
   void resize(int rows, int cols);
 
-  // Waits until `pred` holds for the screen (reading output meanwhile).
+  // Waits until `pred` holds for the screen (reading output meanwhile), and
+  // still holds once the program pauses its output, so that a screen drawn
+  // in several writes is seen whole.
   bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+  // The same without waiting for the pause: for timing a program's answer
+  // to keys typed as soon as each screen shows.
+  bool waitForFirst(const std::function<bool()>& pred, int timeoutMs = 5000);
   // Waits until the program has read every byte sent to it (reading output
   // meanwhile); false when it has not in time or the terminal has gone.
   // Meant for a program in raw mode: in line mode only whole lines count.
