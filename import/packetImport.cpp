@@ -433,7 +433,9 @@ class PacketReader {
     ms::store::Conference conference;
     size_t lane = 0;
     long storedHere = 0;
+    long committedHere = 0;
     bool bulk = false;  // its keys are built after the run
+    bool countsRight = false;  // before the run marked them for recount
   };
 
   bool readControlFile();
@@ -507,6 +509,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
                                    [&](const ListedConference& c) { return c.number == listedNumber; });
   if (listed == control_.conferences.end()) return nullptr;
   auto conference = store_.conferenceFor(listed->name, board_.number, listed->number);
+  const bool countsRight = conference && !conference->recountDue;
   if (conference && !store_.markForRecount(conference->number)) conference.reset();
   if (conference) {
     // Names that differ only in case are one conference: one file, one writer.
@@ -528,6 +531,7 @@ PacketReader::Target* PacketReader::targetFor(long listedNumber) {
   t.conference = *conference;
   t.lane = writers_.addLane(*file, bulk);
   t.bulk = bulk;
+  t.countsRight = countsRight;
   byLane_.push_back(&t);
   forLane_.emplace_back().reserve(BatchSize);
   return byListed_[listedNumber] = &t;
@@ -565,7 +569,10 @@ void PacketReader::tell(const WriteEvent& e) {
       progress_.messageStored(t.storedHere, added_);
       break;
     case WriteEvent::Kind::Duplicate: result_.duplicates += e.count; break;
-    case WriteEvent::Kind::Committed: result_.stored += e.count; break;
+    case WriteEvent::Kind::Committed:
+      result_.stored += e.count;
+      t.committedHere += e.count;
+      break;
     case WriteEvent::Kind::RolledBack:
       added_ -= e.count;
       t.storedHere -= e.count;
@@ -683,6 +690,11 @@ PacketResult PacketReader::run() {
     writers_.finish(report_);
   }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
+  // What each writer committed is known exactly: counts that were right
+  // need no recount. After a failure the recount takes them all.
+  if (result_.outcome != PacketOutcome::StoreFailed)
+    for (const auto& [number, target] : targets_)
+      if (target.countsRight) store_.countAdded(number, target.committedHere);
   // What the run added is searchable moments later: the index is built
   // while the summary shows. After a failure it is left for idle time. The
   // keys of files filled in bulk follow, whatever the outcome: a reading

@@ -353,7 +353,7 @@ void MessageFile::mergeContinuedRecords() {
 // --- The store ----------------------------------------------------------
 
 Conference MailStore::toConference(const ConRecord& con) {
-  return {con.NUM, clip(view(con.FULLNAME)), con.BBS, con.BOARDCONF, con.TOTAL, con.UNREAD};
+  return {con.NUM, clip(view(con.FULLNAME)), con.BBS, con.BOARDCONF, con.TOTAL, con.UNREAD, con.RECOUNT != 0};
 }
 
 MailStore::MailStore(std::string folder, FileOpener opener)
@@ -558,6 +558,18 @@ std::optional<Conference> MailStore::recount(long number) {
     conf->unread = unread;
   }
   return conf;
+}
+
+bool MailStore::countAdded(long number, long added) {
+  if (!conference(number)) return false;
+  // The idle indexer looks at what an import added, as after a recount.
+  if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
+    toIndex_->push_back(number);
+  con_.TOTAL = static_cast<int32_t>(con_.TOTAL + added);
+  con_.UNREAD = static_cast<int32_t>(con_.UNREAD + added);
+  con_.RECOUNT = 0;
+  conFile_.put();
+  return ok();
 }
 
 bool MailStore::markForRecount(long number) {

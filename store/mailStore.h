@@ -31,6 +31,7 @@ struct Conference {
   long boardConference = 0;  // number for it
   long total = 0;
   long unread = 0;
+  bool recountDue = false;  // the counts wait for MailStore::recount()
 };
 
 struct Message {
@@ -239,6 +240,11 @@ class MailStore {
   // each conference before it adds to it, so that the counts of a run that
   // a full disk or a kill stopped are taken again later.
   bool markForRecount(long number);
+  // For a conference whose counts were right when an import marked it: the
+  // `added` messages it then stored, all new, are added to its counts and
+  // the mark goes, sparing the recount a pass over the file. False when the
+  // write fails, the mark then kept.
+  bool countAdded(long number, long added);
   // Counts every marked conference again; false at the first that fails
   // (the error state says why), which stays marked with those after it.
   Result recountMarked();

@@ -112,6 +112,30 @@ TEST_F(ImportTest, ALaterPacketReusesBoardsConferencesAndFiles) {
   EXPECT_EQ(store->conferences().size(), 3u);
 }
 
+// An import adds what it stored to counts that were right before it, and
+// clears their recount mark with no pass over the file; counts a killed
+// run left marked wait for the recount, which sets them right.
+TEST_F(ImportTest, AnImportAddsToCountsThatWereRightAndLeavesTheRestToTheRecount) {
+  runImport({packet(twoConferences(), "A.QWK")});
+  ASSERT_TRUE(store->markForRecount(2));  // Chat's
+  TestPacket more;
+  more.conferences = {TestConference{0, "Main"}, TestConference{7, "Chat"}};
+  more.messages = {message(0, "Third", "c"), message(7, "Again", "d"), message(7, "And again", "e")};
+  const std::string folder = dir / "more";
+  std::filesystem::create_directory(folder);
+  mstest::writePacketFiles(more, folder);
+  ms::packet::FolderMembers members(folder);
+  ms::import::ImportProgress quiet;
+  ASSERT_EQ(ms::import::importPacket(*store, members, {true, "", false}, quiet).stored, 3);
+  const auto main = store->conference(1), chat = store->conference(2);
+  ASSERT_TRUE(main && chat);
+  EXPECT_EQ(std::tuple(main->total, main->unread, main->recountDue), std::tuple(3L, 3L, false));
+  EXPECT_TRUE(chat->recountDue);
+  ASSERT_TRUE(static_cast<bool>(store->recountMarked()));
+  const auto counted = store->conference(2);
+  EXPECT_EQ(std::tuple(counted->total, counted->unread, counted->recountDue), std::tuple(3L, 3L, false));
+}
+
 // The index of what an import added is built apart once it ends, a later
 // packet's import into the same file waiting for it: a search right after
 // finds every message, and so does one after the store was closed at once.
