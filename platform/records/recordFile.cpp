@@ -183,6 +183,7 @@ size_t withoutTrailingSpaces(const char* text, size_t len) {
 // Length of a string field's value: its trailing spaces and NULs are
 // padding, which reads put back.
 size_t unpaddedLength(const char* text, size_t len) {
+  len = withoutTrailingSpaces(text, len);
   while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '\0')) --len;
   return len;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,9 @@ template <size_t N>
 std::string_view view(const char (&field)[N]) { return {field, N}; }
 template <size_t N>
 void assign(char (&field)[N], std::string_view s) {
-  for (size_t i = 0; i < N; ++i) field[i] = i < s.size() ? s[i] : ' ';
+  const size_t n = s.size() < N ? s.size() : N;
+  if (n > 0) std::memcpy(field, s.data(), n);
+  std::memset(field + n, ' ', N - n);
 }
 template <size_t N>
 void blank(char (&field)[N]) { assign(field, {}); }
