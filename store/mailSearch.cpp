@@ -29,6 +29,27 @@ bool newerFirst(const SearchHit& a, const SearchHit& b) {
 
 bool ok() { return ms::errorCode() == ms::ErrNone; }
 
+// The reads of the hits, many to a file, each file's in one snapshot: its
+// lock taken once, not once a read.
+class ReadingTogether {
+ public:
+  ReadingTogether(MailStore& store, const std::vector<long>& conferences) {
+    for (long number : conferences) {
+      MessageFile* file = store.messagesByPointer(number);
+      if (file && std::find(held_.begin(), held_.end(), file) == held_.end() && file->beginReading())
+        held_.push_back(file);
+    }
+  }
+  ~ReadingTogether() {
+    for (MessageFile* file : held_) file->endReading();
+  }
+  ReadingTogether(const ReadingTogether&) = delete;
+  ReadingTogether& operator=(const ReadingTogether&) = delete;
+
+ private:
+  std::vector<MessageFile*> held_;
+};
+
 std::vector<long> searched(MailStore& store, const SearchQuery& query) {
   std::vector<long> numbers;
   if (query.conference != 0) numbers.push_back(query.conference);
@@ -58,7 +79,12 @@ SearchResult newestFirst(MailStore& store, const SearchQuery& query) {
     // A failed catch-up or query leaves the file's mark where it was: its
     // messages stay to be found once the file is whole again. A damaged
     // file gives no hits: the results are the other files'.
-    if (!file || !ok() || !addHeaders(*file, number, found, hits)) result.unreadable.push_back(number);
+    bool read = file && ok();
+    if (read) {
+      const ReadingTogether together(store, {number});
+      read = addHeaders(*file, number, found, hits);
+    }
+    if (!read) result.unreadable.push_back(number);
     // Keep memory to what is shown: the newest hits only.
     if (hits.size() > query.limit * 2) {
       std::sort(hits.begin(), hits.end(), newerFirst);
@@ -114,6 +140,9 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
     return std::tie(a.score, a.conference, a.pointer) > std::tie(b.score, b.conference, b.pointer);
   });
   std::vector<long>& damaged = result.unreadable;
+  std::vector<long> ranked;
+  for (const auto& [number, m] : files) ranked.push_back(number);
+  const ReadingTogether together(store, ranked);
   for (const Candidate& c : candidates) {
     if (result.hits.size() >= query.limit) break;
     if (std::count(damaged.begin(), damaged.end(), c.conference)) continue;
@@ -152,6 +181,9 @@ void findLine(MailStore& store, const std::vector<std::string>& tokens, SearchHi
 SearchResult MailStore::search(const SearchQuery& query) {
   SearchResult result = query.order == SearchQuery::Order::Newest ? newestFirst(*this, query) : bestFirst(*this, query);
   const std::vector<std::string> tokens = ms::text::searchTokens(query.words);
+  std::vector<long> holding;
+  for (const SearchHit& hit : result.hits) holding.push_back(hit.conference);
+  const ReadingTogether together(*this, holding);
   for (SearchHit& hit : result.hits) findLine(*this, tokens, hit);
   ms::clearFileError();
   return result;

@@ -173,6 +173,9 @@ class MessageFile {
   std::optional<Message> read(ms::RecordPointer pointer);
   // The same without the text.
   std::optional<Message> header(ms::RecordPointer pointer);
+  // Many reads in one snapshot of the file (RecordFile::beginReading).
+  bool beginReading() { return file_.beginReading(); }
+  void endReading() { file_.endReading(); }
   // Writes the message (its header and text) over the stored one.
   Result update(const Message& message);
   // Marks the message new or read, leaving the rest as stored.

@@ -397,6 +397,7 @@ struct RecordFile::Impl {
   bool upgradedAtOpen = false;
   bool keysDeferred = false;  // deferKeys(): the batch's commit builds them
   bool keysLater = false;     // or leaves them wanted
+  bool readingHeld = false;   // beginReading() began a transaction
   uint32_t upgradedFromMemoSize = 0;
   bool heldElsewhere = false;  // the last open was refused by a share mode
   // A second connection to a file this process has open (indexTextApart):
@@ -1171,6 +1172,7 @@ struct RecordFile::Impl {
     seeks.clear();
     batchFailure = ErrNone;
     keysDeferred = false;
+    readingHeld = false;
     sqlite3_close_v2(db);
     db = nullptr;
     // The share goes after the engine: closing any descriptor of the file
@@ -1558,6 +1560,19 @@ void RecordFile::rollback() {
   rc == SQLITE_OK ? f.succeed() : f.failEngine(rc);
 }
 
+bool RecordFile::beginReading() {
+  Impl& f = *impl_;
+  if (!f.db || f.inBatch()) return false;
+  f.readingHeld = f.exec("BEGIN") == SQLITE_OK;
+  return f.readingHeld;
+}
+
+void RecordFile::endReading() {
+  Impl& f = *impl_;
+  if (f.readingHeld && f.inBatch()) f.exec("COMMIT");
+  f.readingHeld = false;
+}
+
 void RecordFile::deferKeys(KeysBuilt when) {
   Impl& f = *impl_;
   if (!f.ready()) return;
@@ -1742,8 +1757,9 @@ TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool p
   }
   // Each phrase alone, so that its bm25 splits into the file's rarity of
   // it and the record's frequency part; a record holding every phrase is
-  // a match.
-  std::map<RecordPointer, std::vector<double>> weights;
+  // a match. Each phrase's records come in pointer order: the matches so
+  // far are narrowed to those it holds too, in one pass.
+  std::vector<TextMatches::Found>& found = matches.found;
   for (size_t p = 0; rc == SQLITE_DONE && p < phrases.size(); ++p) {
     const std::string expression = matchExpression({phrases[p]}, column);
     Statement s;
@@ -1756,19 +1772,32 @@ TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool p
     }
     const double rarity = fileRarity(matches.records, static_cast<long>(rows.size()));
     matches.holding.push_back(static_cast<long>(rows.size()));
-    for (const auto& [pointer, score] : rows) {
-      std::vector<double>& w = weights[pointer];
-      w.resize(phrases.size());
-      w[p] = score / rarity;
+    std::sort(rows.begin(), rows.end());
+    if (p == 0) {
+      found.reserve(rows.size());
+      for (const auto& [pointer, score] : rows) {
+        found.push_back({pointer, std::vector<double>(phrases.size())});
+        found.back().weights[0] = score / rarity;
+      }
+      continue;
     }
+    size_t kept = 0, row = 0;
+    for (TextMatches::Found& match : found) {
+      while (row < rows.size() && rows[row].first < match.pointer) ++row;
+      if (row == rows.size() || rows[row].first != match.pointer) continue;
+      match.weights[p] = rows[row].second / rarity;
+      if (&found[kept] != &match) found[kept] = std::move(match);
+      ++kept;
+    }
+    found.resize(kept);
   }
   if (rc != SQLITE_DONE) {
     f.failEngine(rc);
     return {};
   }
-  for (auto& [pointer, w] : weights)
-    if (std::all_of(w.begin(), w.end(), [](double x) { return x > 0; }))
-      matches.found.push_back({pointer, std::move(w)});
+  std::erase_if(found, [](const TextMatches::Found& m) {
+    return !std::all_of(m.weights.begin(), m.weights.end(), [](double x) { return x > 0; });
+  });
   f.succeed();
   return matches;
 }

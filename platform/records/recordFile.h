@@ -188,6 +188,12 @@ class RecordFile {
   // before the commit ends leaves the file as it was, keys and all; one
   // after it, a file whose next open builds the keys. Outside a batch: 48.
   enum class KeysBuilt { AtCommit, Later };
+  // Many reads as one: between beginReading() and endReading() the reads
+  // see the file as it was at the first of them and take its locks once,
+  // not once each. For reads only; outside a batch (inside one, or when it
+  // can't begin, it answers false and reads go on as before).
+  bool beginReading();
+  void endReading();
   void deferKeys(KeysBuilt when = KeysBuilt::AtCommit);
 
   long records();     // number of records
