@@ -179,6 +179,24 @@ TEST(Batch, DeferredKeysAreBuiltByTheCommitAndKeptByARollback) {
   EXPECT_EQ(p.idsInOrder(ById), (std::vector<int>{1, 2, 3, 4})) << "the refused batch is gone";
 }
 
+// Reads held together see the file as at the first of them, and are no
+// batch: a batch can't hold them.
+TEST(Batch, ReadsHeldTogetherSeeOneSnapshot) {
+  SKIP_WITHOUT_SHELL();
+  PersonFile p;
+  rectest::createAndOpen(p, ms::ReadWriteDenyNone);
+  p.addPerson("a", 1);
+  ASSERT_TRUE(p.file.beginReading());
+  EXPECT_EQ(p.file.records(), 1);
+  ASSERT_TRUE(rectest::shellRuns(p.dbPath(), "INSERT INTO people(name, level, score, id) VALUES('b', 0, 0, 2);"));
+  EXPECT_EQ(p.file.records(), 1) << "the snapshot of the first read";
+  p.file.endReading();
+  EXPECT_EQ(p.file.records(), 2);
+  p.file.begin();
+  EXPECT_FALSE(p.file.beginReading()) << "inside a batch";
+  p.file.rollback();
+}
+
 TEST(Batch, KeysLeftForLaterAreBuiltApartOrByTheNextOpenForWriting) {
   PersonFile unique;
   rectest::createAndOpen(unique);
