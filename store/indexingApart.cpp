@@ -44,10 +44,15 @@ size_t IndexingApart::runningLocked() const {
   return static_cast<size_t>(std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.ended; }));
 }
 
+// The next job: indexes first, and none for a file another worker has,
+// whose writes would only wait for each other.
 std::deque<IndexingApart::Job>::iterator IndexingApart::nextLocked() {
+  const auto busy = [&](long conference) {
+    return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.taken && j.conference == conference; });
+  };
   for (const Kind kind : {Kind::Index, Kind::Keys}) {
-    const auto job =
-        std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return !j.taken && j.kind == kind; });
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                                  [&](const Job& j) { return !j.taken && j.kind == kind && !busy(j.conference); });
     if (job != jobs_.end()) return job;
   }
   return jobs_.end();
