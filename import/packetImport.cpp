@@ -691,16 +691,16 @@ PacketResult PacketReader::run() {
   }
   if (writeFailure_) noticeStoreFailure(writeFailure_->first, writeFailure_->second);
   // What each writer committed is known exactly: counts that were right
-  // need no recount. After a failure the recount takes them all.
+  // need no recount. What the run added is searchable moments later: the
+  // index is built while the summary shows. After a failure the recount
+  // takes every count and the index is left for idle time. The keys of
+  // files filled in bulk follow every index, whatever the outcome: a
+  // reading waits for them.
   if (result_.outcome != PacketOutcome::StoreFailed)
-    for (const auto& [number, target] : targets_)
+    for (const auto& [number, target] : targets_) {
       if (target.countsRight) store_.countAdded(number, target.committedHere);
-  // What the run added is searchable moments later: the index is built
-  // while the summary shows. After a failure it is left for idle time. The
-  // keys of files filled in bulk follow, whatever the outcome: a reading
-  // waits for them.
-  if (result_.outcome != PacketOutcome::StoreFailed)
-    for (const auto& [number, target] : targets_) store_.indexApart(number);
+      store_.indexApart(number);
+    }
   for (const auto& [number, target] : targets_)
     if (target.bulk) store_.buildKeysApart(number);
   return result_;

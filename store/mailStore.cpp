@@ -540,8 +540,7 @@ std::optional<Conference> MailStore::recount(long number) {
   MessageFile* file = messagesByPointer(number);
   if (!file) return std::nullopt;
   // Counted after an import: its messages may wait for the index.
-  if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
-    toIndex_->push_back(number);
+  toIndexLater(number);
   const long total = file->count();
   if (!ok()) return std::nullopt;
   const long unread = file->unread();
@@ -563,13 +562,17 @@ std::optional<Conference> MailStore::recount(long number) {
 bool MailStore::countAdded(long number, long added) {
   if (!conference(number)) return false;
   // The idle indexer looks at what an import added, as after a recount.
-  if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), number) == toIndex_->end())
-    toIndex_->push_back(number);
+  toIndexLater(number);
   con_.TOTAL = static_cast<int32_t>(con_.TOTAL + added);
   con_.UNREAD = static_cast<int32_t>(con_.UNREAD + added);
   con_.RECOUNT = 0;
   conFile_.put();
   return ok();
+}
+
+void MailStore::toIndexLater(long conference) {
+  if (toIndex_ && std::find(toIndex_->begin(), toIndex_->end(), conference) == toIndex_->end())
+    toIndex_->push_back(conference);
 }
 
 bool MailStore::markForRecount(long number) {

@@ -322,6 +322,9 @@ class MailStore {
 
  private:
   bool openFile(ms::RecordFile& file);
+  // The idle indexer is to look at the conference's file (once it has
+  // listed the conferences at all).
+  void toIndexLater(long conference);
 
   std::string folder_;
   FileOpener opener_;
