@@ -146,20 +146,6 @@ ms::WindowDecl searchWindow(SearchView& v, ms::Extra x) {
   return w;
 }
 
-// Messages an import left for the full-text index are indexed before the
-// search, and an import's own indexing is waited for; that can take a
-// moment, so the status says so.
-void indexNewMessages(SearchView& v, ms::Window& window) {
-  const bool apart = v.store.indexingApart();
-  if (!apart && !v.store.indexText()) return;
-  v.status = "Indexing new messages for the search...";
-  window.display();
-  ms::ui::refresh(true);
-  v.store.waitForIndexes();
-  while (v.store.indexText()) {
-  }
-}
-
 std::string conferenceName(ms::store::MailStore& store, long number) {
   auto c = store.conference(number);
   return c ? c->name : std::string();
@@ -189,7 +175,6 @@ void find(SearchView& v, ms::Window& window) {
   v.conferenceNames.clear();
   std::vector<long> unreadable;
   if (!q.words.empty()) {
-    indexNewMessages(v, window);
     ms::store::SearchResult found = v.store.search(q);
     v.hits = std::move(found.hits);
     unreadable = std::move(found.unreadable);

@@ -92,18 +92,9 @@ bool IndexingApart::holdsLocked(long conference, Kind kind) const {
                      [&](const Job& j) { return j.conference == conference && j.kind == kind; });
 }
 
-bool IndexingApart::holdsLocked(Kind kind) const {
-  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.kind == kind; });
-}
-
 bool IndexingApart::running(long conference) {
   std::lock_guard lock(mutex_);
   return holdsLocked(conference);
-}
-
-bool IndexingApart::anyIndexing() {
-  std::lock_guard lock(mutex_);
-  return holdsLocked(Kind::Index);
 }
 
 void IndexingApart::wait(long conference) {
@@ -114,11 +105,6 @@ void IndexingApart::wait(long conference) {
 void IndexingApart::waitForKeys(long conference) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !holdsLocked(conference, Kind::Keys); });
-}
-
-void IndexingApart::waitForIndexes() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !holdsLocked(Kind::Index); });
 }
 
 void IndexingApart::waitAll() {

@@ -3,8 +3,9 @@
 // index of the messages it added, and the keys of the files it filled in
 // bulk. The program goes on meanwhile, reads of the files too. Two files at
 // a time, so that memory stays flat however many conferences took mail;
-// every file's index before any file's keys, as a search waits for the
-// index of all of them and a reading only for its own file's keys.
+// every file's index before any file's keys, as each search reads the
+// messages not yet indexed afresh and a reading waits only for its own
+// file's keys.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -32,13 +33,10 @@ class IndexingApart {
   void startKeys(long conference, const std::string& path);
   // True while work on the conference's file waits or runs.
   bool running(long conference);
-  // True while any file's index waits or is built.
-  bool anyIndexing();
   // Waits until all work on the conference's file is done.
   void wait(long conference);
-  // Waits until the conference's keys, or every file's index, are done.
+  // Waits until the conference's keys are done.
   void waitForKeys(long conference);
-  void waitForIndexes();
   // Waits until all work on every file is done.
   void waitAll();
 
@@ -55,7 +53,6 @@ class IndexingApart {
   void add(Job job);
   bool holdsLocked(long conference) const;
   bool holdsLocked(long conference, Kind kind) const;
-  bool holdsLocked(Kind kind) const;
   std::deque<Job>::iterator nextLocked();
 
   std::mutex mutex_;

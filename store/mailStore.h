@@ -288,9 +288,6 @@ class MailStore {
   // index; messages() waits for them. A store closed first leaves them to
   // the file's next open.
   void buildKeysApart(long conference);
-  bool indexingApart() { return indexingApart_.anyIndexing(); }
-  // Waits for every file's index built apart (what a search needs).
-  void waitForIndexes() { indexingApart_.waitForIndexes(); }
   // Waits for all that is built apart of the conference's file, or of all.
   void waitForIndexing(long conference) { indexingApart_.wait(conference); }
   void waitForIndexing() { indexingApart_.waitAll(); }

@@ -18,6 +18,7 @@
 
 #include "platform/host/host.h"
 #include "platform/records/fileError.h"
+#include "platform/records/textScan.h"
 
 namespace ms {
 
@@ -42,6 +43,12 @@ constexpr const char* IndexedLater = "indexed later";
 constexpr const char* StringsTrimmed = "strings trimmed";
 // The function an upgrade trims stored strings with, on its own connection.
 constexpr const char* TrimFunction = "mailsift_trim";
+// The full-text function that tells, of a record a search matched, the
+// phrase's occurrences and the record's length in tokens.
+constexpr const char* HitsFunction = "mailsift_hits";
+// The row of the full-text index's data that holds its record count and
+// each column's tokens.
+constexpr int FullTextTotalsRow = 1;
 constexpr int BusyWaitMs = 5000;
 constexpr int CacheKiB = 1024;
 // A connection that only indexes (indexTextApart) reads each record once.
@@ -337,6 +344,48 @@ void configureEngine() {
   (void)configured;
 }
 
+// Of a record a full-text query matched: the one phrase's occurrences (in
+// the columns the query keeps to) and the record's length in tokens, the
+// parts of bm25 that do not depend on the other records.
+void hitsAndLength(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int,
+                   sqlite3_value**) {
+  int hits = 0, length = 0;
+  int rc = api->xInstCount(fts, &hits);
+  if (rc == SQLITE_OK) rc = api->xColumnSize(fts, -1, &length);
+  if (rc != SQLITE_OK) return sqlite3_result_error_code(result, rc);
+  sqlite3_result_int64(result, (static_cast<int64_t>(hits) << 32) | static_cast<uint32_t>(length));
+}
+
+int registerHitsFunction(sqlite3* db) {
+  fts5_api* api = nullptr;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &s, nullptr) == SQLITE_OK) {
+    sqlite3_bind_pointer(s, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(s);
+  }
+  sqlite3_finalize(s);
+  if (!api) return SQLITE_ERROR;
+  return api->xCreateFunction(api, HitsFunction, nullptr, hitsAndLength, nullptr);
+}
+
+// The engine's variable-length integer: seven bits a byte, high first, the
+// ninth byte whole. False when `data` ends inside it.
+bool readVarint(const unsigned char*& data, const unsigned char* end, int64_t& value) {
+  uint64_t v = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (data == end) return false;
+    const unsigned char byte = *data++;
+    if (i == 8) {
+      value = static_cast<int64_t>((v << 8) | byte);
+      return true;
+    }
+    v = (v << 7) | (byte & 0x7f);
+    if (!(byte & 0x80)) break;
+  }
+  value = static_cast<int64_t>(v);
+  return true;
+}
+
 class Statement {
  public:
   Statement() = default;
@@ -605,6 +654,117 @@ struct RecordFile::Impl {
   // ones, in the caller's batch or a transaction of its own; `done` tells
   // whether any is left.
   bool searchColumn(int field, std::string& column);
+
+  // Reads that must agree (the index's mark, its counts, the records past
+  // it), taken in one snapshot of the file unless a transaction holds one.
+  class OneSnapshot {
+   public:
+    explicit OneSnapshot(const Impl& f) : f_(f), own_(!f.inBatch() && f.exec("BEGIN") == SQLITE_OK) {}
+    ~OneSnapshot() {
+      if (own_ && f_.inBatch()) f_.exec("COMMIT");
+    }
+    OneSnapshot(const OneSnapshot&) = delete;
+    OneSnapshot& operator=(const OneSnapshot&) = delete;
+
+   private:
+    const Impl& f_;
+    bool own_;
+  };
+
+  // What the full-text index holds: the records up to the mark, how many
+  // they are and their tokens in all.
+  struct Indexed {
+    RecordPointer upTo = 0;
+    long records = 0;
+    int64_t tokens = 0;
+  };
+
+  int readIndexed(Indexed& out) const {
+    int rc = selectNumber("SELECT coalesce(" + indexedUpTo() + ", ?)", 0, out.upTo);
+    Statement s;
+    if (rc == SQLITE_OK)
+      rc = s.prepare(db, "SELECT block FROM " + quoted(ftsTable() + "_data") + " WHERE id = " +
+                             std::to_string(FullTextTotalsRow));
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) return SQLITE_OK;  // an index that never held a record
+    if (rc != SQLITE_ROW) return rc;
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s.get(), 0));
+    const unsigned char* end = data + sqlite3_column_bytes(s.get(), 0);
+    if (data == end) return SQLITE_OK;  // nor one yet
+    int64_t records = 0;
+    if (!readVarint(data, end, records)) return SQLITE_CORRUPT;
+    out.records = static_cast<long>(records);
+    for (size_t c = 0; c < ftsColumns().size(); ++c) {
+      int64_t tokens = 0;
+      if (!readVarint(data, end, tokens)) return SQLITE_CORRUPT;
+      out.tokens += tokens;
+    }
+    return SQLITE_OK;
+  }
+
+  // The records past the index's mark, read and matched as the index will
+  // match them: how many, their tokens, and those holding any phrase.
+  struct Unindexed {
+    struct Holding {
+      RecordPointer pointer;
+      int64_t length;
+      std::vector<int64_t> hits;  // by phrase
+    };
+    long records = 0;
+    int64_t tokens = 0;
+    std::vector<Holding> holding;  // in pointer order
+  };
+
+  int scanUnindexed(RecordPointer upTo, const std::vector<std::string>& phrases,
+                    const std::string& column, Unindexed& out) const {
+    const std::vector<std::string> columns = ftsColumns();
+    std::string list;
+    for (const std::string& c : columns) list += ", " + quoted(c);
+    Statement s;
+    int rc = s.prepare(db, "SELECT " + quoted(PointerColumn) + list + " FROM " + quoted(table()) +
+                               " WHERE " + quoted(PointerColumn) + " > ? ORDER BY " +
+                               quoted(PointerColumn));
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_int64(s.get(), 1, upTo);
+    PhraseScan scan(phrases);
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      scan.startRecord();
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), int(c) + 1));
+        const int size = sqlite3_column_bytes(s.get(), int(c) + 1);
+        scan.addColumn(std::string_view(text ? text : "", size_t(size)), column.empty() || column == columns[c]);
+      }
+      ++out.records;
+      out.tokens += scan.length();
+      const std::vector<int64_t>& hits = scan.hits();
+      if (std::any_of(hits.begin(), hits.end(), [](int64_t h) { return h > 0; }))
+        out.holding.push_back({sqlite3_column_int64(s.get(), 0), scan.length(), hits});
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // The indexed records holding the phrase, in pointer order, with its
+  // occurrences in each and each one's length.
+  struct PhraseHit {
+    RecordPointer pointer;
+    int64_t hits;
+    int64_t length;
+  };
+
+  int indexedHits(const std::string& expression, std::vector<PhraseHit>& out) const {
+    const std::string fts = quoted(ftsTable());
+    Statement s;
+    int rc = s.prepare(db, "SELECT rowid, " + std::string(HitsFunction) + "(" + fts + ") FROM " + fts +
+                               " WHERE " + fts + " MATCH ? ORDER BY rowid");
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      const int64_t both = sqlite3_column_int64(s.get(), 1);
+      out.push_back({sqlite3_column_int64(s.get(), 0), both >> 32, both & 0xffffffff});
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
 
   int indexPending(long limit, bool& done) {
     const std::string t = quoted(table()), recno = quoted(PointerColumn);
@@ -1146,6 +1306,7 @@ struct RecordFile::Impl {
     if (rc != SQLITE_OK) return codeFor(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, lockWaitMs());
+    if (!decl.fullText.empty() && registerHitsFunction(db) != SQLITE_OK) return ErrUnknown;
     const int code = checkSchema();
     if (code != ErrNone && code != ErrKeyFileMustBeRebuilt) return code;
     if (mode.write) exec("PRAGMA journal_mode = WAL");
@@ -1659,34 +1820,42 @@ long RecordFile::count(int field, const std::string& value) {
 
 namespace {
 
-// `words` as full-text phrases: every word one quoted string, so that no
-// text of the user's is query syntax, or with `phrase` all of them one.
-std::vector<std::string> matchPhrases(const std::string& words, bool phrase) {
-  std::vector<std::string> tokens;
-  std::string token;
+// The phrases of `words`: every word one, or with `phrase` all of them in
+// a row.
+std::vector<std::string> phraseTexts(const std::string& words, bool phrase) {
+  std::vector<std::string> texts;
+  std::string word;
   for (char c : words + ' ') {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
+      if (!word.empty()) texts.push_back(word);
+      word.clear();
     } else {
-      token += c;
-      if (c == '"') token += c;
+      word += c;
     }
   }
-  if (!phrase) {
-    for (std::string& t : tokens) t = "\"" + t + "\"";
-    return tokens;
-  }
+  if (!phrase || texts.empty()) return texts;
   std::string joined;
-  for (const std::string& t : tokens) joined += (joined.empty() ? "" : " ") + t;
-  return joined.empty() ? tokens : std::vector<std::string>{"\"" + joined + "\""};
+  for (const std::string& t : texts) joined += (joined.empty() ? "" : " ") + t;
+  return {joined};
+}
+
+// A phrase as one quoted string of the query, so that no text of the
+// user's is query syntax.
+std::string quotedPhrase(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
+  return quoted + "\"";
 }
 
 // The phrases as one query, kept to `column` when not blank.
 std::string matchExpression(const std::vector<std::string>& phrases, const std::string& column) {
   std::string expression;
-  for (const std::string& p : phrases) expression += (expression.empty() ? "" : " AND ") + p;
+  for (const std::string& p : phrases) expression += (expression.empty() ? "" : " AND ") + quotedPhrase(p);
   return column.empty() ? expression : "{" + column + "} : (" + expression + ")";
+}
+
+bool holdsEvery(const std::vector<int64_t>& hits) {
+  return std::all_of(hits.begin(), hits.end(), [](int64_t h) { return h > 0; });
 }
 
 }  // namespace
@@ -1698,32 +1867,41 @@ bool RecordFile::Impl::searchColumn(int field, std::string& column) {
   if (field == MemoOnly && text.memo) column = MemoColumn;
   else if (field >= 0 && std::count(text.fields.begin(), text.fields.end(), field)) column = decl.fields[field].name;
   else if (field != AllColumns || text.empty()) return fail(ErrUnknown), false;
-  bool done = false;
-  const int rc = mode.write ? indexPending(LONG_MAX, done) : SQLITE_OK;
-  if (rc != SQLITE_OK) return failEngine(rc), false;
   return true;
 }
 
+// The index answers for the records up to its mark; those past it, which
+// adds leave to be indexed later, are read and matched here, so that a
+// search never waits for the index.
 std::vector<RecordPointer> RecordFile::search(const std::string& words, int field, bool phrase) {
   Impl& f = *impl_;
   if (!f.ready()) return {};
   std::string column;
   if (!f.searchColumn(field, column)) return {};
-  const std::vector<std::string> phrases = matchPhrases(words, phrase);
+  const std::vector<std::string> phrases = phraseTexts(words, phrase);
   if (phrases.empty()) {
     f.succeed();
     return {};
   }
+  const Impl::OneSnapshot snapshot(f);
+  Impl::Indexed indexed;
+  Impl::Unindexed rest;
+  int rc = f.readIndexed(indexed);
+  if (rc == SQLITE_OK) rc = f.scanUnindexed(indexed.upTo, phrases, column, rest);
+  std::vector<RecordPointer> found;
+  for (auto r = rest.holding.rbegin(); r != rest.holding.rend(); ++r)
+    if (holdsEvery(r->hits)) found.push_back(r->pointer);
   const std::string expression = matchExpression(phrases, column);
   const std::string fts = quoted(f.ftsTable());
   Statement s;
-  int rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
-  std::vector<RecordPointer> found;
+  if (rc == SQLITE_OK)
+    rc = s.prepare(f.db, "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid DESC");
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s.get(), 0));
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_OK) {
     f.failEngine(rc);
     return {};
   }
@@ -1731,73 +1909,58 @@ std::vector<RecordPointer> RecordFile::search(const std::string& words, int fiel
   return found;
 }
 
-namespace {
-
-// The engine's bm25 is this rarity times the record's frequency part.
-double fileRarity(long records, long holding) {
-  const double idf = std::log((records - holding + 0.5) / (holding + 0.5));
-  return idf > 0 ? idf : 1e-6;
-}
-
-}  // namespace
-
+// Each phrase alone, so that bm25 splits into the file's rarity of it and
+// the record's frequency part; the frequency parts are worked out here,
+// from each record's occurrences and length against the average length of
+// every record, indexed or not, so that a record weighs the same before
+// and after it is indexed. A record holding every phrase is a match.
 TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool phrase) {
   Impl& f = *impl_;
   TextMatches matches;
   if (!f.ready()) return matches;
   std::string column;
   if (!f.searchColumn(field, column)) return matches;
-  const std::vector<std::string> phrases = matchPhrases(words, phrase);
-  const std::string fts = quoted(f.ftsTable());
-  Statement count;
-  int rc = count.prepare(f.db, "SELECT count(*) FROM " + quoted(f.ftsTable() + "_docsize"));
-  if (rc == SQLITE_OK && (rc = sqlite3_step(count.get())) == SQLITE_ROW) {
-    matches.records = static_cast<long>(sqlite3_column_int64(count.get(), 0));
-    rc = SQLITE_DONE;
-  }
-  // Each phrase alone, so that its bm25 splits into the file's rarity of
-  // it and the record's frequency part; a record holding every phrase is
-  // a match. Each phrase's records come in pointer order: the matches so
-  // far are narrowed to those it holds too, in one pass.
+  const std::vector<std::string> phrases = phraseTexts(words, phrase);
+  const Impl::OneSnapshot snapshot(f);
+  Impl::Indexed indexed;
+  Impl::Unindexed rest;
+  int rc = f.readIndexed(indexed);
+  if (rc == SQLITE_OK) rc = f.scanUnindexed(indexed.upTo, phrases, column, rest);
+  matches.records = indexed.records + rest.records;
+  const double average =
+      static_cast<double>(indexed.tokens + rest.tokens) / static_cast<double>(std::max(1L, matches.records));
+  // Each phrase's records come in pointer order: the matches so far are
+  // narrowed to those it holds too, in one pass.
   std::vector<TextMatches::Found>& found = matches.found;
-  for (size_t p = 0; rc == SQLITE_DONE && p < phrases.size(); ++p) {
-    const std::string expression = matchExpression({phrases[p]}, column);
-    Statement s;
-    rc = s.prepare(f.db, "SELECT rowid, bm25(" + fts + ") FROM " + fts + " WHERE " + fts + " MATCH ?");
-    std::vector<std::pair<RecordPointer, double>> rows;
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_text(s.get(), 1, expression.data(), int(expression.size()), SQLITE_STATIC);
-      while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
-        rows.emplace_back(sqlite3_column_int64(s.get(), 0), -sqlite3_column_double(s.get(), 1));
-    }
-    const double rarity = fileRarity(matches.records, static_cast<long>(rows.size()));
+  for (size_t p = 0; rc == SQLITE_OK && p < phrases.size(); ++p) {
+    std::vector<Impl::PhraseHit> rows;
+    rc = f.indexedHits(matchExpression({phrases[p]}, column), rows);
+    for (const Impl::Unindexed::Holding& r : rest.holding)
+      if (r.hits[p] > 0) rows.push_back({r.pointer, r.hits[p], r.length});
     matches.holding.push_back(static_cast<long>(rows.size()));
-    std::sort(rows.begin(), rows.end());
+    const auto weight = [&](const Impl::PhraseHit& row) { return frequencyPart(row.hits, row.length, average); };
     if (p == 0) {
       found.reserve(rows.size());
-      for (const auto& [pointer, score] : rows) {
-        found.push_back({pointer, std::vector<double>(phrases.size())});
-        found.back().weights[0] = score / rarity;
+      for (const Impl::PhraseHit& row : rows) {
+        found.push_back({row.pointer, std::vector<double>(phrases.size())});
+        found.back().weights[0] = weight(row);
       }
       continue;
     }
     size_t kept = 0, row = 0;
     for (TextMatches::Found& match : found) {
-      while (row < rows.size() && rows[row].first < match.pointer) ++row;
-      if (row == rows.size() || rows[row].first != match.pointer) continue;
-      match.weights[p] = rows[row].second / rarity;
+      while (row < rows.size() && rows[row].pointer < match.pointer) ++row;
+      if (row == rows.size() || rows[row].pointer != match.pointer) continue;
+      match.weights[p] = weight(rows[row]);
       if (&found[kept] != &match) found[kept] = std::move(match);
       ++kept;
     }
     found.resize(kept);
   }
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_OK) {
     f.failEngine(rc);
     return {};
   }
-  std::erase_if(found, [](const TextMatches::Found& m) {
-    return !std::all_of(m.weights.begin(), m.weights.end(), [](double x) { return x > 0; });
-  });
   f.succeed();
   return matches;
 }

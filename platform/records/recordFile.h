@@ -94,7 +94,7 @@ struct TextMatches {
     RecordPointer pointer;
     std::vector<double> weights;  // by phrase
   };
-  long records = 0;                // records in the index
+  long records = 0;                // records in the file
   std::vector<long> holding;       // records holding each phrase
   std::vector<Found> found;
 };
@@ -209,8 +209,8 @@ class RecordFile {
   // `field` (AllColumns, MemoOnly or a field index of FileDecl::fullText).
   // Tokens are runs of ASCII letters and digits and bytes 80h and above;
   // ASCII letters match regardless of case. Newest added first. A column
-  // not indexed, or a file without the index: 81. A file opened for
-  // writing first indexes the records not yet indexed.
+  // not indexed, or a file without the index: 81. Records not yet indexed
+  // are read and matched as the index will match them.
   std::vector<RecordPointer> search(const std::string& words, int field, bool phrase);
   // The same search, as the weights ranking needs; phrases are the words
   // one by one, or with `phrase` all of them.

@@ -107,13 +107,16 @@ TEST_P(ImportKill, FilesCheckCleanAndAReimportCompletesThePacket) {
 
   again.reset();  // what the run's idle time left unindexed waits in the files
   {
+    // The search finds it unindexed; the idle work then indexes the files
+    // it opened.
     ms::store::MailStore store(dir.path() + "/", mstest::openOrCreate);
-    while (store.indexText()) {
-    }
     ms::store::SearchQuery query;
     query.words = "a second line";
     query.phrase = true;
     query.limit = PacketMessages + 1;
+    EXPECT_EQ(static_cast<long>(store.search(query).hits.size()), PacketMessages);
+    while (store.indexText()) {
+    }
     EXPECT_EQ(static_cast<long>(store.search(query).hits.size()), PacketMessages);
   }
   // Keys a kill left unbuilt were built when the store opened the file.

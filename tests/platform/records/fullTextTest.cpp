@@ -2,6 +2,8 @@
 // kept in step with every change, the shell's included, with adds indexed
 // later.
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,8 +158,103 @@ TEST(FullText, AddsAreIndexedLaterAndChangesOnEitherSideKeepTheIndexTrue) {
                                                {"cranberry", {}}, {"date", {}}, {"elderberry", {2}}};
   for (const auto& [word, found] : cases) EXPECT_EQ(p.file.search(word, ms::MemoOnly, false), found) << word;
   addWithMemo(p, "fig", 6, "figs");
-  EXPECT_EQ(p.file.search("figs", ms::MemoOnly, false), Ids{3}) << "a search indexes first";
+  EXPECT_EQ(p.file.search("figs", ms::MemoOnly, false), Ids{3}) << "found before it is indexed";
+  EXPECT_FALSE(p.file.indexText(0)) << "a search leaves the index as it was";
   EXPECT_TRUE(p.file.indexText(1));
+}
+
+// Records the index does not hold yet are found and weighed exactly as
+// they will be once indexed, whatever part of the file the index holds; the
+// weights are the engine's own bm25 over its rarity of the phrase.
+TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
+  PersonFile p(searchableDecl());
+  rectest::createAndOpen(p);
+  const std::string longToken(40000, 'x');
+  const std::pair<const char*, std::string> people[] = {
+      {"Fox", "the quick brown fox; the FOX again"},
+      {"ann", "fox fox fox in a long, long text with many more words than the others have"},
+      {"bob", "quick-fox jumps over the lazy dog"},
+      {"Caf\x82", "caf\x82 au lait, M\x81ller's quick fox"},
+      {"dee", "a a a b"},
+      {"eve", longToken + " tail"},
+      {"fox", ""},
+      {"gus", "nothing \"to\" see"},
+  };
+  for (size_t i = 0; i < std::size(people); ++i) addWithMemo(p, people[i].first, int(i) + 1, people[i].second);
+  struct Query {
+    std::string words;
+    int field;
+    bool phrase;
+  } queries[] = {
+      {"fox", ms::AllColumns, false},
+      {"FOX quick", ms::AllColumns, false},
+      {"fox", NameField, false},
+      {"fox", ms::MemoOnly, false},
+      {"quick fox", ms::AllColumns, true},
+      {"a a", ms::MemoOnly, true},  // occurrences that overlap
+      {"caf\x82 m\x81ller", ms::AllColumns, false},
+      {"quick-fox", ms::AllColumns, false},
+      {"m\x81ller's", ms::AllColumns, false},
+      {"\"to\"", ms::AllColumns, false},
+      {longToken.substr(0, 32768) + "yyy", ms::MemoOnly, false},  // the engine cuts tokens alike
+      {longToken.substr(0, 32767), ms::MemoOnly, false},
+      {"-- fox", ms::AllColumns, false},  // a word of no token holds nothing
+      {"the", ms::AllColumns, false},
+  };
+  struct Seen {
+    std::vector<RecordPointer> found;
+    ms::TextMatches ranked;
+  };
+  const auto look = [&] {
+    std::vector<Seen> seen;
+    for (const Query& q : queries) {
+      seen.push_back({p.file.search(q.words, q.field, q.phrase), p.file.rankedSearch(q.words, q.field, q.phrase)});
+      EXPECT_EQ(errorCode(), 0) << q.words.substr(0, 20);
+    }
+    return seen;
+  };
+  const std::vector<Seen> none = look();
+  EXPECT_FALSE(p.file.indexText(3));
+  const std::vector<Seen> part = look();
+  EXPECT_TRUE(p.file.indexText(100));
+  const std::vector<Seen> whole = look();
+  for (size_t q = 0; q < std::size(queries); ++q)
+    for (const std::vector<Seen>* before : {&none, &part}) {
+      const Seen &a = (*before)[q], &b = whole[q];
+      const std::string what = queries[q].words.substr(0, 20) + (before == &none ? ", none indexed" : ", part");
+      EXPECT_EQ(a.found, b.found) << what;
+      EXPECT_EQ(a.ranked.records, b.ranked.records) << what;
+      EXPECT_EQ(a.ranked.holding, b.ranked.holding) << what;
+      ASSERT_EQ(a.ranked.found.size(), b.ranked.found.size()) << what;
+      for (size_t i = 0; i < a.ranked.found.size(); ++i) {
+        EXPECT_EQ(a.ranked.found[i].pointer, b.ranked.found[i].pointer) << what;
+        EXPECT_EQ(a.ranked.found[i].weights.size(), b.ranked.found[i].weights.size()) << what;
+        for (size_t w = 0; w < a.ranked.found[i].weights.size(); ++w)
+          EXPECT_DOUBLE_EQ(a.ranked.found[i].weights[w], b.ranked.found[i].weights[w]) << what;
+      }
+    }
+  using Ids = std::vector<RecordPointer>;
+  EXPECT_EQ(whole[0].found, (Ids{7, 4, 3, 2, 1}));
+  EXPECT_EQ(whole[4].found, (Ids{4, 3}));
+  EXPECT_EQ(whole[5].found, (Ids{5}));
+  EXPECT_EQ(whole[10].found, (Ids{6}));
+  EXPECT_EQ(whole[11].found, Ids{});
+  EXPECT_EQ(whole[12].found, Ids{});
+
+  if (!rectest::haveShell()) return;
+  p.file.close();
+  const ms::TextMatches& fox = whole[4].ranked;
+  const double n = double(fox.holding[0]), rarity = std::log((double(fox.records) - n + 0.5) / (n + 0.5));
+  ASSERT_GT(rarity, 0) << "rare enough for the engine to weigh it";
+  std::string expected;
+  for (const ms::TextMatches::Found& f : fox.found) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%lld|%.6f\n", static_cast<long long>(f.pointer), f.weights[0] * rarity);
+    expected += line;
+  }
+  EXPECT_EQ(rectest::shell(p.dbPath(), "SELECT rowid, printf('%.6f', -bm25(people_fts)) FROM people_fts "
+                                       "WHERE people_fts MATCH '\"quick fox\"' ORDER BY rowid"),
+            expected);
 }
 
 // Another connection indexes a file its opener keeps open, which reads and
@@ -176,6 +273,7 @@ TEST(FullText, AFileOpenElsewhereIsIndexedApartAndAStopLeavesTheRest) {
   EXPECT_EQ(p.file.search("word7", ms::MemoOnly, false), Ids{8});
   addWithMemo(p, "late", 31, "late");
   EXPECT_EQ(p.file.search("late", ms::MemoOnly, false), Ids{31}) << "the opener still writes";
+  EXPECT_TRUE(p.file.indexText(10));
   p.file.close();
   if (rectest::haveShell()) {
     EXPECT_TRUE(indexMatchesRecords(p));
@@ -214,6 +312,7 @@ TEST(FullText, AFileThatIndexedEveryAddKeepsItsIndex) {
   EXPECT_TRUE(p.file.indexText(10)) << "nothing was left to index";
   addWithMemo(p, "dee", 4, "new words");
   EXPECT_EQ(p.file.search("words", ms::MemoOnly, false), (std::vector<RecordPointer>{4, 3, 2, 1}));
+  EXPECT_TRUE(p.file.indexText(10));
   p.file.close();
   EXPECT_TRUE(indexMatchesRecords(p));
   EXPECT_EQ(rectest::shell(p.dbPath(), "SELECT count(*) FROM sqlite_master WHERE name = 'people_fts_add'"),
