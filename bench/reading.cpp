@@ -2,7 +2,9 @@
 // 300,000 messages in 60 conferences, filled through the store in batches:
 // the conference list drawn, a conference's date browse drawn and each
 // PgUp that shows another page, and a search of all conferences for a word
-// that 1% of the messages hold. Then an art message of 200 lines (colours
+// that 1% of the messages hold: once before any is indexed (the search
+// reads them itself), then with the index caught up, as idle time does.
+// Then an art message of 200 lines (colours
 // and cursor moves on every line): the form drawn with it, and each PgDn.
 // Each at 80x25 and on a terminal of 200x60, where the screens grow.
 #include <stdlib.h>
@@ -185,7 +187,7 @@ ArtFigures art(ms::ScreenSize size) {
 }
 
 // The figures at each of Sizes.
-std::vector<Figures> run(long messages, double& fillSeconds) {
+std::vector<Figures> run(long messages, double& fillSeconds, double& unindexedSearch) {
   char tmpl[] = "/tmp/mailsift-bench-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   std::vector<Figures> all;
@@ -194,6 +196,11 @@ std::vector<Figures> run(long messages, double& fillSeconds) {
     const Clock::time_point filling = Clock::now();
     fill(s, messages);
     fillSeconds = millis(filling, Clock::now()) / 1000;
+    Figures before;
+    search(s, before);
+    unindexedSearch = before.search;
+    while (s.indexText()) {
+    }
     // The best of a few runs: other work on the machine only ever adds time.
     for (ms::ScreenSize size : Sizes) {
       Figures best;
@@ -223,19 +230,20 @@ int main(int argc, char** argv) {
   std::vector<long> sizes = {30000, 300000};
   if (argc > 1) sizes = {std::atol(argv[1])};
   std::printf("reading: %ld conferences, memory terminal (ms; best of %d runs)\n", Conferences, Repeats);
-  std::printf("%-10s %8s %8s %10s %8s %12s %10s %10s %6s\n", "messages", "fill s", "screen", "list", "browse",
-              "page median", "page max", "search", "hits");
+  std::printf("%-10s %8s %8s %10s %8s %12s %10s %10s %6s %10s\n", "messages", "fill s", "screen", "list", "browse",
+              "page median", "page max", "search", "hits", "unindexed");
   for (long n : sizes) {
-    double fillSeconds = 0;
-    const std::vector<Figures> all = run(n, fillSeconds);
+    double fillSeconds = 0, unindexed = 0;
+    const std::vector<Figures> all = run(n, fillSeconds, unindexed);
     for (size_t i = 0; i < all.size(); ++i) {
       const Figures& f = all[i];
       const std::string screen = std::to_string(Sizes[i].columns) + "x" + std::to_string(Sizes[i].rows);
-      std::printf("%-10ld %8.1f %8s %10.2f %8.2f %12.3f %10.3f %10.2f %6zu\n", n, fillSeconds, screen.c_str(),
-                  f.list, f.browse, f.pageMedian, f.pageMax, f.search, f.hits);
+      std::printf("%-10ld %8.1f %8s %10.2f %8.2f %12.3f %10.3f %10.2f %6zu %10.2f\n", n, fillSeconds,
+                  screen.c_str(), f.list, f.browse, f.pageMedian, f.pageMax, f.search, f.hits, unindexed);
     }
   }
-  std::printf("targets: list and browse under 20, page under 10 (at 200x60 too), search under 50\n");
+  std::printf("targets: list and browse under 20, page under 10 (at 200x60 too), search under 50;"
+              " unindexed: the first search, before idle time indexes any message\n");
   for (ms::ScreenSize size : Sizes) {
     const ArtFigures a = art(size);
     std::printf("art message, 200 lines, %dx%d: form drawn %.2f, page median %.3f, page max %.3f "

@@ -706,14 +706,14 @@ struct RecordFile::Impl {
   // The records past the index's mark, read and matched as the index will
   // match them: how many, their tokens, and those holding any phrase.
   struct Unindexed {
-    struct Holding {
-      RecordPointer pointer;
-      int64_t length;
-      std::vector<int64_t> hits;  // by phrase
-    };
     long records = 0;
     int64_t tokens = 0;
-    std::vector<Holding> holding;  // in pointer order
+    // The records holding any phrase, in pointer order: each one's length,
+    // and its occurrences of each phrase in one run.
+    std::vector<RecordPointer> holding;
+    std::vector<int64_t> lengths;
+    std::vector<int64_t> hits;
+    const int64_t* hitsOf(size_t record, size_t phrases) const { return hits.data() + record * phrases; }
   };
 
   int scanUnindexed(RecordPointer upTo, const std::vector<std::string>& phrases,
@@ -738,8 +738,11 @@ struct RecordFile::Impl {
       ++out.records;
       out.tokens += scan.length();
       const std::vector<int64_t>& hits = scan.hits();
-      if (std::any_of(hits.begin(), hits.end(), [](int64_t h) { return h > 0; }))
-        out.holding.push_back({sqlite3_column_int64(s.get(), 0), scan.length(), hits});
+      if (std::any_of(hits.begin(), hits.end(), [](int64_t h) { return h > 0; })) {
+        out.holding.push_back(sqlite3_column_int64(s.get(), 0));
+        out.lengths.push_back(scan.length());
+        out.hits.insert(out.hits.end(), hits.begin(), hits.end());
+      }
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
@@ -1854,8 +1857,8 @@ std::string matchExpression(const std::vector<std::string>& phrases, const std::
   return column.empty() ? expression : "{" + column + "} : (" + expression + ")";
 }
 
-bool holdsEvery(const std::vector<int64_t>& hits) {
-  return std::all_of(hits.begin(), hits.end(), [](int64_t h) { return h > 0; });
+bool holdsEvery(const int64_t* hits, size_t phrases) {
+  return std::all_of(hits, hits + phrases, [](int64_t h) { return h > 0; });
 }
 
 }  // namespace
@@ -1889,8 +1892,8 @@ std::vector<RecordPointer> RecordFile::search(const std::string& words, int fiel
   int rc = f.readIndexed(indexed);
   if (rc == SQLITE_OK) rc = f.scanUnindexed(indexed.upTo, phrases, column, rest);
   std::vector<RecordPointer> found;
-  for (auto r = rest.holding.rbegin(); r != rest.holding.rend(); ++r)
-    if (holdsEvery(r->hits)) found.push_back(r->pointer);
+  for (size_t r = rest.holding.size(); r-- > 0;)
+    if (holdsEvery(rest.hitsOf(r, phrases.size()), phrases.size())) found.push_back(rest.holding[r]);
   const std::string expression = matchExpression(phrases, column);
   const std::string fts = quoted(f.ftsTable());
   Statement s;
@@ -1935,8 +1938,9 @@ TextMatches RecordFile::rankedSearch(const std::string& words, int field, bool p
   for (size_t p = 0; rc == SQLITE_OK && p < phrases.size(); ++p) {
     std::vector<Impl::PhraseHit> rows;
     rc = f.indexedHits(matchExpression({phrases[p]}, column), rows);
-    for (const Impl::Unindexed::Holding& r : rest.holding)
-      if (r.hits[p] > 0) rows.push_back({r.pointer, r.hits[p], r.length});
+    for (size_t r = 0; r < rest.holding.size(); ++r)
+      if (const int64_t hits = rest.hitsOf(r, phrases.size())[p]; hits > 0)
+        rows.push_back({rest.holding[r], hits, rest.lengths[r]});
     matches.holding.push_back(static_cast<long>(rows.size()));
     const auto weight = [&](const Impl::PhraseHit& row) { return frequencyPart(row.hits, row.length, average); };
     if (p == 0) {
