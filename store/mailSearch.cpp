@@ -1,6 +1,9 @@
 // The search of the messages' words, in every conference's file.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "platform/records/fileError.h"
@@ -50,11 +53,37 @@ class ReadingTogether {
   std::vector<MessageFile*> held_;
 };
 
+// The conferences searched, each once: its file is searched on one thread.
 std::vector<long> searched(MailStore& store, const SearchQuery& query) {
   std::vector<long> numbers;
   if (query.conference != 0) numbers.push_back(query.conference);
-  else for (const Conference& c : store.conferences()) numbers.push_back(c.number);
+  else
+    for (const Conference& c : store.conferences())
+      if (std::find(numbers.begin(), numbers.end(), c.number) == numbers.end()) numbers.push_back(c.number);
   return numbers;
+}
+
+// `work(i)` for every i below `count`, on threads of their own: each file
+// has its own connection, and a file the index has not caught up with is
+// read through, so files searched side by side answer sooner.
+template <typename Work>
+void eachApart(size_t count, Work work) {
+  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<size_t> next{0};
+  const auto run = [&] {
+    for (size_t i; (i = next++) < count;) work(i);
+  };
+  std::vector<std::thread> others;
+  for (size_t t = 1; t < threads; ++t) others.emplace_back(run);
+  run();
+  for (std::thread& t : others) t.join();
+}
+
+// The files searched, opened here: opening may tell the user of damage.
+std::vector<MessageFile*> searchedFiles(MailStore& store, const std::vector<long>& numbers) {
+  std::vector<MessageFile*> files;
+  for (long number : numbers) files.push_back(store.messagesByPointer(number));
+  return files;
 }
 
 // The headers of the pointers into `hits`; false when the file is
@@ -72,17 +101,22 @@ bool addHeaders(MessageFile& file, long conference, const std::vector<ms::Record
 SearchResult newestFirst(MailStore& store, const SearchQuery& query) {
   SearchResult result;
   std::vector<SearchHit>& hits = result.hits;
-  for (long number : searched(store, query)) {
-    MessageFile* file = store.messagesByPointer(number);
-    const std::vector<ms::RecordPointer> found =
-        file ? file->find(query.words, searchField(query.where), query.phrase) : std::vector<ms::RecordPointer>{};
-    // A failed catch-up or query leaves the file's mark where it was: its
-    // messages stay to be found once the file is whole again. A damaged
-    // file gives no hits: the results are the other files'.
-    bool read = file && ok();
+  const std::vector<long> numbers = searched(store, query);
+  const std::vector<MessageFile*> files = searchedFiles(store, numbers);
+  std::vector<std::optional<std::vector<ms::RecordPointer>>> finds(files.size());
+  eachApart(files.size(), [&](size_t i) {
+    if (!files[i]) return;
+    std::vector<ms::RecordPointer> found = files[i]->find(query.words, searchField(query.where), query.phrase);
+    if (ok()) finds[i] = std::move(found);
+  });
+  for (size_t i = 0; i < files.size(); ++i) {
+    const long number = numbers[i];
+    MessageFile* file = files[i];
+    // A damaged file gives no hits: the results are the other files'.
+    bool read = finds[i].has_value();
     if (read) {
       const ReadingTogether together(store, {number});
-      read = addHeaders(*file, number, found, hits);
+      read = addHeaders(*file, number, *finds[i], hits);
     }
     if (!read) result.unreadable.push_back(number);
     // Keep memory to what is shown: the newest hits only.
@@ -117,13 +151,21 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
   std::vector<std::pair<long, ms::TextMatches>> files;
   long records = 0;
   std::vector<long> holding;
-  for (long number : searched(store, query)) {
-    MessageFile* file = store.messagesByPointer(number);
-    ms::TextMatches m = file ? file->rank(query.words, searchField(query.where), query.phrase) : ms::TextMatches{};
-    if (!file || !ok()) {
+  const std::vector<long> numbers = searched(store, query);
+  const std::vector<MessageFile*> opened = searchedFiles(store, numbers);
+  std::vector<std::optional<ms::TextMatches>> ranks(opened.size());
+  eachApart(opened.size(), [&](size_t i) {
+    if (!opened[i]) return;
+    ms::TextMatches m = opened[i]->rank(query.words, searchField(query.where), query.phrase);
+    if (ok()) ranks[i] = std::move(m);
+  });
+  for (size_t i = 0; i < opened.size(); ++i) {
+    const long number = numbers[i];
+    if (!ranks[i]) {
       result.unreadable.push_back(number);
       continue;
     }
+    ms::TextMatches& m = *ranks[i];
     records += m.records;
     holding.resize(std::max(holding.size(), m.holding.size()));
     for (size_t p = 0; p < m.holding.size(); ++p) holding[p] += m.holding[p];
