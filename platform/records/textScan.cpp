@@ -1,7 +1,7 @@
 #include "platform/records/textScan.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace ms {
 
@@ -10,50 +10,97 @@ namespace {
 // The engine keeps a token's first 32,768 bytes, in the index and in a query.
 constexpr size_t LongestToken = 32768;
 
-constexpr std::array<bool, 256> tokenBytes() {
-  std::array<bool, 256> is{};
-  for (int c = 0; c < 256; ++c)
-    is[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-  return is;
+// Branch-free, so that the count over a whole text compiles to vector
+// instructions: token edges are too irregular for the branch predictor.
+inline unsigned char isToken(unsigned char c) {
+  const unsigned char lowered = c | 0x20;
+  return (c >= 0x80) | (static_cast<unsigned char>(c - '0') < 10) |
+         (static_cast<unsigned char>(lowered - 'a') < 26);
 }
-constexpr std::array<bool, 256> TokenByte = tokenBytes();
-
-bool isToken(char c) { return TokenByte[static_cast<unsigned char>(c)]; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Calls `each(first, size)` for every token of the text, each cut as the
-// engine cuts it.
-template <typename Each>
-void forTokens(std::string_view text, Each each) {
-  const size_t end = text.size();
-  size_t at = 0;
-  while (at < end) {
-    while (at < end && !isToken(text[at])) ++at;
-    const size_t first = at;
-    while (at < end && isToken(text[at])) ++at;
-    if (at > first) each(first, std::min(at - first, LongestToken));
+// The tokens of the text: the bytes that start one.
+int64_t countTokens(std::string_view text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  if (text.empty()) return 0;
+  int64_t count = isToken(b[0]);
+  for (size_t i = 1; i < text.size(); ++i) count += isToken(b[i]) & (isToken(b[i - 1]) ^ 1);
+  return count;
+}
+
+// Where the token starting at `at` ends.
+size_t tokenEnd(std::string_view text, size_t at) {
+  while (at < text.size() && isToken(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// Whether the phrase's tokens start at `at`, the start of a token.
+bool phraseAt(const std::vector<std::string>& phrase, std::string_view text, size_t at) {
+  for (size_t k = 0; k < phrase.size(); ++k) {
+    while (at < text.size() && !isToken(static_cast<unsigned char>(text[at]))) ++at;
+    const size_t end = tokenEnd(text, at);
+    const std::string& want = phrase[k];
+    if (std::min(end - at, LongestToken) != want.size()) return false;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (lower(text[at + i]) != want[i]) return false;
+    at = end;
   }
+  return true;
+}
+
+// Calls `each(at)` for every byte of the text that folds to `c`, in order.
+template <typename Each>
+void forEachByte(std::string_view text, char c, Each each) {
+  const char other = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  const char* base = text.data();
+  const char* end = base + text.size();
+  const auto next = [&](const char* from, char byte) {
+    const void* found = from < end ? std::memchr(from, byte, static_cast<size_t>(end - from)) : nullptr;
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* a = next(base, c);
+  const char* b = other == c ? end : next(base, other);
+  while (a < end || b < end) {
+    const char* at = std::min(a, b);
+    each(static_cast<size_t>(at - base));
+    if (at == a) a = next(a + 1, c);
+    else b = next(b + 1, other);
+  }
+}
+
+// The phrase's occurrences in the text: each token start its first token
+// may begin at, tried.
+int64_t occurrences(const std::vector<std::string>& phrase, std::string_view text) {
+  if (phrase.empty()) return 0;
+  int64_t found = 0;
+  forEachByte(text, phrase.front().front(), [&](size_t at) {
+    if (at > 0 && isToken(static_cast<unsigned char>(text[at - 1]))) return;
+    if (phraseAt(phrase, text, at)) ++found;
+  });
+  return found;
 }
 
 }  // namespace
 
 std::vector<std::string> indexTokens(std::string_view text) {
   std::vector<std::string> tokens;
-  forTokens(text, [&](size_t first, size_t size) {
-    std::string t(text.substr(first, size));
-    std::transform(t.begin(), t.end(), t.begin(), lower);
-    tokens.push_back(std::move(t));
-  });
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && !isToken(static_cast<unsigned char>(text[at]))) ++at;
+    const size_t end = tokenEnd(text, at);
+    if (end > at) {
+      std::string t(text.substr(at, std::min(end - at, LongestToken)));
+      std::transform(t.begin(), t.end(), t.begin(), lower);
+      tokens.push_back(std::move(t));
+    }
+    at = end;
+  }
   return tokens;
 }
 
 PhraseScan::PhraseScan(const std::vector<std::string>& phrases) : hits_(phrases.size()) {
-  for (const std::string& p : phrases) {
-    phrases_.push_back(indexTokens(p));
-    longest_ = std::max(longest_, phrases_.back().size());
-  }
-  recent_.resize(std::max<size_t>(longest_, 1));
+  for (const std::string& p : phrases) phrases_.push_back(indexTokens(p));
 }
 
 void PhraseScan::startRecord() {
@@ -61,30 +108,10 @@ void PhraseScan::startRecord() {
   std::fill(hits_.begin(), hits_.end(), 0);
 }
 
-bool PhraseScan::endsHere(const std::vector<std::string>& phrase, std::string_view text) const {
-  if (phrase.empty() || seen_ < phrase.size()) return false;
-  for (size_t k = 0; k < phrase.size(); ++k) {
-    const auto [first, size] = recent_[(seen_ - phrase.size() + k) % recent_.size()];
-    const std::string& want = phrase[k];
-    if (size != want.size()) return false;
-    for (size_t i = 0; i < size; ++i)
-      if (lower(text[first + i]) != want[i]) return false;
-  }
-  return true;
-}
-
 void PhraseScan::addColumn(std::string_view text, bool counted) {
-  seen_ = 0;
-  int64_t tokens = 0;
-  forTokens(text, [&](size_t first, size_t size) {
-    ++tokens;
-    if (!counted) return;
-    recent_[seen_ % recent_.size()] = {first, size};
-    ++seen_;
-    for (size_t p = 0; p < phrases_.size(); ++p)
-      if (endsHere(phrases_[p], text)) ++hits_[p];
-  });
-  length_ += tokens;
+  length_ += countTokens(text);
+  if (!counted) return;
+  for (size_t p = 0; p < phrases_.size(); ++p) hits_[p] += occurrences(phrases_[p], text);
 }
 
 double frequencyPart(int64_t hits, int64_t length, double averageLength) {

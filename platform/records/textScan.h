@@ -18,7 +18,6 @@ std::vector<std::string> indexTokens(std::string_view text);
 class PhraseScan {
  public:
   explicit PhraseScan(const std::vector<std::string>& phrases);
-  size_t phrases() const { return phrases_.size(); }
   // Starts a record: its length and hits back to none.
   void startRecord();
   // Adds the column's tokens to the length, and, when `counted`, its
@@ -28,12 +27,7 @@ class PhraseScan {
   const std::vector<int64_t>& hits() const { return hits_; }
 
  private:
-  bool endsHere(const std::vector<std::string>& phrase, std::string_view text) const;
-
   std::vector<std::vector<std::string>> phrases_;
-  size_t longest_ = 0;                        // tokens in the longest phrase
-  std::vector<std::pair<size_t, size_t>> recent_;  // the last tokens: ring of [first, size)
-  size_t seen_ = 0;                           // tokens of the column so far
   int64_t length_ = 0;
   std::vector<int64_t> hits_;
 };

@@ -179,6 +179,7 @@ TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
       {"eve", longToken + " tail"},
       {"fox", ""},
       {"gus", "nothing \"to\" see"},
+      {"hal", "afox xfox foxy, \x8e\x84nd fox\tFox"},  // the word inside others, a high byte first
   };
   for (size_t i = 0; i < std::size(people); ++i) addWithMemo(p, people[i].first, int(i) + 1, people[i].second);
   struct Query {
@@ -200,6 +201,8 @@ TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
       {longToken.substr(0, 32767), ms::MemoOnly, false},
       {"-- fox", ms::AllColumns, false},  // a word of no token holds nothing
       {"the", ms::AllColumns, false},
+      {"\x8e\x84nd", ms::AllColumns, false},
+      {"fox fox", ms::AllColumns, true},
   };
   struct Seen {
     std::vector<RecordPointer> found;
@@ -234,12 +237,14 @@ TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
       }
     }
   using Ids = std::vector<RecordPointer>;
-  EXPECT_EQ(whole[0].found, (Ids{7, 4, 3, 2, 1}));
+  EXPECT_EQ(whole[0].found, (Ids{9, 7, 4, 3, 2, 1}));
   EXPECT_EQ(whole[4].found, (Ids{4, 3}));
   EXPECT_EQ(whole[5].found, (Ids{5}));
   EXPECT_EQ(whole[10].found, (Ids{6}));
   EXPECT_EQ(whole[11].found, Ids{});
   EXPECT_EQ(whole[12].found, Ids{});
+  EXPECT_EQ(whole[14].found, Ids{9});
+  EXPECT_EQ(whole[15].found, (Ids{9, 2}));
 
   if (!rectest::haveShell()) return;
   p.file.close();
