@@ -140,6 +140,20 @@ void writeArt(const fs::path& dir) {
   writeSeed(dir, "params", e + "[" + std::string(40, '1') + ";2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18H\xdb\x9b");
 }
 
+// Searches: a flags byte, the words, then records of a name and a memo,
+// each ended by 01h, the name by 02h.
+void writeSearches(const fs::path& dir) {
+  const std::string end = "\x01", name = "\x02";
+  const auto flags = [](char f) { return std::string(1, f); };
+  writeSeed(dir, "words",
+            flags('\0') + "fox quick" + end + "Fox" + name + "the quick brown fox" + end + "ann" + name +
+                "fox fox FOX, afox foxy" + end + "bob" + name + "quick-fox" + end);
+  writeSeed(dir, "phrase", flags('\x01') + "a a" + end + "x" + name + "a a a b" + end + "y" + name + "a" + end);
+  writeSeed(dir, "bytes",
+            flags('\x02') + "caf\x82" + end + "Caf\x82" + name + "caf\x82 au lait, M\x81ller" + end + "long" + name +
+                std::string(300, 'x') + " tail" + end);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +170,9 @@ int main(int argc, char** argv) {
   const fs::path art = fs::path(argv[1]) / "ansiFuzz";
   fs::create_directories(art);
   writeArt(art);
+  const fs::path searches = fs::path(argv[1]) / "fullTextFuzz";
+  fs::create_directories(searches);
+  writeSearches(searches);
   std::error_code ec;
   if (argc > 2 && fs::is_directory(argv[2], ec))
     for (const auto& entry : fs::directory_iterator(argv[2])) {

@@ -1843,10 +1843,11 @@ std::vector<std::string> phraseTexts(const std::string& words, bool phrase) {
 }
 
 // A phrase as one quoted string of the query, so that no text of the
-// user's is query syntax.
+// user's is query syntax. The engine reads a query only to its first NUL,
+// which the tokenizer takes for a blank: a blank stands in for it.
 std::string quotedPhrase(const std::string& text) {
   std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
+  for (char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c == '\0' ? ' ' : c);
   return quoted + "\"";
 }
 

@@ -203,6 +203,7 @@ TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
       {"the", ms::AllColumns, false},
       {"\x8e\x84nd", ms::AllColumns, false},
       {"fox fox", ms::AllColumns, true},
+      {std::string("quick\0fox", 9), ms::AllColumns, false},  // a NUL parts tokens as a blank does
   };
   struct Seen {
     std::vector<RecordPointer> found;
@@ -245,6 +246,7 @@ TEST(FullText, RecordsNotYetIndexedAreFoundAndWeighedAsOnceIndexed) {
   EXPECT_EQ(whole[12].found, Ids{});
   EXPECT_EQ(whole[14].found, Ids{9});
   EXPECT_EQ(whole[15].found, (Ids{9, 2}));
+  EXPECT_EQ(whole[16].found, (Ids{4, 3}));
 
   if (!rectest::haveShell()) return;
   p.file.close();
