@@ -44,13 +44,14 @@ size_t IndexingApart::runningLocked() const {
   return static_cast<size_t>(std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.ended; }));
 }
 
-// The next job: indexes first, and none for a file another worker has,
-// whose writes would only wait for each other.
+// The next job: keys first, which a reading waits for (a search reads what
+// is not indexed yet itself), and none for a file another worker has, whose
+// writes would only wait for each other.
 std::deque<IndexingApart::Job>::iterator IndexingApart::nextLocked() {
   const auto busy = [&](long conference) {
     return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.taken && j.conference == conference; });
   };
-  for (const Kind kind : {Kind::Index, Kind::Keys}) {
+  for (const Kind kind : {Kind::Keys, Kind::Index}) {
     const auto job = std::find_if(jobs_.begin(), jobs_.end(),
                                   [&](const Job& j) { return !j.taken && j.kind == kind && !busy(j.conference); });
     if (job != jobs_.end()) return job;

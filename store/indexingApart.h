@@ -3,9 +3,9 @@
 // index of the messages it added, and the keys of the files it filled in
 // bulk. The program goes on meanwhile, reads of the files too. Two files at
 // a time, so that memory stays flat however many conferences took mail;
-// every file's index before any file's keys, as each search reads the
-// messages not yet indexed afresh and a reading waits only for its own
-// file's keys.
+// every file's keys before any file's index, as a reading of a conference
+// waits for its file's keys and a search reads the messages not yet
+// indexed itself.
 #pragma once
 #include <atomic>
 #include <condition_variable>

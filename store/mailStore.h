@@ -284,7 +284,7 @@ class MailStore {
   // indexed later.
   void indexApart(long conference);
   // The keys an import's bulk load left wanted in the conference's file
-  // (MessageFile::deferKeys), built the same way, after every file's
+  // (MessageFile::deferKeys), built the same way, before any file's
   // index; messages() waits for them. A store closed first leaves them to
   // the file's next open.
   void buildKeysApart(long conference);
