@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <climits>
@@ -650,9 +649,7 @@ struct RecordFile::Impl {
     return "INSERT INTO " + fts + "(" + fts + ") VALUES('rebuild'); " + markAllIndexedSql();
   }
 
-  // Indexes the text of at most `limit` of the records past the indexed
-  // ones, in the caller's batch or a transaction of its own; `done` tells
-  // whether any is left.
+  // The column a search keeps to ("" every one); false for a column not indexed.
   bool searchColumn(int field, std::string& column);
 
   // Reads that must agree (the index's mark, its counts, the records past
@@ -719,10 +716,8 @@ struct RecordFile::Impl {
   int scanUnindexed(RecordPointer upTo, const std::vector<std::string>& phrases,
                     const std::string& column, Unindexed& out) const {
     const std::vector<std::string> columns = ftsColumns();
-    std::string list;
-    for (const std::string& c : columns) list += ", " + quoted(c);
     Statement s;
-    int rc = s.prepare(db, "SELECT " + quoted(PointerColumn) + list + " FROM " + quoted(table()) +
+    int rc = s.prepare(db, "SELECT " + quoted(PointerColumn) + ftsList("") + " FROM " + quoted(table()) +
                                " WHERE " + quoted(PointerColumn) + " > ? ORDER BY " +
                                quoted(PointerColumn));
     if (rc != SQLITE_OK) return rc;
@@ -769,6 +764,9 @@ struct RecordFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
+  // Indexes the text of at most `limit` of the records past the indexed
+  // ones, in the caller's batch or a transaction of its own; `done` tells
+  // whether any is left.
   int indexPending(long limit, bool& done) {
     const std::string t = quoted(table()), recno = quoted(PointerColumn);
     const bool own = !inBatch();
@@ -1864,7 +1862,6 @@ bool holdsEvery(const int64_t* hits, size_t phrases) {
 
 }  // namespace
 
-// The column a search keeps to ("" every one); false for a column not indexed.
 bool RecordFile::Impl::searchColumn(int field, std::string& column) {
   const FullTextDecl& text = decl.fullText;
   column.clear();
