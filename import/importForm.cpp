@@ -234,9 +234,11 @@ void ImportForm::messageStored(long inConference, long inPacket) {
   if (fell || inPacket / DrawEvery != before / DrawEvery) show(ConferenceMessagesField, TotalMessagesField);
 }
 
+// Shown at once: the commits that follow draw nothing until the summary.
 void ImportForm::messagesSaving() {
   conferenceShown = MessagesSaving;
-  show(ConferenceField, TotalMessagesField);
+  window.display(ConferenceField, TotalMessagesField);
+  ms::ui::refresh(true);
 }
 
 bool ImportForm::stopRequested() {

@@ -2,12 +2,13 @@
 // moments read off the import screen's counters: its files still check
 // clean, the packet is untouched, and importing the packet again with
 // duplicates skipped leaves exactly the packet's messages, every one of
-// them found by a search once the full-text index has caught up, and every
-// file with its keys. The import fills the new files in one batch each and
-// builds their keys after the summary: the first moments kill it before it
-// commits (the commits themselves take too little time to aim at here: the
-// record layer's tests kill one), the last as the summary shows, while the
-// index and the keys are built (or once they are).
+// them found by a search before and after the full-text index has caught
+// up, and every file with its keys. The import fills the new files in one
+// batch each and builds their keys after the summary: the first moments
+// kill it before it commits, the third before or as it commits (the
+// commits themselves take too little time to aim at here: the record
+// layer's tests kill one), the last as the summary shows, while the index
+// and the keys are built (or once they are).
 #include <signal.h>
 
 #include <algorithm>
@@ -38,9 +39,13 @@ const KillPoint KillPoints[] = {
               totalShown(p) < PacketMessages / 4;
      }},
     {"middle", [](const mstest::PtyProgram& p) { return totalShown(p) >= PacketMessages / 2; }},
-    {"in the last conference",
+    // The last conference passes in a few frames of the screen, which may
+    // all go by unread: the commits after it, whose frame is always drawn,
+    // count too.
+    {"late in the run",
      [](const mstest::PtyProgram& p) {
-       return conferenceShown(p) == ConferenceNames.back() && inConferenceShown(p) > 0;
+       return (conferenceShown(p) == ConferenceNames.back() && inConferenceShown(p) > 0) ||
+              conferenceShown(p) == "Saving the messages";
      }},
     {"as the keys are built", [](const mstest::PtyProgram& p) { return summaryImported(p) >= 0; }, true},
 };
