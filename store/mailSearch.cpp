@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/records/fileError.h"
 #include "platform/text/wordMarks.h"
@@ -86,6 +87,19 @@ std::vector<MessageFile*> searchedFiles(MailStore& store, const std::vector<long
   return files;
 }
 
+// What `search(file)` answers for each file, side by side; none for a file
+// that could not be opened or whose search failed.
+template <typename Search>
+auto searchEach(const std::vector<MessageFile*>& files, Search search) {
+  std::vector<std::optional<std::invoke_result_t<Search, MessageFile&>>> answers(files.size());
+  eachApart(files.size(), [&](size_t i) {
+    if (!files[i]) return;
+    auto answer = search(*files[i]);
+    if (ok()) answers[i] = std::move(answer);
+  });
+  return answers;
+}
+
 // The headers of the pointers into `hits`; false when the file is
 // damaged (a message gone since is passed over).
 bool addHeaders(MessageFile& file, long conference, const std::vector<ms::RecordPointer>& pointers,
@@ -103,12 +117,8 @@ SearchResult newestFirst(MailStore& store, const SearchQuery& query) {
   std::vector<SearchHit>& hits = result.hits;
   const std::vector<long> numbers = searched(store, query);
   const std::vector<MessageFile*> files = searchedFiles(store, numbers);
-  std::vector<std::optional<std::vector<ms::RecordPointer>>> finds(files.size());
-  eachApart(files.size(), [&](size_t i) {
-    if (!files[i]) return;
-    std::vector<ms::RecordPointer> found = files[i]->find(query.words, searchField(query.where), query.phrase);
-    if (ok()) finds[i] = std::move(found);
-  });
+  const auto finds = searchEach(
+      files, [&](MessageFile& file) { return file.find(query.words, searchField(query.where), query.phrase); });
   for (size_t i = 0; i < files.size(); ++i) {
     const long number = numbers[i];
     MessageFile* file = files[i];
@@ -152,14 +162,10 @@ SearchResult bestFirst(MailStore& store, const SearchQuery& query) {
   long records = 0;
   std::vector<long> holding;
   const std::vector<long> numbers = searched(store, query);
-  const std::vector<MessageFile*> opened = searchedFiles(store, numbers);
-  std::vector<std::optional<ms::TextMatches>> ranks(opened.size());
-  eachApart(opened.size(), [&](size_t i) {
-    if (!opened[i]) return;
-    ms::TextMatches m = opened[i]->rank(query.words, searchField(query.where), query.phrase);
-    if (ok()) ranks[i] = std::move(m);
+  auto ranks = searchEach(searchedFiles(store, numbers), [&](MessageFile& file) {
+    return file.rank(query.words, searchField(query.where), query.phrase);
   });
-  for (size_t i = 0; i < opened.size(); ++i) {
+  for (size_t i = 0; i < ranks.size(); ++i) {
     const long number = numbers[i];
     if (!ranks[i]) {
       result.unreadable.push_back(number);

@@ -163,7 +163,7 @@ class MessageFile {
   // which adds leave behind; true when none is left (or it failed).
   bool indexText(long limit) { return file_.indexText(limit); }
   // Pointers of the messages holding the words in the field (-1 every
-  // indexed field, -2 the text); the index is brought up to date first.
+  // indexed field, -2 the text), those not yet indexed among them.
   std::vector<ms::RecordPointer> find(const std::string& words, int field, bool phrase);
   // The same, with the weights that rank them (see RecordFile::rankedSearch).
   ms::TextMatches rank(const std::string& words, int field, bool phrase) {
